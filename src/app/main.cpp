@@ -1,0 +1,21 @@
+#include <cstdio>
+
+#include "app/main_loop.h"
+#include "platform/terminal.h"
+#include "shell/errors.h"
+
+int main() {
+  using namespace kestrel;
+  if (!StdioIsTerminal()) {
+    std::fprintf(stderr, "kestrel: the interactive program needs a terminal\n");
+    return 1;
+  }
+  static ProgramState state;
+  try {
+    TerminalSession terminal;
+    RunProgram(state);
+  } catch (const ExitRequested& request) {
+    return request.Status;
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+#include "app/main_loop.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "model/project_screen.h"
+#include "model/structure_screen.h"
+#include "model/tables.h"
+#include "persistence/frame_disk.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "report/printout.h"
+#include "shell/error_screen.h"
+#include "shell/errors.h"
+#include "shell/help_viewer.h"
+#include "shell/menu.h"
+#include "shell/screen_helpers.h"
+#include "shell/startup.h"
+#include "views/results_views.h"
+#include "views/run_calculations.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::string_view SkippedStepsMessage = "You have skipped necessary steps";
+
+std::string DoubleRule(std::string_view left, std::string_view right) {
+  std::string rule = Cp(left);
+  for (int i = 0; i < 50; ++i) rule += Cp("═");
+  return rule + Cp(right);
+}
+
+std::string BoxedLine(const std::string& text) {
+  return Cp("║") + PadRight(text, 50) + Cp("║");
+}
+
+void RestartPoint(Progress& progress) {
+  progress.FrameIncomplete = true;
+  progress.ProgressStep = 1;
+  progress.MainChoice = 1;
+}
+
+// Shows what the recovery route in force says about a failure, then re-arms
+// the general route.
+void TakeRecoveryRoute(int code, int location) {
+  const RecoveryRoute route = RouteInForce;
+  const std::string name = RouteFileName;
+  RouteInForce = RecoveryRoute::General;
+  RouteFileName.clear();
+  switch (route) {
+    case RecoveryRoute::FileNotFound:
+      ShowPanic("Cannot locate file: " + name);
+      break;
+    case RecoveryRoute::CorruptFile:
+      ShowPanic("File: " + name + " is corrupt.  Cannot load.");
+      break;
+    case RecoveryRoute::General:
+      ErrorScreen(code, location);
+      break;
+  }
+}
+
+// Runs one round of the loop under the recovery routes: a failure ends the
+// command and the loop continues at RestartPoint with the frame as it is.
+template <class Body>
+bool Guarded(Progress& progress, Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const RunTimeError& e) {
+    TakeRecoveryRoute(e.Code, e.Location);
+  } catch (const std::bad_alloc&) {
+    TakeRecoveryRoute(ErrOutOfMemory, LocUnknown);
+  } catch (const std::length_error&) {
+    TakeRecoveryRoute(ErrOutOfMemory, LocUnknown);
+  } catch (const std::exception&) {
+    TakeRecoveryRoute(ErrInternal, LocUnknown);
+  }
+  RestartPoint(progress);
+  return false;
+}
+
+}  // namespace
+
+bool ShowTitleScreen() {
+  SetColor(LightGrey, Black);
+  ClearScreen();
+  SetColor(Brown, Black);
+  const std::string name = std::string(ProductName) + "      Ver " + std::string(VersionText);
+  PrintAt(3, 15, DoubleRule("╔", "╗"));
+  PrintAt(4, 15, BoxedLine(CenterText(name, 50)));
+  PrintAt(5, 15, BoxedLine(CenterText(OwnerLine, 50)));
+  PrintAt(6, 15, DoubleRule("╚", "╝"));
+  SetColor(LightRed, Black);
+  static constexpr std::string_view Disclaimer[] = {
+      "┌──────────────────┤ DISCLAIMER ├──────────────────┐",
+      "│ This is program is not intended to be a replace- │",
+      "│ ment for sound engineering judgement.  It should │",
+      "│ only be used by qualified professional engineers.│",
+      "│ The program has been tested against known solu-  │",
+      "│ tions. However, the accuracy, correctness and    │",
+      "│ reliability and suitibility of the results cannot│",
+      "│ be unconditionally guaranteed by the author. The │",
+      "│ User must assume full responsibility for the use │",
+      "│ of the program and the results derived therefrom.│",
+      "│                                                  │",
+      "│ Do you agree to these conditions (y or n): [ ]   │",
+      "│                                                  │",
+      "└──────────────────────────────────────────────────┘",
+  };
+  int row = 9;
+  for (std::string_view line : Disclaimer) PrintAt(row++, 15, Cp(line));
+  SetColor(LightGrey, Black);
+  Locate(20, 61);
+  return AskYesNo("") == 1;
+}
+
+void ShowExitScreen() {
+  ClearScreen();
+  SetColor(Brown, Black);
+  PrintAt(10, 15, DoubleRule("╔", "╗"));
+  PrintAt(11, 15, BoxedLine("     Thank you for using " + std::string(ProductName) + "!"));
+  PrintAt(12, 15, BoxedLine(CenterText(OwnerLine, 50)));
+  PrintAt(13, 15, DoubleRule("╚", "╝"));
+  Locate(23, 1);
+  SetColor(LightGrey, Black);
+}
+
+void RunCommand(int command, ProgramState& state) {
+  FrameModel& frame = state.Frame;
+  Progress& progress = state.Progress;
+  switch (command) {
+    case CmdProjectInfo:
+      ProjectScreen(frame);
+      break;
+    case CmdNewFrame:
+      StructureScreen(frame, progress);
+      break;
+    case CmdJoints:
+      JointTable(frame, progress);
+      break;
+    case CmdMembers:
+      MemberTable(frame, progress);
+      break;
+    case CmdRunCalculations:
+      RunCalculations(frame, progress);
+      break;
+    case CmdViewResults:
+      ViewResults(frame, progress);
+      break;
+    case CmdPrint:
+      PrintoutCommand(frame, state.Report);
+      break;
+    case CmdGetFromDisk:
+      GetFrameFromDisk(frame, progress);
+      break;
+    case CmdSaveToDisk:
+      SaveFrameToDisk(frame);
+      break;
+    case CmdAdjust:
+      AdjustScreen(frame);
+      break;
+    case CmdInstructions:
+      HelpViewer();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& afterAccept) {
+  Progress& progress = state.Progress;
+  RestartPoint(progress);
+  if (afterAccept) {
+    Guarded(progress, [&] { afterAccept(state); });
+  }
+  for (;;) {
+    bool exit = false;
+    Guarded(progress, [&] {
+      DrawScreenFrame();
+      RunMenu(MainMenu, progress.MainChoice);
+      const int choice = progress.MainChoice;
+      if (choice == CmdExit) {
+        exit = true;
+        return;
+      }
+      if (progress.FrameIncomplete && choice > progress.ProgressStep + 1 &&
+          choice < CmdGetFromDisk) {
+        ShowPanic(SkippedStepsMessage);
+        return;
+      }
+      RunCommand(choice, state);
+      progress.FrameIncomplete = !(progress.JointsDescribed && progress.MembersDescribed);
+    });
+    if (exit) return;
+  }
+}
+
+void RunProgram(ProgramState& state, const std::function<void(ProgramState&)>& afterAccept) {
+  ShowCursor();
+  SetColor(LightGrey, Black);
+  if (ShowTitleScreen()) MainLoop(state, afterAccept);
+  ShowExitScreen();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,32 @@
+#include "platform/script_keyboard.h"
+
+#include <deque>
+
+namespace kestrel {
+namespace {
+
+std::deque<Key> Script;
+
+Key NextScriptedKey() {
+  if (Script.empty()) throw ScriptExhausted{};
+  const Key key = Script.front();
+  Script.pop_front();
+  return key;
+}
+
+}  // namespace
+
+void UseScriptKeyboard() {
+  Script.clear();
+  SetKeySource(NextScriptedKey);
+}
+
+void PushKey(Key key) { Script.push_back(key); }
+
+void PushText(std::string_view text) {
+  for (char c : text) Script.push_back(CharKey(static_cast<unsigned char>(c)));
+}
+
+std::size_t PendingKeys() { return Script.size(); }
+
+}  // namespace kestrel

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "shell/startup.h"
+
+namespace kestrel {
+
+// What the printed report keeps for the whole run.
+struct ReportState {
+  int PageNumber = StartingPageNumber;  // the page being printed, carried across printouts
+};
+
+}  // namespace kestrel

@@ -1,0 +1,44 @@
+// The field line editor through which all typed input passes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// How the last field was left: -1 Up, 0 Enter, 1 Down, 3 F10. Program-wide.
+inline int FieldExit = 0;
+
+constexpr int FieldUp = -1;
+constexpr int FieldEnter = 0;
+constexpr int FieldDown = 1;
+constexpr int FieldF10 = 3;
+
+// Edits the text at the cursor within width columns and returns it; sets
+// FieldExit. The caller has written the default at the field start and left the
+// cursor there. Ctrl+C throws ExitRequested.
+std::string EditField(const std::string& defaultText, int width);
+
+// What a text field may hold.
+enum class TextField {
+  Any,
+  Saved,  // kept in frame files: a double quote cannot be stored, so it is refused
+};
+
+// Writes the prompt at the cursor, shows the default cut to width and edits it.
+std::string GetText(std::string_view prompt, const std::string& defaultText, int width,
+                    TextField kind = TextField::Any);
+
+// What a numeric field may hold.
+enum class NumberField {
+  Any,
+  Whole,  // counts, joint numbers, flags, load types: a fraction is a bad entry
+};
+
+// Writes the prompt, shows the first width characters of NumberText(value) and
+// edits until the entry is a number within low..high (bad entries beep and show
+// the default again). A field left with its text unchanged returns value itself.
+float GetNumber(std::string_view prompt, float value, float low, float high, int width,
+                NumberField kind = NumberField::Any);
+
+}  // namespace kestrel

@@ -1,0 +1,14 @@
+// The main loop's record of the required order of work.
+#pragma once
+
+namespace kestrel {
+
+struct Progress {
+  int MainChoice = 1;    // last main-menu command chosen, 1 to 12
+  int ProgressStep = 1;  // highest step of the required order reached, 1 to 6
+  bool FrameIncomplete = true;
+  bool JointsDescribed = false;
+  bool MembersDescribed = false;
+};
+
+}  // namespace kestrel
