@@ -31,9 +31,7 @@ std::string DoubleRule(std::string_view left, std::string_view right) {
   return rule + Cp(right);
 }
 
-std::string BoxedLine(const std::string& text) {
-  return Cp("║") + PadRight(text, 50) + Cp("║");
-}
+std::string BoxedLine(const std::string& text) { return Cp("║") + PadRight(text, 50) + Cp("║"); }
 
 void RestartPoint(Progress& progress) {
   progress.FrameIncomplete = true;

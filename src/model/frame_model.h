@@ -92,13 +92,13 @@ struct DirectionCosines {
 using EndValues = std::array<float, 7>;
 
 struct ProjectInfo {
-  std::string ProjectName;       // at most 40 characters
-  std::string ProjectLocation;   // 40
-  std::string ProjectCode;       // 20
-  std::string DesignerName;      // 20
-  std::string ProjectDate;       // 15
+  std::string ProjectName;                // at most 40 characters
+  std::string ProjectLocation;            // 40
+  std::string ProjectCode;                // 20
+  std::string DesignerName;               // 20
+  std::string ProjectDate;                // 15
   std::string FirmName{DefaultFirmName};  // 51
-  std::string FrameDesignation;  // 20
+  std::string FrameDesignation;           // 20
   friend bool operator==(const ProjectInfo&, const ProjectInfo&) = default;
 };
 
@@ -141,12 +141,12 @@ struct FrameModel {
   OneBased<float> MemberSpare2 = OneBased<float>(20);
 
   // Analysis storage, sized with the frame.
-  OneBased<float> SupportJointList = OneBased<float>(15);   // per joint
-  OneBased<float> RestraintsUpTo = OneBased<float>(20);     // per degree of freedom
+  OneBased<float> SupportJointList = OneBased<float>(15);  // per joint
+  OneBased<float> RestraintsUpTo = OneBased<float>(20);    // per degree of freedom
   OneBased<float> CombinedLoad = OneBased<float>(20);
   OneBased<float> SupportReaction = OneBased<float>(20);
   OneBased<float> JointDisplacement = OneBased<float>(20);
-  OneBased<float> FreeDisplacement = OneBased<float>(20);   // by equation number
+  OneBased<float> FreeDisplacement = OneBased<float>(20);  // by equation number
   OneBased<EndValues> MemberEndForce = OneBased<EndValues>(20);
   OneBased<EndValues> MemberFixedEndForce = OneBased<EndValues>(20);
   EndValues MemberDispForce{};
@@ -160,9 +160,15 @@ struct FrameModel {
   std::array<AuxRecord, AuxRecordLimit + 1> Aux{};  // records 1..20
 };
 
-inline int JointTotal(const FrameModel& frame) { return static_cast<int>(WholeNumber(frame.JointCount)); }
-inline int MemberTotal(const FrameModel& frame) { return static_cast<int>(WholeNumber(frame.MemberCount)); }
-inline int DofTotal(const FrameModel& frame) { return static_cast<int>(WholeNumber(frame.DofCount)); }
+inline int JointTotal(const FrameModel& frame) {
+  return static_cast<int>(WholeNumber(frame.JointCount));
+}
+inline int MemberTotal(const FrameModel& frame) {
+  return static_cast<int>(WholeNumber(frame.MemberCount));
+}
+inline int DofTotal(const FrameModel& frame) {
+  return static_cast<int>(WholeNumber(frame.DofCount));
+}
 
 // Re-creates every per-joint, per-degree-of-freedom and per-member table, the
 // analysis storage included, for JointCount, MemberCount and DofCount as they

@@ -8,7 +8,7 @@ namespace {
 constexpr std::array<char32_t, 256> BuildTable() {
   std::array<char32_t, 256> t{};
   constexpr char32_t low[32] = {
-      U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+      U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
       U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
       U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
       U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -42,7 +42,11 @@ constexpr std::array<char32_t, 256> Table = BuildTable();
 // themselves so that nothing is lost silently.
 char32_t NextChar(std::string_view text, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
-  const int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+  const int extra = b0 < 0x80         ? 0
+                    : (b0 >> 5) == 6  ? 1
+                    : (b0 >> 4) == 14 ? 2
+                    : (b0 >> 3) == 30 ? 3
+                                      : -1;
   if (extra <= 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
     ++i;
     return b0;

@@ -9,42 +9,48 @@
 
 namespace kestrel {
 
-const MenuDefinition MainMenu{
-    23, 24, "[ KESTREL MAIN MENU ]",
-    {
-        {5, 24, '1', "Enter Project Information"},
-        {6, 24, '2', "Design New Plane Frame"},
-        {7, 24, '3', "Enter Joints and Restraints"},
-        {8, 24, '4', "Enter Members and Loading"},
-        {10, 24, 'R', "Run Calculations"},
-        {11, 24, 'V', "View Results on Screen"},
-        {12, 24, 'P', "Send Results to Printer"},
-        {14, 24, 'G', "Get Description from Disk"},
-        {15, 24, 'S', "Save Input Data to Disk"},
-        {16, 24, 'A', "Adjust Structure Information"},
-        {17, 24, 'I', "Display Instructions"},
-        {18, 24, 'X', "Exit to System"},
-    },
-    20, 28};
+const MenuDefinition MainMenu{23,
+                              24,
+                              "[ KESTREL MAIN MENU ]",
+                              {
+                                  {5, 24, '1', "Enter Project Information"},
+                                  {6, 24, '2', "Design New Plane Frame"},
+                                  {7, 24, '3', "Enter Joints and Restraints"},
+                                  {8, 24, '4', "Enter Members and Loading"},
+                                  {10, 24, 'R', "Run Calculations"},
+                                  {11, 24, 'V', "View Results on Screen"},
+                                  {12, 24, 'P', "Send Results to Printer"},
+                                  {14, 24, 'G', "Get Description from Disk"},
+                                  {15, 24, 'S', "Save Input Data to Disk"},
+                                  {16, 24, 'A', "Adjust Structure Information"},
+                                  {17, 24, 'I', "Display Instructions"},
+                                  {18, 24, 'X', "Exit to System"},
+                              },
+                              20,
+                              28};
 
-const MenuDefinition ResultsMenu{
-    23, 30, "[ VIEW THE RESULTS ]",
-    {
-        {8, 26, '1', "View Joint Displacements"},
-        {9, 26, '2', "View Member Axial and Shear Forces"},
-        {10, 26, '3', "View Member Moment Forces"},
-        {11, 26, '4', "View Support Reactions"},
-        {13, 26, 'R', "Return to Main Menu"},
-    },
-    15, 30};
+const MenuDefinition ResultsMenu{23,
+                                 30,
+                                 "[ VIEW THE RESULTS ]",
+                                 {
+                                     {8, 26, '1', "View Joint Displacements"},
+                                     {9, 26, '2', "View Member Axial and Shear Forces"},
+                                     {10, 26, '3', "View Member Moment Forces"},
+                                     {11, 26, '4', "View Support Reactions"},
+                                     {13, 26, 'R', "Return to Main Menu"},
+                                 },
+                                 15,
+                                 30};
 
-const MenuDefinition PrintoutMenu{
-    1, 1, "",
-    {
-        {8, 28, '1', "Ready for Printout"},
-        {9, 28, '2', "Return to Main Menu"},
-    },
-    11, 32};
+const MenuDefinition PrintoutMenu{1,
+                                  1,
+                                  "",
+                                  {
+                                      {8, 28, '1', "Ready for Printout"},
+                                      {9, 28, '2', "Return to Main Menu"},
+                                  },
+                                  11,
+                                  32};
 
 namespace {
 

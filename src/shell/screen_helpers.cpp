@@ -71,8 +71,8 @@ int AskYesNo(std::string_view prompt) {
   static constexpr std::string_view Answers = "nNyY";
   for (;;) {
     const Key key = ReadKey();
-    const auto at = key.Extended ? std::string_view::npos
-                                 : Answers.find(static_cast<char>(key.Code));
+    const auto at =
+        key.Extended ? std::string_view::npos : Answers.find(static_cast<char>(key.Code));
     if (key.Code > 0 && key.Code < 256 && at != std::string_view::npos) {
       const int answer = static_cast<int>(at / 2);
       Print(answer == 1 ? "Y" : "N");
@@ -93,22 +93,26 @@ void ShowLineEditHelp() {
   const int row = CursorRow();
   const int column = CursorColumn();
   const std::string left = Cp("←"), right = Cp("→"), up = Cp("↑"), down = Cp("↓");
-  PrintAt(19, 1,
-          Cp("╔") + Repeat("═", 30) + Cp("╡Line editing Help╞") + Repeat("═", 29) + Cp("╗"));
-  PrintAt(20, 1, Cp("║   ") + left +
-                     "  Char Left     HOME   Goto Start of Line      DEL  Delete Char Right     " +
-                     Cp("║"));
-  PrintAt(21, 1, Cp("║   ") + right +
-                     "  Char Right    END    Goto End of Line       ^END  Erase Rest of Line    " +
-                     Cp("║"));
-  PrintAt(22, 1, Cp("║  ^") + left +
-                     "  Word Left     ESC    Restore Default Data    BS   Delete Char Left      " +
-                     Cp("║"));
-  PrintAt(23, 1, Cp("║  ^") + right +
-                     "  Word Right    ENTER  Accept Input / Next     INS  Toggle insert/overtype" +
-                     Cp("║"));
-  PrintAt(24, 1, Cp("║   ") + up + "  Prev Entry    " + down +
-                     "      Next Entry              F10  Exit Menu             " + Cp("║"));
+  PrintAt(19, 1, Cp("╔") + Repeat("═", 30) + Cp("╡Line editing Help╞") + Repeat("═", 29) + Cp("╗"));
+  PrintAt(20, 1,
+          Cp("║   ") + left +
+              "  Char Left     HOME   Goto Start of Line      DEL  Delete Char Right     " +
+              Cp("║"));
+  PrintAt(21, 1,
+          Cp("║   ") + right +
+              "  Char Right    END    Goto End of Line       ^END  Erase Rest of Line    " +
+              Cp("║"));
+  PrintAt(22, 1,
+          Cp("║  ^") + left +
+              "  Word Left     ESC    Restore Default Data    BS   Delete Char Left      " +
+              Cp("║"));
+  PrintAt(23, 1,
+          Cp("║  ^") + right +
+              "  Word Right    ENTER  Accept Input / Next     INS  Toggle insert/overtype" +
+              Cp("║"));
+  PrintAt(24, 1,
+          Cp("║   ") + up + "  Prev Entry    " + down +
+              "      Next Entry              F10  Exit Menu             " + Cp("║"));
   PrintAt(25, 1, Cp("╚") + Repeat("═", 78) + Cp("╝"));
   Locate(row, column);
 }

@@ -14,8 +14,8 @@ void ScreenTest::ResetScreenState() {
 }
 
 std::string RowSlice(int row, int first, int count) {
-  return Utf8FromCp437(RowBytes(row).substr(static_cast<std::size_t>(first - 1),
-                                            static_cast<std::size_t>(count)));
+  return Utf8FromCp437(
+      RowBytes(row).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count)));
 }
 
 }  // namespace kestrel::testing

@@ -1,0 +1,97 @@
+#include "model/frame_model.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/errors.h"
+
+namespace kestrel {
+namespace {
+
+FrameModel SizedFrame(int joints, int members) {
+  FrameModel frame;
+  frame.JointCount = static_cast<float>(joints);
+  frame.MemberCount = static_cast<float>(members);
+  frame.DofCount = static_cast<float>(3 * joints);
+  ResetFrameStorage(frame);
+  return frame;
+}
+
+TEST(FrameModel, ResetGivesZeroedStorageAndKeepsTheProjectTexts) {
+  FrameModel frame = SizedFrame(4, 3);
+  frame.Project.ProjectName = "Bridge";
+  frame.JointX[4] = 7;
+  frame.DofRestrained[12] = 1;
+  frame.MemberLoads[3][10].LoadWeight = 5;
+  frame.MemberTag[2] = "tag";
+  frame.MemberEndForce[1][6] = 3;
+  frame.MemberDispForce[2] = 9;
+  frame.HeaderSpare = 4;
+  ResetFrameStorage(frame);
+
+  EXPECT_EQ(frame.Project.ProjectName, "Bridge");
+  EXPECT_EQ(frame.HeaderSpare, 4);
+  EXPECT_EQ(frame.JointX.Count(), 4u);
+  EXPECT_EQ(frame.DofRestrained.Count(), 12u);
+  EXPECT_EQ(frame.MemberLoads.Count(), 3u);
+  EXPECT_EQ(frame.JointX[4], 0);
+  EXPECT_EQ(frame.DofRestrained[12], 0);
+  EXPECT_EQ(frame.MemberLoads[3][10], MemberLoad{});
+  EXPECT_EQ(frame.MemberTag[2], "");
+  EXPECT_EQ(frame.MemberEndForce[1][6], 0);
+  EXPECT_EQ(frame.MemberDispForce[2], 0);
+}
+
+TEST(FrameModel, TwoJointsAndNoMembers) {
+  FrameModel frame = SizedFrame(2, 0);
+  EXPECT_EQ(frame.JointX.Count(), 2u);
+  EXPECT_EQ(frame.DofLoad.Count(), 6u);
+  EXPECT_EQ(frame.MemberEnd1.Count(), 0u);
+  ComputeMemberGeometry(frame);  // nothing to compute, nothing read
+}
+
+TEST(FrameModel, JointDegreesOfFreedom) {
+  EXPECT_EQ(DofsOf(4).X, 10);
+  EXPECT_EQ(DofsOf(4).Y, 11);
+  EXPECT_EQ(DofsOf(4).Rotation, 12);
+  EXPECT_EQ(JointOfDof(10), 4);
+  EXPECT_EQ(JointOfDof(12), 4);
+  EXPECT_EQ(DirectionOfDof(11), 1);
+}
+
+TEST(FrameModel, MemberGeometryOfThreeFourFive) {
+  FrameModel frame = SizedFrame(2, 2);
+  frame.JointX[2] = 3;
+  frame.JointY[2] = 4;
+  frame.MemberEnd1[1] = 1;
+  frame.MemberEnd2[1] = 2;
+  frame.MemberEnd1[2] = 2;  // both ends on one joint: length 0, cosines kept
+  frame.MemberEnd2[2] = 2;
+  ComputeMemberGeometry(frame);
+  EXPECT_FLOAT_EQ(frame.MemberLength[1], 5);
+  EXPECT_FLOAT_EQ(frame.MemberDirCos[1].Cos, 0.6f);
+  EXPECT_FLOAT_EQ(frame.MemberDirCos[1].Sin, 0.8f);
+  EXPECT_EQ(frame.MemberLength[2], 0);
+  EXPECT_EQ(frame.MemberDirCos[2], DirectionCosines{});
+}
+
+TEST(FrameModel, MemberWithEndsOutsideTheJointsIsLeftAlone) {
+  FrameModel frame = SizedFrame(2, 1);
+  frame.MemberEnd1[1] = 1;
+  frame.MemberEnd2[1] = 7;
+  frame.MemberLength[1] = 2.5f;
+  ComputeMemberGeometry(frame);
+  EXPECT_EQ(frame.MemberLength[1], 2.5f);
+}
+
+TEST(FrameModel, StorageThatCannotBeHadLeavesTheFrameWhole) {
+  FrameModel frame = SizedFrame(3, 2);
+  frame.JointX[3] = 8;
+  frame.JointCount = 2.0e18f;
+  frame.DofCount = 6.0e18f;
+  EXPECT_THROW(ResetFrameStorage(frame), RunTimeError);
+  EXPECT_EQ(frame.JointX.Count(), 3u);
+  EXPECT_EQ(frame.JointX[3], 8);
+}
+
+}  // namespace
+}  // namespace kestrel
