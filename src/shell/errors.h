@@ -22,6 +22,7 @@ constexpr int ErrDeviceIo = 57;
 constexpr int ErrFileExists = 58;
 constexpr int ErrInternal = 51;
 constexpr int ErrDiskFull = 61;
+constexpr int ErrInputPastEnd = 62;  // a file ends before all its values were read
 constexpr int ErrBadFileName = 64;
 constexpr int ErrTooManyFiles = 67;
 constexpr int ErrDeviceUnavailable = 68;
