@@ -8,6 +8,10 @@
 
 namespace kestrel {
 
+// Raise sites of the mask formatter.
+constexpr int LocMaskValueType = 120;   // value of the wrong kind for its field
+constexpr int LocMaskValueCount = 121;  // more values than the mask has fields
+
 // The plain text of a single-precision number: 7 significant digits, rounded
 // half away from zero on the exact value, no "0" before the point, exponent
 // form where needed (1.5, .1, -.5, 1234567, 1E+07, 1.234567E-02).
@@ -19,7 +23,8 @@ std::string RightNumber(float x, int width);
 
 // A number that always fits width columns with its sign and magnitude right:
 // RightNumber when NumberText fits, otherwise the same value with fewer
-// significant digits (or in exponent form), right-justified.
+// significant digits (or in exponent form), right-justified. A width too narrow
+// for even one digit in exponent form is filled with "*".
 std::string FittedNumber(float x, int width);
 
 // One value for a mask field: a number for a numeric field, a text for a text field.
@@ -36,7 +41,12 @@ struct MaskValue {
 
 // Formats one line with a mask: "#" runs (with "." and a leading "+") are
 // numeric fields, "\  \" and "!" text fields, "_" copies the next character;
-// everything else is copied. Values fill the fields in order.
+// everything else is copied. Values fill the fields in order; numbers are
+// rounded half away from zero on their exact value. A number too wide for its
+// field is written as "%" and the whole number, lengthening the line. With fewer
+// values than fields the line ends before the first field left without one.
+// A text for a numeric field (or a number for a text field) raises
+// ErrTypeMismatch, more values than fields ErrInvalidArgument.
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
 // Row masks of the results and the report.

@@ -1,0 +1,195 @@
+#include "shell/masks.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "shell/errors.h"
+
+namespace kestrel {
+namespace {
+
+struct NumberCase {
+  float Value;
+  const char* Text;
+};
+
+TEST(NumberTextTest, WritesSevenSignificantDigitsInTheShortestForm) {
+  const NumberCase cases[] = {
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {1.5f, "1.5"},
+      {0.1f, ".1"},
+      {-0.5f, "-.5"},
+      {0.05f, ".05"},
+      {0.0005f, ".0005"},
+      {1234567.0f, "1234567"},
+      {-1234567.0f, "-1234567"},
+      {123456.78f, "123456.8"},
+      {10000000.0f, "1E+07"},
+      {29000000.0f, "2.9E+07"},
+      {25742960.0f, "2.574296E+07"},
+      {-123456789.0f, "-1.234568E+08"},
+      {0.01234567f, "1.234567E-02"},
+      {0.00000001f, "1E-08"},
+      {0.0000001f, ".0000001"},  // seven places after the point still fit
+      {0.000001f, ".000001"},
+      {0.1234567f, ".1234567"},
+      {1.0f, "1"},
+      {100.0f, "100"},
+      {-3.464102f, "-3.464102"},
+      {12345.125f, "12345.13"},  // half away from zero, not half to even
+      {12345.375f, "12345.38"},
+      {-12345.125f, "-12345.13"},  // the magnitude rounds
+      {9999999.0f, "9999999"},
+      {99999995.0f, "9.999999E+07"},  // stored as 99999992
+      {FLT_MAX, "3.402823E+38"},
+      {-FLT_MAX, "-3.402823E+38"},
+      {FLT_MIN, "1.175494E-38"},
+      {std::numeric_limits<float>::denorm_min(), "1.401298E-45"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText(c.Value), c.Text) << "value " << c.Value;
+  }
+}
+
+TEST(NumberTextTest, DigitsBeyondTheSeventhDecideOnTheExactValue) {
+  // 1.2345665 is stored as 1.23456645..., 1.2345675 as 1.23456752...
+  EXPECT_EQ(NumberText(1.2345665f), "1.234566");
+  EXPECT_EQ(NumberText(1.2345675f), "1.234568");
+  // Exactly halfway: away from zero.
+  EXPECT_EQ(NumberText(1234567.5f), "1234568");
+  EXPECT_EQ(NumberText(1234566.5f), "1234567");
+  // Rounding up carries through the nines, here into a new leading digit.
+  EXPECT_EQ(NumberText(std::nextafter(2.0f, 0.0f)), "2");        // 1.99999988
+  EXPECT_EQ(NumberText(std::nextafter(1e-16f, 0.0f)), "1E-16");  // 9.9999995E-17
+}
+
+TEST(RightNumberTest, RightJustifiesAndKeepsTheRightmostCharacters) {
+  EXPECT_EQ(RightNumber(123456.0f, 4), "3456");
+  EXPECT_EQ(RightNumber(1.5f, 6), "   1.5");
+  EXPECT_EQ(RightNumber(-0.5f, 3), "-.5");
+  EXPECT_EQ(RightNumber(0.0f, 2), " 0");
+}
+
+struct FittedCase {
+  float Value;
+  int Width;
+  const char* Text;
+};
+
+TEST(FittedNumberTest, KeepsSignAndMagnitudeInNarrowColumns) {
+  const FittedCase cases[] = {
+      {1.5f, 8, "     1.5"},  // fits: as RightNumber
+      {-3.464102f, 9, "-3.464102"},
+      {-3.464102f, 8, " -3.4641"},  // one digit fewer, trailing zero dropped
+      {3.464102f, 8, "3.464102"},
+      {25742960.0f, 10, "  25742960"},  // whole number written out when it fits
+      {25742960.0f, 8, "25742960"},
+      {25742960.0f, 7, "2.6E+07"},
+      {-123456789.0f, 10, "-123456800"},
+      {-123456789.0f, 8, "-1.2E+08"},
+      {0.01234567f, 8, ".0123457"},
+      {-1e-20f, 8, "  -1E-20"},
+      {1e-20f, 3, "***"},       // no form fits
+      {99999.99f, 5, "1E+05"},  // the shorter text has rounded up
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FittedNumber(c.Value, c.Width), c.Text) << c.Value << " in " << c.Width;
+  }
+}
+
+struct MaskCase {
+  const char* Mask;
+  double Value;
+  const char* Text;
+};
+
+TEST(FormatMaskTest, FillsNumericFields) {
+  const MaskCase cases[] = {
+      {"###", 5, "  5"},
+      {"###", -5, " -5"},
+      {"###", 1000, "%1000"},
+      {"###", 999.6, "%1000"},  // rounding makes it too wide
+      {"###", -99, "-99"},
+      {"###", -100, "%-100"},  // the "-" needs a position of its own
+      {"##", 2.5, " 3"},       // half away from zero
+      {"##", -2.5, "-3"},
+      {"##", 2.4999999, " 2"},
+      {"###", 0, "  0"},
+      {"+########.####", 12.5, "      +12.5000"},
+      {"+########.####", -0.00001, "       -0.0000"},  // negative zero keeps its sign
+      {"+########.####", 0, "       +0.0000"},
+      {"+########.####", -0.0, "       +0.0000"},  // a zero is not negative
+      {"+##", 123, "%+123"},
+      {"#####.##", 0.5, "    0.50"},
+      {"#####.##", 12345.125, "12345.13"},
+      {"####.##", 12345.125, "%12345.13"},
+      {"#####.##", 1234.125, " 1234.13"},  // exactly half: away from zero
+      {"#####.##", -1234.125, "-1234.13"},
+      {"#####.##", -0.004, "   -0.00"},
+      {"#####.##", 0.005, "    0.01"},
+      {"#.#", 0.95, "0.9"},  // 0.95 is stored just below the half
+      {"#.#", 0.25, "0.3"},
+      {"#########", 25742960.0, " 25742960"},
+      {"######.##", static_cast<double>(FLT_MAX), "%340282346638528859811704183484516925440.00"},
+      {"+#.####", static_cast<double>(std::numeric_limits<float>::denorm_min()), "+0.0000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMask(c.Mask, {c.Value}), c.Text) << c.Mask << " with " << c.Value;
+  }
+}
+
+TEST(FormatMaskTest, CopiesLiteralsAndFillsTextFields) {
+  EXPECT_EQ(FormatMask("Version: \\    \\", {"3.03"}), "Version: 3.03  ");
+  EXPECT_EQ(FormatMask("Version: \\    \\", {"abcdefgh"}), "Version: abcdef");
+  EXPECT_EQ(FormatMask("\\\\", {"xyz"}), "xy");
+  EXPECT_EQ(FormatMask("[!]", {"Yes"}), "[Y]");
+  EXPECT_EQ(FormatMask("[#]", {4}), "[4]");
+  EXPECT_EQ(FormatMask("Num: ###", {12}), "Num:  12");
+  EXPECT_EQ(FormatMask("_#_!_\\ ## _", {7}), "#!\\  7 ");
+  EXPECT_EQ(FormatMask("a+b ##.", {3}), "a+b  3.");  // "+" not before "#" is literal
+  EXPECT_EQ(FormatMask("no fields", {}), "no fields");
+}
+
+TEST(FormatMaskTest, FormatsTheRowMasks) {
+  EXPECT_EQ(FormatMask(DisplacementMask, {3, 0.001234, -12.5, 0.0}),
+            "  3          +0.0012        -12.5000         +0.0000");
+  EXPECT_EQ(FormatMask(MemberLoadRowMask, {2, 1, 3, "Y", "N", 2.9e7, 12.5, 1, 2, -10.0, 0.0, 4.25}),
+            "  2   1   3  Y N  29000000.00     12.50 [1] 2   -10.00     0.00     4.25");
+  EXPECT_EQ(FormatMask(ExtraLoadRowMask, {2, 5, 1.5, 2, 3}),
+            std::string(40, ' ') + "[2] 5     1.50     2.00     3.00");
+  EXPECT_EQ(FormatMask(JointRowMask, {1, 0, 4, 1, 1, 0, 10, -5, 0}),
+            "  1        0.00      4.00  1  1  0      10.00     -5.00      0.00");
+}
+
+TEST(FormatMaskTest, OverflowLengthensTheLine) {
+  const std::string line = FormatMask(MomentMask, {1, 1.0e12, -2.0});
+  EXPECT_EQ(line, "  1  %+1000000000000.0000          -2.0000");
+  EXPECT_EQ(line.size(), MomentMask.size() + 5);
+}
+
+TEST(FormatMaskTest, LineEndsBeforeTheFirstFieldWithoutAValue) {
+  EXPECT_EQ(FormatMask(ForceMask, {7, 1.0}), "  7          +1.0000  ");
+  EXPECT_EQ(FormatMask("Page ### of ###", {}), "Page ");
+}
+
+TEST(FormatMaskTest, RaisesOnValuesThatDoNotMatchTheFields) {
+  const auto codeOf = [](auto&& format) {
+    try {
+      format();
+    } catch (const RunTimeError& error) {
+      return error.Code;
+    }
+    return 0;
+  };
+  EXPECT_EQ(codeOf([] { FormatMask("###", {"text"}); }), ErrTypeMismatch);
+  EXPECT_EQ(codeOf([] { FormatMask("\\  \\", {3}); }), ErrTypeMismatch);
+  EXPECT_EQ(codeOf([] { FormatMask("###", {1, 2}); }), ErrInvalidArgument);
+}
+
+}  // namespace
+}  // namespace kestrel
