@@ -1,11 +1,31 @@
+// The "Send Results to Printer" command: the printout menu, and the report
+// sent to the printer with the page and line counters on the screen.
 #pragma once
 
+#include <string>
+
 #include "model/frame_model.h"
+#include "report/report_pages.h"
 #include "report/report_state.h"
 
 namespace kestrel {
 
-// The "Send Results to Printer" command: the printout menu and the report.
+// The command: shows the printout menu and prints the report until the user
+// returns to the main menu. Reads the frame; report.PageNumber carries on
+// across printouts. A printer failure ends it through the error screen.
 void PrintoutCommand(const FrameModel& frame, ReportState& report);
+
+// Draws the printout menu and runs it. "Ready for Printout" reads the starting
+// page (1 to 255, into report.PageNumber) and the designation (20 characters);
+// "Return to Main Menu" clears printoutActive.
+void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive);
+
+// Prints one report to the printer in force (PrinterDestination), showing the
+// page, line and line-limit counters on the printout menu's row 17.
+void SendReportToPrinter(const FrameModel& frame, ReportState& report,
+                         const std::string& designation);
+
+// The counters of row 17, each with the mask "##".
+void ShowReportCounters(const ReportJob& job);
 
 }  // namespace kestrel

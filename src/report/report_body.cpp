@@ -1,0 +1,161 @@
+#include "report/report_body.h"
+
+#include <algorithm>
+
+#include "shell/masks.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int CountColumn = 39;
+constexpr int ModulusColumn = 35;
+
+// Pads the line with blanks up to (not including) column.
+std::string TabTo(std::string line, int column) {
+  const auto width = static_cast<std::size_t>(column - 1);
+  if (line.size() < width) line.resize(width, ' ');
+  return line;
+}
+
+std::string LabelledValue(std::string_view label, int column, std::string_view mask,
+                          MaskValue value) {
+  return TabTo(Margin(label), column) + FormatMask(mask, {value});
+}
+
+const char* PinMark(float pinned) { return pinned != 0 ? "Y" : "N"; }
+
+// The loads a member carries, as an index into its ten load entries.
+int LoadsOn(const FrameModel& frame, int member) {
+  const long count = WholeNumber(frame.MemberLoadCount[member]);
+  return static_cast<int>(std::clamp<long>(count, 0, MemberLoadSlots));
+}
+
+void CountSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("FRAME DESCRIPTION"));
+  out(LabelledValue("  Number of Joints:", CountColumn, "#####", frame.JointCount));
+  out(LabelledValue("  Number of members:", CountColumn, "#####", frame.MemberCount));
+  out(LabelledValue("  Quan Supported Joints:", CountColumn, "#####", frame.SupportedJointCount));
+  out(LabelledValue("  Quan Support Restraints:", CountColumn, "#####",
+                    frame.SupportRestraintCount));
+  out(LabelledValue("  Modulus of Elasticity:", ModulusColumn, "#########", frame.ElasticModulus));
+  out("");
+}
+
+void JointSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("======================== Describe Joints ======================="));
+  out(Margin("           Coordinates    Restraints     --- Loads & Moments ---"));
+  out(Margin("  No.      X         Y     X  Y  M       X         Y         M"));
+  const auto& fixed = frame.DofRestrained;
+  const auto& load = frame.DofLoad;
+  for (int j = 1; j <= JointTotal(frame); ++j) {
+    const JointDofs d = DofsOf(j);
+    out(Margin(
+        FormatMask(JointRowMask, {j, frame.JointX[j], frame.JointY[j], fixed[d.X], fixed[d.Y],
+                                  fixed[d.Rotation], load[d.X], load[d.Y], load[d.Rotation]})));
+  }
+  out("");
+}
+
+void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("============================ Describe Members =========================="));
+  out(Margin("       Ends Pin'd      Moment   Cross   ------------- loads ------------"));
+  out(Margin(" No   1   2  1 2       Inert.   Section Mk Case Weight    Start   Length"));
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const char* pin1 = PinMark(frame.MemberPinned[m].End1);
+    const char* pin2 = PinMark(frame.MemberPinned[m].End2);
+    const int loads = LoadsOn(frame, m);
+    if (loads == 0) {
+      out(Margin(FormatMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                                            frame.MemberInertia[m], frame.MemberArea[m]})));
+      continue;
+    }
+    const MemberLoadSet& set = frame.MemberLoads[m];
+    out(Margin(FormatMask(MemberLoadRowMask,
+                          {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                           frame.MemberInertia[m], frame.MemberArea[m], 1, set[1].LoadType,
+                           set[1].LoadWeight, set[1].LoadStart, set[1].LoadLength})));
+    for (int k = 2; k <= loads; ++k) {
+      const MemberLoad& load = set[static_cast<std::size_t>(k)];
+      out(Margin(FormatMask(ExtraLoadRowMask,
+                            {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength})));
+    }
+  }
+  out("");
+}
+
+void DisplacementSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("=============== Joint Displacements ================"));
+  out(Margin("Joint    ---- X ----     ---- Y ----  -- Rotation --"));
+  const auto& shift = frame.JointDisplacement;
+  for (int j = 1; j <= JointTotal(frame); ++j) {
+    const JointDofs d = DofsOf(j);
+    out(Margin(FormatMask(DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]})));
+  }
+  out("");
+}
+
+void EndForceSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("==================== Member Axial and Shear End Forces ================="));
+  out(Margin("     ------------ Axial -------------  ------------ Shear -------------"));
+  out(Margin("Mbr             End1             End2             End1             End2"));
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const EndValues& f = frame.MemberEndForce[m];
+    out(Margin(FormatMask(ForceMask, {m, f[1], f[4], f[2], f[5]})));
+  }
+  out("");
+}
+
+void MomentSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("======= Member Moment Forces ========"));
+  out(Margin("Mbr             End1             End2"));
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const EndValues& f = frame.MemberEndForce[m];
+    out(Margin(FormatMask(MomentMask, {m, f[3], f[6]})));
+  }
+  out("");
+}
+
+void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
+  out(Margin("================ Support Reactions ================="));
+  out(Margin("Joint    ---- X ----   ----- Y -----   -- Moment ---"));
+  const auto& fixed = frame.DofRestrained;
+  const auto& reaction = frame.SupportReaction;
+  for (int j = 1; DofsOf(j).Rotation <= DofTotal(frame); ++j) {
+    const JointDofs d = DofsOf(j);
+    if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
+    out(Margin(
+        FormatMask(DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]})));
+  }
+}
+
+}  // namespace
+
+void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out) {
+  CountSection(frame, out);
+  JointSection(frame, out);
+  MemberSection(frame, out);
+}
+
+void ResultTableLines(const FrameModel& frame, const ReportLineOut& out) {
+  DisplacementSection(frame, out);
+  EndForceSection(frame, out);
+  MomentSection(frame, out);
+  ReactionSection(frame, out);
+}
+
+std::vector<std::string> ResultTableLines(const FrameModel& frame) {
+  std::vector<std::string> lines;
+  ResultTableLines(frame, [&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+void PrintReportBody(ReportJob& job) {
+  const ReportLineOut out = [&job](std::string_view line) {
+    NextReportLine(job);
+    SendReportLine(job, line);
+  };
+  FrameDescriptionLines(job.Frame, out);
+  ResultTableLines(job.Frame, out);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,101 @@
+#include "report/report_pages.h"
+
+#include <cmath>
+#include <utility>
+
+#include "report/report_body.h"
+#include "shell/masks.h"
+#include "shell/screen_helpers.h"
+#include "shell/startup.h"
+
+namespace kestrel {
+namespace {
+
+const std::string DoubleRule(ReportWidth, '=');
+
+// The blanks before the title: (64 - length) / 2 + ReportLeftMargin, halves
+// rounded to the even integer.
+std::size_t TitleIndent(std::size_t titleLength) {
+  const double indent =
+      std::nearbyint((ReportWidth - static_cast<double>(titleLength)) / 2 + ReportLeftMargin);
+  return indent > 0 ? static_cast<std::size_t>(indent) : 0;
+}
+
+}  // namespace
+
+ReportJob::ReportJob(const FrameModel& frame, ReportState& state, std::string_view designation,
+                     ReportSink send)
+    : Frame(frame),
+      State(state),
+      Designation(designation.substr(0, ReportDesignationWidth)),
+      Send(std::move(send)) {}
+
+std::string Margin(std::string_view text) {
+  return std::string(ReportLeftMargin - 1, ' ') + std::string(text);
+}
+
+void SendReportLine(ReportJob& job, std::string_view line) {
+  std::string bytes(line);
+  bytes += "\r\n";
+  job.Send(bytes);
+}
+
+void PrintPageHeader(ReportJob& job) {
+  const ProjectInfo& project = job.Frame.Project;
+  const std::string& firm = project.FirmName;
+  const std::string title = std::string(ReportTitle) + job.Designation;
+  SendReportLine(job, Margin(CenterText(firm, ReportWidth)));
+  SendReportLine(job, Margin(CenterText(std::string(firm.size(), '-'), ReportWidth)));
+  SendReportLine(job, "");
+  SendReportLine(job,
+                 Margin(FormatMask(ProjectLineMask, {project.ProjectName, project.DesignerName})));
+  SendReportLine(
+      job, Margin(FormatMask(LocationLineMask, {project.ProjectLocation, project.ProjectDate})));
+  SendReportLine(job, Margin(DoubleRule));
+  SendReportLine(job, std::string(TitleIndent(title.size()), ' ') + title);
+  SendReportLine(job, Margin(DoubleRule));
+  SendReportLine(job, "");
+  job.LineCount = 0;
+}
+
+void PrintPageFooter(ReportJob& job) {
+  for (int i = job.MaxLines + 2 - job.LineCount; i > 0; --i) SendReportLine(job, "");
+  SendReportLine(job, Margin(CenterText(job.FooterText, ReportWidth)));
+  SendReportLine(job, "");
+  SendReportLine(job, Margin(DoubleRule));
+  SendReportLine(job, Margin(FormatMask(ProjectNumberLineMask,
+                                        {job.Frame.Project.ProjectCode, job.State.PageNumber})));
+  SendReportLine(job, Margin(DoubleRule));
+  job.Send("\f");
+  ++job.State.PageNumber;
+}
+
+void NextReportLine(ReportJob& job) {
+  ++job.LineCount;
+  if (job.LineCounted) job.LineCounted(job);
+  if (job.LineCount > job.MaxLines) {
+    PrintPageFooter(job);
+    PrintPageHeader(job);
+  }
+}
+
+void FinishReport(ReportJob& job) {
+  job.LineCount += 2;
+  job.FooterText = LastFooter;
+  PrintPageFooter(job);
+}
+
+void PrintReport(ReportJob& job) {
+  PrintPageHeader(job);
+  PrintReportBody(job);
+  FinishReport(job);
+}
+
+std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation) {
+  std::string bytes;
+  ReportJob job(frame, state, designation, [&bytes](std::string_view b) { bytes += b; });
+  PrintReport(job);
+  return bytes;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,74 @@
+// The printed report's pages: header, footer and page breaks around the body,
+// written to any byte sink (the printer, a string, a file).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/frame_model.h"
+#include "report/report_state.h"
+
+namespace kestrel {
+
+constexpr int ReportWidth = 64;         // columns of the report from ReportLeftMargin
+constexpr int FirstPageBodyLines = 44;  // MaxLines; later pages take one line more
+constexpr int ReportDesignationWidth = 20;
+constexpr std::string_view ContinuedFooter = "Calculations continue on next page";
+constexpr std::string_view LastFooter = "End of Calculations";
+
+// The page-header and footer masks, 64 columns each.
+constexpr std::string_view ProjectLineMask =
+    "Project: \\                           \\    Designer: \\          \\";
+constexpr std::string_view LocationLineMask =
+    "Location: \\                          \\    Date:     \\          \\";
+constexpr std::string_view ProjectNumberLineMask =
+    "Project Number: \\                    \\                  Page ###";
+
+// Where the report's bytes go: lines end in CR LF, each page in a form feed.
+using ReportSink = std::function<void(std::string_view bytes)>;
+
+// One printout in progress.
+struct ReportJob {
+  ReportJob(const FrameModel& frame, ReportState& state, std::string_view designation,
+            ReportSink send);
+  const FrameModel& Frame;  // read only
+  ReportState& State;       // PageNumber: raised by one after every footer
+  std::string Designation;  // ReportDesignation, at most 20 characters
+  ReportSink Send;
+  // Called after every counted body line (the printout screen's counters); may be empty.
+  std::function<void(const ReportJob&)> LineCounted;
+  int LineCount = 0;  // body lines counted on the current page
+  int MaxLines = FirstPageBodyLines;
+  std::string FooterText{ContinuedFooter};
+};
+
+// The left margin: blanks up to column ReportLeftMargin, then the text.
+std::string Margin(std::string_view text);
+
+// Sends one line and its CR LF.
+void SendReportLine(ReportJob& job, std::string_view line);
+
+// The nine header lines of a page; LineCount = 0.
+void PrintPageHeader(ReportJob& job);
+
+// Pads the page to MaxLines + 2 - LineCount blank lines, prints the footer with
+// FooterText and the page number, ends the page with a form feed and raises
+// State.PageNumber.
+void PrintPageFooter(ReportJob& job);
+
+// Counts the body line about to be printed; when the page is full, ends it and
+// starts the next, so that the line lands on the new page (uncounted there).
+void NextReportLine(ReportJob& job);
+
+// The last footer: "End of Calculations".
+void FinishReport(ReportJob& job);
+
+// One whole report: the first header, the body and the last footer.
+void PrintReport(ReportJob& job);
+
+// The whole report as the printer receives it, the first page numbered
+// state.PageNumber; state.PageNumber is left at the page after the last one.
+std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation);
+
+}  // namespace kestrel
