@@ -1,0 +1,247 @@
+#include "fileselector/file_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/os_errors.h"
+#include "shell/errors.h"
+#include "shell/field_editor.h"
+#include "shell/screen_helpers.h"
+
+namespace kestrel {
+namespace {
+
+const FileRow& HighlightedRow(const SelectorState& state) {
+  return state.FileTable[static_cast<std::size_t>(state.CursorIndex - 1)];
+}
+
+void WaitForEnterKey() {
+  while (ReadKey() != Keys::Enter) {
+  }
+}
+
+// Asks for a name or path in the message area with value as the default. The
+// field ends where the screen row ends. The screen shows the default in its own
+// character set; a default left as it stands (even when the field shows only
+// its beginning) gives value back exactly as stored.
+std::string AskText(std::string_view prompt, const std::string& value) {
+  Locate(MessageRow, MessageColumn);
+  const int fieldStart = MessageColumn + static_cast<int>(prompt.size());
+  const int width = std::min(PromptWidth, ScreenColumns - fieldStart);
+  const std::string shown = Cp(value);
+  const std::string answer = GetText(prompt, shown, width);
+  if (answer == shown.substr(0, static_cast<std::size_t>(width))) return value;
+  return Utf8FromCp437(answer);
+}
+
+// "Push ENTER to continue" under a message, then the message area is cleared.
+void ShowNotice(std::string_view message) {
+  PrintAt(MessageRow, MessageColumn, message);
+  PrintAt(MessageRow + 1, MessageColumn, "Push ENTER to continue");
+  WaitForEnterKey();
+  ClearMessage();
+}
+
+// A file descriptor that closes itself.
+struct Descriptor {
+  explicit Descriptor(int fd) : Fd(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  int Fd;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+  const Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fd = source.Fd;
+  if (fd < 0) RaiseOsError(errno, LocCopyRead, path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) RaiseOsError(errno, LocCopyRead, path);
+  std::string bytes;
+  try {
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+  } catch (const std::bad_alloc&) {
+    RaiseError(ErrOutOfMemory, LocCopyRead, path);
+  } catch (const std::length_error&) {
+    RaiseError(ErrOutOfMemory, LocCopyRead, path);
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseOsError(errno, LocCopyRead, path);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// The next line of a text file, without its line end (LF or CR LF); only the
+// first 79 characters are kept, the rest of a longer line is skipped.
+std::string ReadViewLine(std::FILE* file, const std::string& name) {
+  std::string line;
+  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
+    if (line.size() < 80) line += static_cast<char>(c);
+  }
+  if (std::ferror(file)) RaiseOsError(errno, LocViewRead, name);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.substr(0, std::min<std::size_t>(line.size(), 79));
+}
+
+bool HasAnotherLine(std::FILE* file) {
+  const int c = std::fgetc(file);
+  if (c == EOF) return false;
+  std::ungetc(c, file);
+  return true;
+}
+
+// Waits for PgDn (true) or F10 (false); every other key beeps.
+bool NextPageWanted() {
+  for (;;) {
+    const Key key = ReadKey();
+    if (key == Keys::PgDn) return true;
+    if (key == Keys::F10) return false;
+    Beep();
+  }
+}
+
+void ViewerBand(int row, std::string_view text) {
+  PrintAt(row, 1, PadRight(CenterText(text, 80) + std::string(40, ' '), 80));
+}
+
+}  // namespace
+
+void CopyCommand(SelectorState& state) {
+  const FileRow& row = HighlightedRow(state);
+  const std::string target = AskText("Copy to: ", row.StoredName);
+  ClearMessage();
+  if (target == row.StoredName) {
+    Beep();
+    ShowNotice("Cannot copy file to itself");
+    return;
+  }
+  PrintInRow(MessageRow, MessageColumn, "Copying to " + Cp(target));
+  // The whole source is read before the target is touched, and the target is
+  // replaced in one step: a failed copy leaves no partial file behind.
+  const std::string bytes = ReadWholeFile(row.StoredName);
+  ReplaceFileContents(target, bytes, LocCopyWrite);
+  Reload(state);
+}
+
+void RenameCommand(SelectorState& state) {
+  const FileRow& row = HighlightedRow(state);
+  const std::string newName = AskText("Change name to: ", row.StoredName);
+  if (newName == row.StoredName) {
+    ClearMessage();
+    return;
+  }
+  RenameNoReplace(row.StoredName, newName, LocRename);
+  Reload(state);
+}
+
+void DeleteCommand(SelectorState& state) {
+  const FileRow& row = HighlightedRow(state);
+  PrintAt(MessageRow, MessageColumn, "Do you really want to delete the");
+  Locate(MessageRow + 1, MessageColumn);
+  // The question and its answer stay on the row: a long name is cut.
+  const std::string name = row.Name.substr(0, std::min<std::size_t>(row.Name.size(), 20));
+  if (AskYesNo("file: " + name + " (y/n): ") == 0) {
+    ClearMessage();
+    return;
+  }
+  if (::unlink(row.StoredName.c_str()) != 0) RaiseOsError(errno, LocDelete, row.StoredName);
+  ClearMessage();
+  PrintInRow(MessageRow, MessageColumn, "Deleting " + row.Name);
+  state.CursorIndex = std::min(state.CursorIndex, state.FileCount - 1);
+  state.TopOffset = std::min(state.CursorIndex - 1, state.TopOffset);
+  Reload(state);
+}
+
+// A drive is the file system that holds a directory, named by its mount point.
+// Answering with the current drive keeps its current directory, as a drive
+// letter does; any other answer must name a directory, which becomes current.
+void ChangeDriveCommand(SelectorState& state) {
+  PrintInRow(MessageRow, MessageColumn, "Current Drive is: " + Cp(state.CurrentDrive));
+  Locate(MessageRow + 1, MessageColumn);
+  const int change = AskYesNo("Change this (y/n): ");
+  ClearMessage();
+  if (change == 0) return;
+  const std::string drive = AskText("New Drive: ", state.CurrentDrive);
+  const int result = drive == state.CurrentDrive ? 0 : ChangeDirectory(drive);
+  if (result == 0) {
+    ShowPath(state);
+    state.CursorIndex = 1;
+    state.TopOffset = 0;
+    Reload(state);
+    return;
+  }
+  ClearMessage();
+  Beep();
+  ShowNotice("    Invalid Drive");
+}
+
+void ChangePathCommand(SelectorState& state) {
+  Locate(MessageRow, MessageColumn);
+  const int change = AskYesNo("Change the Path (y/n): ");
+  ClearMessage();
+  if (change == 0) return;
+  const std::string path = AskText("New Path: ", state.CurrentPath);
+  if (ChangeDirectory(path) != 0) {
+    ClearMessage();
+    Beep();
+    PrintAt(MessageRow, MessageColumn, "Bad Path - Push ENTER to continue");
+    WaitForEnterKey();
+    ClearMessage();
+    ChangeDirectory(state.CurrentPath);
+  }
+  ShowPath(state);
+  state.CursorIndex = 1;
+  state.TopOffset = 0;
+  Reload(state);
+}
+
+void ViewCommand(SelectorState& state) {
+  const FileRow& row = HighlightedRow(state);
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(row.StoredName.c_str(), "rb"));
+  if (!file) RaiseOsError(errno, LocViewOpen, row.StoredName);
+  SetColor(LightGrey, Black);
+  ClearScreen();
+  HideCursor();
+  SetColor(Black, LightGrey);
+  ViewerBand(1, "Viewing File: " + row.Name);
+  ViewerBand(25, "Push PgDn to see more, F10 when done");
+  SetColor(Brown, Black);
+  for (;;) {
+    for (int screenRow = 3; screenRow <= 23; ++screenRow) {
+      const std::string line =
+          HasAnotherLine(file.get()) ? ReadViewLine(file.get(), row.StoredName) : std::string();
+      PrintAt(screenRow, 1, PadRight(line, 79));
+    }
+    // After the page that reached the end of the file, either key ends the view.
+    if (!NextPageWanted() || !HasAnotherLine(file.get())) break;
+  }
+  SetColor(LightGrey, Black);
+  DrawScreen(state);
+  DrawRows(state);
+  Highlight(state);
+}
+
+}  // namespace kestrel
