@@ -1,22 +1,319 @@
-// Placeholder until the field editor is built.
 #include "shell/field_editor.h"
 
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shell/errors.h"
+#include "shell/masks.h"
 
 namespace kestrel {
+namespace {
 
-std::string EditField(const std::string& defaultText, int) {
-  FieldExit = FieldF10;
-  return defaultText;
+// A printable character the field refuses, beyond those the editor refuses anyway.
+using CharacterFilter = std::function<bool(char)>;
+
+bool IsWordSeparator(char c) {
+  return std::string_view(" `~!@#$%^&*()_-+=|\\{[}]:;<,>.?/\"").find(c) != std::string_view::npos;
 }
-std::string GetText(std::string_view prompt, const std::string& defaultText, int width, TextField) {
-  Print(prompt);
-  return EditField(defaultText, width);
+
+void MoveCursor(int columns) { Locate(CursorRow(), CursorColumn() + columns); }
+
+// Writes text at the cursor and leaves the cursor where it was.
+void WriteInPlace(std::string_view text) {
+  const int row = CursorRow();
+  const int column = CursorColumn();
+  Print(text);
+  Locate(row, column);
 }
-float GetNumber(std::string_view prompt, float value, float, float, int, NumberField) {
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+
+struct FieldState {
+  std::string Text;
+  std::size_t P = 1;  // 1-based; Text.size() + 1 stands after the last character
+  bool InsertMode = false;
+};
+
+void WordLeft(FieldState& f) {
+  if (f.P <= 1) return;
+  const std::size_t p0 = f.P;
+  std::size_t p = p0 - 1;
+  if (p > 1) --p;
+  while (p > 1) {
+    if (IsWordSeparator(f.Text[p - 1])) {
+      ++p;
+      break;
+    }
+    --p;
+  }
+  f.P = p;
+  MoveCursor(-static_cast<int>(p0 - p));
+}
+
+void WordRight(FieldState& f) {
+  const std::size_t length = f.Text.size();
+  if (f.P > length) return;
+  const std::size_t p0 = f.P;
+  std::size_t p = p0;
+  bool separator = false;
+  while (p < length) {
+    ++p;
+    if (IsWordSeparator(f.Text[p - 1])) {
+      ++p;
+      separator = true;
+      break;
+    }
+  }
+  if (!separator) ++p;
+  f.P = p;
+  MoveCursor(static_cast<int>(p - p0));
+}
+
+void TypeCharacter(FieldState& f, char c, std::size_t width) {
+  const std::size_t length = f.Text.size();
+  if (!f.InsertMode) {
+    if (f.P > length) {
+      if (length >= width) {
+        Beep();
+        return;
+      }
+      f.Text += c;
+    } else {
+      f.Text[f.P - 1] = c;
+    }
+    WriteInPlace(std::string(1, c));
+    MoveCursor(1);
+    ++f.P;
+    return;
+  }
+  if (length >= width) {
+    Beep();
+    return;
+  }
+  f.Text.insert(f.P - 1, 1, c);
+  WriteInPlace(std::string_view(f.Text).substr(f.P - 1));
+  MoveCursor(1);
+  ++f.P;
+}
+
+void Restore(FieldState& f, const std::string& defaultText) {
+  MoveCursor(-static_cast<int>(f.P - 1));
+  WriteInPlace(Blanks(f.Text.size()));
+  WriteInPlace(defaultText);
+  f.Text = defaultText;
+  f.P = 1;
+}
+
+// Handles one extended key; true when it leaves the field.
+bool HandleExtendedKey(FieldState& f, int code) {
+  const std::size_t length = f.Text.size();
+  switch (code) {
+    case 75:  // Left
+      if (f.P > 1) {
+        MoveCursor(-1);
+        --f.P;
+      }
+      return false;
+    case 77:  // Right
+      if (f.P <= length) {
+        MoveCursor(1);
+        ++f.P;
+      }
+      return false;
+    case 115:  // Ctrl+Left
+      WordLeft(f);
+      return false;
+    case 116:  // Ctrl+Right
+      WordRight(f);
+      return false;
+    case 71:  // Home
+      MoveCursor(-static_cast<int>(f.P - 1));
+      f.P = 1;
+      return false;
+    case 79:  // End
+      MoveCursor(static_cast<int>(length + 1) - static_cast<int>(f.P));
+      f.P = length + 1;
+      return false;
+    case 82:  // Ins
+      f.InsertMode = !f.InsertMode;
+      return false;
+    case 83:  // Del
+      if (f.P <= length) {
+        f.Text.erase(f.P - 1, 1);
+        WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
+      }
+      return false;
+    case 117:  // Ctrl+End
+      if (f.P <= length) {
+        WriteInPlace(Blanks(length - f.P + 1));
+        f.Text.resize(f.P - 1);
+      }
+      return false;
+    case 72:  // Up
+      FieldExit = FieldUp;
+      return true;
+    case 80:  // Down
+      FieldExit = FieldDown;
+      return true;
+    case 68:  // F10
+      FieldExit = FieldF10;
+      return true;
+    default:
+      Beep();
+      return false;
+  }
+}
+
+std::string Edit(const std::string& defaultText, int width, const CharacterFilter& refused) {
+  const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 0;
+  FieldState f{.Text = defaultText, .P = 1, .InsertMode = false};
+  for (;;) {
+    const Key key = ReadKey();
+    if (key.Extended) {
+      if (HandleExtendedKey(f, key.Code)) break;
+      continue;
+    }
+    const int code = key.Code;
+    if (code == 13) {
+      FieldExit = FieldEnter;
+      break;
+    }
+    if (code == 3) throw ExitRequested{130};
+    if (code == 8) {
+      if (f.P > 1) {
+        f.Text.erase(f.P - 2, 1);
+        MoveCursor(-1);
+        --f.P;
+        WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
+      }
+    } else if (code == 27) {
+      Restore(f, defaultText);
+    } else if (code < 32 || code > 126 || refused(static_cast<char>(code))) {
+      Beep();
+    } else {
+      TypeCharacter(f, static_cast<char>(code), limit);
+    }
+  }
+  MoveCursor(-static_cast<int>(f.P - 1));
+  return f.Text;
+}
+
+// Writes the default at the cursor, which is the field start, and leaves the
+// cursor there, visible.
+void ShowDefault(std::string_view text) {
+  WriteInPlace(text);
+  ShowCursor();
+}
+
+std::string FirstCharacters(const std::string& text, int width) {
+  return text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
+}
+
+// The value of the longest leading part of text that forms a number (optional
+// sign, digits with at most one point, optional exponent with its digits);
+// 0 when no leading part does. Fails when that value is beyond double range.
+bool LeadingNumber(std::string_view text, double& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t mantissaStart = i;
+  std::size_t digits = 0;
+  bool point = false;
+  while (i < text.size()) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  value = 0;
+  if (digits == 0) return true;
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t exponentDigits = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    if (j > exponentDigits) end = j;
+  }
+  const char* first = text.data() + mantissaStart;
+  const auto result = std::from_chars(first, text.data() + end, value);
+  if (result.ec != std::errc() || result.ptr != text.data() + end) return false;
+  if (negative) value = -value;
+  return true;
+}
+
+// Reads an edited number entry; false for a bad entry.
+bool ReadEntry(const std::string& entry, float low, float high, NumberField kind, float& result) {
+  if (entry.find_first_not_of("-+.1234567890eE") != std::string::npos) return false;
+  double value = 0;
+  if (!LeadingNumber(entry, value)) return false;
+  // What a float cannot hold is refused rather than stored as infinity or as 0.
+  if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) return false;
+  float number = static_cast<float>(value);
+  if (value != 0 && number == 0) return false;
+  if (number == 0) number = 0;  // no negative zero
+  if (!(number >= low && number <= high)) return false;
+  if (kind == NumberField::Whole && number != std::trunc(number)) return false;
+  result = number;
+  return true;
+}
+
+// The value given to the field passes the same checks as an entry would.
+bool AcceptsGivenValue(float value, float low, float high, NumberField kind) {
+  if (!std::isfinite(value) || !(value >= low && value <= high)) return false;
+  return kind != NumberField::Whole || value == std::trunc(value);
+}
+
+}  // namespace
+
+std::string EditField(const std::string& defaultText, int width) {
+  return Edit(defaultText, width, [](char) { return false; });
+}
+
+std::string GetText(std::string_view prompt, const std::string& defaultText, int width,
+                    TextField kind) {
   Print(prompt);
-  FieldExit = FieldF10;
-  return value;
+  const std::string shown = FirstCharacters(defaultText, width);
+  ShowDefault(shown);
+  if (kind == TextField::Saved) {
+    return Edit(shown, width, [](char c) { return c == '"'; });
+  }
+  return EditField(shown, width);
+}
+
+float GetNumber(std::string_view prompt, float value, float low, float high, int width,
+                NumberField kind) {
+  Print(prompt);
+  const std::string shown = FirstCharacters(NumberText(value), width);
+  const int row = CursorRow();
+  const int start = CursorColumn();
+  ShowDefault(shown);
+  for (;;) {
+    const std::string entry = EditField(shown, width);
+    // An untouched field keeps its value exactly: the shown text may be cut or
+    // rounded, and reading it back would change the value.
+    if (entry == shown) {
+      if (AcceptsGivenValue(value, low, high, kind)) return value;
+    } else {
+      float result = 0;
+      if (ReadEntry(entry, low, high, kind, result)) return result;
+    }
+    Beep();
+    Locate(row, start);
+    WriteInPlace(shown + Blanks(entry.size() > shown.size() ? entry.size() - shown.size() : 0));
+  }
 }
 
 }  // namespace kestrel
