@@ -37,7 +37,12 @@ enum class NumberField {
 
 // Writes the prompt, shows the first width characters of NumberText(value) and
 // edits until the entry is a number within low..high (bad entries beep and show
-// the default again). A field left with its text unchanged returns value itself.
+// the default again). A field left with its text unchanged returns value itself,
+// exactly, provided value passes the same checks (finite, within low..high, whole
+// for NumberField::Whole); otherwise that too is a bad entry. An edited text is
+// read as its longest leading number; one that a float cannot hold (magnitude
+// above FLT_MAX, or nonzero and so small it would be stored as 0) is a bad entry,
+// so no infinity or NaN is ever returned, and -0 is returned as 0.
 float GetNumber(std::string_view prompt, float value, float low, float high, int width,
                 NumberField kind = NumberField::Any);
 
