@@ -5,11 +5,30 @@
 
 namespace kestrel {
 
-// Takes the sizes and modulus of a new frame; on leaving starts a new, empty
-// frame of that size and sets the progress state to step 2.
+// The frame-level values a new frame is started with.
+struct FrameSize {
+  float MemberCount = 0;
+  float JointCount = 0;
+  float SupportedJointCount = 0;
+  double ElasticModulus = 0;
+};
+
+// Starts a new, empty frame of the given size: the storage for the new counts
+// is obtained first (ResetFrameStorage); only then are the counts, DofCount =
+// FreeDofCount = 3 x JointCount, the supported joints and the modulus written
+// and the progress state set to step 2 with nothing described. When the storage
+// cannot be had the run-time error is raised and the frame and the progress
+// state are left exactly as they were.
+void StartNewFrame(FrameModel& frame, Progress& progress, const FrameSize& size);
+
+// Takes the member and joint counts (0 to 32000, 2 to 32000), the supported
+// joints (1 to the joint count entered) and the modulus of a new frame, with the
+// values of the frame in memory as defaults. Leaving with F10 always starts a
+// new, empty frame of that size (StartNewFrame), even when nothing was changed.
 void StructureScreen(FrameModel& frame, Progress& progress);
 
-// Edits SupportedJointCount and ElasticModulus of the frame in place.
+// Edits SupportedJointCount (1 to JointCount) and ElasticModulus of the frame in
+// place; nothing is reset and the progress state is not touched.
 void AdjustScreen(FrameModel& frame);
 
 }  // namespace kestrel
