@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -188,6 +189,7 @@ void SortDirectory(std::vector<FileRow>& rows) {
       }
       // rows[i] is in its final place; [low, i) and (i, high] remain.
       const std::size_t leftSize = i - low, rightSize = high - i;
+      assert(depth < stack.size());
       if (leftSize < rightSize) {
         if (rightSize > 1) stack[depth++] = {i + 1, high};
         if (leftSize == 0) break;
