@@ -1,0 +1,149 @@
+#include "report/report_body.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "report/report_fixtures.h"
+#include "report/report_pages.h"
+
+namespace kestrel {
+namespace {
+
+using testing::GeneratedFrame;
+using testing::ReportBodyLines;
+using testing::ReportPages;
+
+std::vector<std::string> PrintedBody(const FrameModel& frame) {
+  ReportState state;
+  return ReportBodyLines(ReportPages(BuildReport(frame, state, "")));
+}
+
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST(ReportBodyTest, LineCountFollowsTheFrameSize) {
+  struct Case {
+    int Joints;
+    std::vector<int> LoadsPerMember;
+    std::vector<int> Restrained;
+  };
+  const Case cases[] = {
+      {2, {}, {}},                               // the smallest frame: no members, no supports
+      {3, {0, 0}, {1, 3}},                       // no member loads
+      {4, {3, 0, 1}, {1}},                       // loads on some members
+      {5, {7, 7, 7, 7, 7, 7}, {1, 2, 3, 4, 5}},  // every member fully loaded, all supported
+      {30, std::vector<int>(40, 2), {1, 30}},    // several pages
+  };
+  for (const Case& c : cases) {
+    const int j = c.Joints;
+    const int m = static_cast<int>(c.LoadsPerMember.size());
+    const int l = std::accumulate(c.LoadsPerMember.begin(), c.LoadsPerMember.end(), 0);
+    const int m1 = static_cast<int>(std::count_if(c.LoadsPerMember.begin(), c.LoadsPerMember.end(),
+                                                  [](int n) { return n > 0; }));
+    const int r = static_cast<int>(c.Restrained.size());
+    SCOPED_TRACE(::testing::Message() << j << " joints, " << m << " members, " << l << " loads");
+    const int expected = 7 + (4 + j) + (4 + m - m1 + l) + (3 + j) + (4 + m) + (3 + m) + (2 + r);
+    const FrameModel frame = GeneratedFrame(j, c.LoadsPerMember, c.Restrained);
+    EXPECT_EQ(PrintedBody(frame).size(), static_cast<std::size_t>(expected));
+
+    // The body printed through the pages is the frame description and the
+    // result tables, line for line.
+    std::vector<std::string> lines;
+    const ReportLineOut collect = [&lines](std::string_view line) { lines.emplace_back(line); };
+    FrameDescriptionLines(frame, collect);
+    ResultTableLines(frame, collect);
+    EXPECT_EQ(PrintedBody(frame), lines);
+  }
+}
+
+TEST(ReportBodyTest, MemberRowsShowPinsAndEachLoad) {
+  FrameModel frame = GeneratedFrame(3, {3, 0}, {1});
+  frame.MemberPinned[1].End2 = 1;
+  frame.MemberPinned[2].End1 = 1;
+  frame.MemberInertia[1] = 1234.5f;
+  frame.MemberArea[1] = 6.75f;
+  frame.MemberLoads[1][1] = MemberLoad{1, -12.5f, 3, 0};
+  frame.MemberLoads[1][2] = MemberLoad{3, 4, 0.5f, 2.25f};
+  frame.MemberLoads[1][3] = MemberLoad{5, -1, 0, 1};
+  const std::vector<std::string> body = PrintedBody(frame);
+  const auto row = std::find(body.begin(), body.end(),
+                             "     No   1   2  1 2       Inert.   Section Mk Case Weight    Start"
+                             "   Length");
+  ASSERT_NE(row, body.end());
+  EXPECT_EQ(row[1], "      1   1   2  N Y      1234.50      6.75 [1] 1   -12.50     3.00     0.00");
+  EXPECT_EQ(row[2], std::string(44, ' ') + "[2] 3     4.00     0.50     2.25");
+  EXPECT_EQ(row[3], std::string(44, ' ') + "[3] 5    -1.00     0.00     1.00");
+  EXPECT_EQ(row[4], "      2   2   3  Y N         0.00      0.00");
+  EXPECT_EQ(row[5], "");
+}
+
+TEST(ReportBodyTest, LoadsBeyondTheCountAreNotPrinted) {
+  FrameModel frame = GeneratedFrame(3, {3, 1}, {1});
+  frame.MemberLoadCount[1] = 1;  // loads 2 and 3 are kept but no longer counted
+  const std::vector<std::string> body = PrintedBody(frame);
+  EXPECT_EQ(
+      std::count_if(body.begin(), body.end(),
+                    [](const std::string& line) { return line.find("[2]") != std::string::npos; }),
+      0);
+  EXPECT_EQ(
+      CountOf(body, "      1   1   2  N N         0.00      0.00 [1] 2    -1.00     0.00     1.00"),
+      1u);
+}
+
+TEST(ReportBodyTest, ReactionsListEveryJointWithARestraintAndNoOther) {
+  FrameModel frame = GeneratedFrame(4, {0, 0, 0}, {});
+  frame.DofRestrained[DofsOf(2).Rotation] = 1;  // rotation only
+  frame.DofRestrained[DofsOf(4).X] = 1;
+  frame.DofRestrained[DofsOf(4).Y] = 1;
+  frame.SupportReaction[DofsOf(2).Rotation] = -7.25f;
+  frame.SupportReaction[DofsOf(4).X] = 1.5f;
+  frame.SupportReaction[DofsOf(4).Y] = 1e6f;
+  frame.JointDisplacement[DofsOf(1).Y] = -0.0625f;
+  frame.MemberEndForce[3] = {0, 1, 2, 3, 4, 5, 6};
+  const std::vector<std::string> body = PrintedBody(frame);
+  const std::vector<std::string> tail(body.end() - 4, body.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "    ================ Support Reactions =================",
+                      "    Joint    ---- X ----   ----- Y -----   -- Moment ---",
+                      "      2          +0.0000         +0.0000         -7.2500",
+                      "      4          +1.5000   +1000000.0000         +0.0000",
+                  }));
+  // Forces in the order axial 1, axial 2, shear 1, shear 2; moments 1 and 2.
+  EXPECT_EQ(
+      CountOf(body, "      3          +1.0000          +4.0000          +2.0000          +5.0000"),
+      1u);
+  EXPECT_EQ(CountOf(body, "      3          +3.0000          +6.0000"), 1u);
+  EXPECT_EQ(CountOf(body, "      1          +0.0000         -0.0625         +0.0000"), 1u);
+}
+
+TEST(ReportBodyTest, BeforeAnyCalculationEveryResultIsZero) {
+  const FrameModel frame = GeneratedFrame(3, {1, 0}, {1, 2, 3});
+  const std::vector<std::string> results = ResultTableLines(frame);
+  ASSERT_EQ(results.size(), (2u + 3u + 1u) + (3u + 2u + 1u) + (2u + 2u + 1u) + (2u + 3u));
+  for (const std::string& line : results) {
+    if (line.find_first_of("123456789") > 8) continue;  // headings and blank lines
+    EXPECT_EQ(line.substr(8).find_first_not_of(" +0."), std::string::npos) << line;
+  }
+}
+
+TEST(ReportBodyTest, TableThatCrossesAPageGoesOnWithoutItsHeadings) {
+  const FrameModel frame = GeneratedFrame(40, {0}, {1});
+  ReportState state;
+  const auto pages = ReportPages(BuildReport(frame, state, ""));
+  ASSERT_GE(pages.size(), 2u);
+  // Page 1 ends in the middle of the joint rows (34 of them fit); page 2 goes
+  // on with joint 35 right after its header.
+  EXPECT_EQ(pages[1][9].substr(0, 7), "     35");
+  const std::vector<std::string> body = ReportBodyLines(pages);
+  EXPECT_EQ(CountOf(body, "      No.      X         Y     X  Y  M       X         Y         M"),
+            1u);
+  EXPECT_EQ(CountOf(body, "    Joint    ---- X ----     ---- Y ----  -- Rotation --"), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel
