@@ -1,0 +1,81 @@
+// The frame file: its number text, the writer of the current layout and the
+// readers of both layouts. No screen, no keys and no file names here: the
+// commands and the command line open the files (persistence/frame_disk.h).
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "model/frame_model.h"
+
+namespace kestrel {
+
+// Loading a frame file (08xx).
+constexpr int LocLoadOpen = 801;         // the file cannot be opened for reading
+constexpr int LocLoadNotAFile = 802;     // a directory, device or pipe
+constexpr int LocLoadEmpty = 803;        // the file holds no byte
+constexpr int LocLoadEnded = 804;        // the file ends before all values were read
+constexpr int LocLoadOpenQuote = 805;    // a text's closing quote is missing
+constexpr int LocLoadLongField = 806;    // a field longer than any the program writes
+constexpr int LocLoadNumber = 807;       // not finite, or beyond single precision
+constexpr int LocLoadInteger = 808;      // beyond a 16-bit integer
+constexpr int LocLoadMemberCount = 809;  // counts below their minimum, too large or not whole
+constexpr int LocLoadJointCount = 810;
+constexpr int LocLoadAuxCount = 811;
+constexpr int LocLoadDofCount = 812;  // other than 3 x JointCount
+constexpr int LocLoadLoadCount = 813;
+constexpr int LocLoadMemberEnd = 814;  // not a joint 1..JointCount
+constexpr int LocLoadLoadType = 815;   // not 1..5
+
+// Saving a frame file (09xx).
+constexpr int LocSaveNotFinite = 901;     // a value in memory that no number text can hold
+constexpr int LocSaveInconsistent = 902;  // tables smaller than the counts say
+constexpr int LocSaveWrite = 903;         // creating, writing or replacing the file
+
+// Longest text or number field the readers take. The program writes at most 51
+// characters into a text; a longer field is a damaged file, and the bound keeps
+// a hostile file from filling memory.
+constexpr std::size_t FileFieldLimit = 255;
+
+// The text of a number in a frame file: 16 significant digits of the exact
+// value, rounded half up, trailing zeros dropped, no blanks; plain digits while
+// the integer part and the fraction have at most 16 digits each (no 0 before
+// the point: .5, -.25), otherwise d.dddE+x / d.dddE-x. Zero is "0". A float is
+// passed as its exact double. Raises error 6 for a value that is not finite.
+std::string FrameFileNumber(double value);
+
+// The whole file of the current layout for the frame: CR LF records, texts in
+// double quotes, fillers and the auxiliary records. A double quote inside a
+// text (which no screen lets in) is written as an apostrophe, since the file has
+// no way to hold it.
+std::string FrameFileText(const FrameModel& frame);
+
+// Read the current layout (first field 101) or the earlier layout (first byte a
+// double quote) into frame, field after field, whatever the line breaks; records
+// may end in CR LF or LF alone. ResetFrameStorage runs once the counts are read;
+// member geometry is derived as each member is read. Values the layout does not
+// hold keep what frame had (the earlier layout keeps ProjectDate, FirmName,
+// FileFormatNumber, HeaderSpare and the auxiliary records).
+// Raises a RunTimeError on the first fault: the file ends early (62), a number is
+// not finite or beyond single precision (6), a count, a member end or a load
+// type out of bounds (5), or storage cannot be had (7). Frame is then partly
+// read: callers read into a copy (LoadFrameFile).
+// Bounds: JointCount 2..32000, MemberCount 0..32000 and AuxRecordCount 0..20,
+// whole; DofCount = 3 x JointCount; MemberLoadCount 0..10, whole; member ends
+// 1..JointCount and load types 1..5 as their nearest whole numbers. A non-zero
+// restraint or pinned flag is read as 1.
+void ReadFrameFile(std::istream& in, FrameModel& frame);
+void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
+
+// Reads either layout, chosen by the first byte; an empty input ends early.
+void ReadAnyFrameFile(std::istream& in, FrameModel& frame);
+
+// The name a typed answer saves under, without the extension: blanks left out,
+// the base name up to its first "." upper-cased (a-z and the code-page-437
+// letters with their capitals), anything after that dot dropped. A directory
+// part, up to the last "/", keeps its case and dots. Empty when the base name
+// is empty: nothing is saved.
+std::string CleanFileName(std::string_view typed);
+
+}  // namespace kestrel
