@@ -1,9 +1,127 @@
-// Placeholder until this command is built: returns to the main menu at once.
 #include "persistence/frame_disk.h"
 
-namespace kestrel {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-void GetFrameFromDisk(FrameModel&, Progress&) {}
-void SaveFrameToDisk(FrameModel&) {}
+#include <cerrno>
+#include <istream>
+#include <streambuf>
+
+#include "fileselector/file_selector.h"
+#include "persistence/frame_file.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/os_errors.h"
+#include "shell/errors.h"
+#include "shell/field_editor.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::string_view FrameFilter = "*.FRM";
+
+// Reads an open file descriptor through a buffer and closes it at the end. A
+// read error ends the input like the end of the file: the reader then reports
+// the file as corrupt.
+class FileInput : public std::streambuf {
+ public:
+  explicit FileInput(int fd) : fd_(fd) {}
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
+  ~FileInput() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Descriptor() const { return fd_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer_, sizeof buffer_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  char buffer_[65536];
+};
+
+}  // namespace
+
+void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& name) {
+  // The copy comes first, so that a shortage of memory for it is reported as
+  // such and not as a missing file. Values the file does not hold keep theirs.
+  FrameModel loaded = frame;
+
+  RouteInForce = RecoveryRoute::FileNotFound;
+  RouteFileName = name;
+  // Non-blocking, so that a pipe named on the command line cannot hang the
+  // open; only regular files are read.
+  FileInput file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Descriptor() < 0) RaiseOsError(errno, LocLoadOpen, name);
+  struct stat info {};
+  if (::fstat(file.Descriptor(), &info) != 0) RaiseOsError(errno, LocLoadOpen, name);
+  if (!S_ISREG(info.st_mode))
+    RaiseOsError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, LocLoadNotAFile, name);
+  std::istream in(&file);
+  if (file.sgetc() == std::streambuf::traits_type::eof()) {
+    RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");
+  }
+
+  RouteInForce = RecoveryRoute::CorruptFile;
+  ReadAnyFrameFile(in, loaded);
+
+  loaded.FrameFileName = name;
+  frame = std::move(loaded);
+  progress.JointsDescribed = true;
+  progress.MembersDescribed = true;
+  progress.FrameIncomplete = false;
+  RouteInForce = RecoveryRoute::General;
+  RouteFileName.clear();
+}
+
+void WriteFrameFile(const FrameModel& frame, const std::string& name) {
+  ReplaceFileContents(name, FrameFileText(frame), LocSaveWrite);
+}
+
+std::string SaveFileName(const std::string& answer, const std::string& frameFileName) {
+  if (!frameFileName.empty() && answer == frameFileName.substr(0, SaveNameWidth)) {
+    return frameFileName;
+  }
+  const std::string clean = CleanFileName(answer);
+  return clean.empty() ? std::string() : clean + ".FRM";
+}
+
+void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
+  ClearScreen();
+  std::string picked;
+  if (FileSelector(picked, std::string(FrameFilter)) != 0) return;
+  LoadFrameFile(frame, progress, picked);
+}
+
+void SaveFrameToDisk(FrameModel& frame) {
+  SetColor(Brown, Black);
+  const std::string blankRow = Cp("│") + std::string(78, ' ') + Cp("│");
+  for (int row = 22; row <= 24; ++row) PrintAt(row, 1, blankRow);
+  SetColor(LightGrey, Black);
+
+  Locate(23, 25);
+  const std::string answer =
+      GetText("Name of File to Save: ", frame.FrameFileName, static_cast<int>(SaveNameWidth));
+  const std::string name = SaveFileName(answer, frame.FrameFileName);
+  if (name.empty()) return;
+
+  Locate(24, 25);
+  frame.Project.FrameDesignation =
+      GetText("Frame Designation:    ", frame.Project.FrameDesignation, 20, TextField::Saved);
+  frame.FrameFileName = name;
+  WriteFrameFile(frame, name);
+}
 
 }  // namespace kestrel

@@ -1,14 +1,45 @@
+// The two main-menu commands that get and save a frame file, and the loading
+// and writing of a named file that they and the command line share.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "model/frame_model.h"
 #include "shell/progress.h"
 
 namespace kestrel {
 
+// The width of the name field of "Save Input Data to Disk".
+constexpr std::size_t SaveNameWidth = 8;
+
+// Loads the named frame file (either layout) into frame, the name taken as it
+// is, relative to the current directory. Arms the file-not-found route while the
+// file is opened (read-only: a missing file is not created) and its first byte
+// read, and the corrupt-file route while its contents are read, with
+// RouteFileName = name; a failure raises a RunTimeError with that route in force
+// and leaves frame and progress exactly as they were. On success frame holds the
+// file's frame, FrameFileName = name, JointsDescribed and MembersDescribed are
+// true, FrameIncomplete is false, ProgressStep is unchanged, and the general
+// route is in force again.
+void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& name);
+
+// Writes frame in the current layout to the named file through a temporary file
+// that replaces it only once it is complete and on disk: a failure leaves any
+// earlier file intact and raises the operating system's error (general route).
+void WriteFrameFile(const FrameModel& frame, const std::string& name);
+
+// The file that the answer to the name field saves to: frameFileName itself
+// when the field was left showing it unchanged (cut to the field width), else
+// CleanFileName(answer) + ".FRM"; empty when nothing is to be saved.
+std::string SaveFileName(const std::string& answer, const std::string& frameFileName);
+
 // "Get Description from Disk": pick a frame file in the selector and load it.
+// Leaving the selector without a pick changes nothing.
 void GetFrameFromDisk(FrameModel& frame, Progress& progress);
 
-// "Save Input Data to Disk": ask for a name and a designation and write the file.
+// "Save Input Data to Disk": ask for a name and a designation and write the
+// file. Changes FrameDesignation and FrameFileName.
 void SaveFrameToDisk(FrameModel& frame);
 
 }  // namespace kestrel
