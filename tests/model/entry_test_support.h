@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/frame_model.h"
 #include "platform/console.h"
@@ -39,6 +40,13 @@ inline std::string Trimmed(int row, int first, int count) {
   const auto begin = text.find_first_not_of(' ');
   if (begin == std::string::npos) return "";
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+// The row's text from the column on, as long as the expected text.
+inline std::string TextAt(int row, int column, std::string_view expected) {
+  int length = 0;
+  for (const char c : expected) length += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return RowSlice(row, column, length);
 }
 
 }  // namespace kestrel::testing
