@@ -3,9 +3,11 @@
 #include "app/main_loop.h"
 #include "platform/terminal.h"
 #include "shell/errors.h"
+#include "shell/help_viewer.h"
 
 int main() {
   using namespace kestrel;
+  InitHelpLocations(KESTREL_DATA_DIR);
   if (!StdioIsTerminal()) {
     std::fprintf(stderr, "kestrel: the interactive program needs a terminal\n");
     return 1;
