@@ -1,0 +1,174 @@
+// Printing from the main menu: a failing printer taken by the recovery route,
+// and the report of a frame loaded from disk printed by the real program.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "e2e/tmux_session.h"
+#include "persistence/frame_file.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/script_keyboard.h"
+#include "report/report_fixtures.h"
+#include "report/report_pages.h"
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PortalFrame;
+using testing::ReportPages;
+using testing::RunsOutOfKeys;
+using testing::TypeKeys;
+
+std::string TempDirectory() {
+  char name[] = "/tmp/kst-print-e2e-XXXXXX";
+  return mkdtemp(name) != nullptr ? std::string(name) : std::string();
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ScreenShows(const std::string& text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class PrintoutRecoveryTest : public testing::ScreenTest {
+ protected:
+  void TearDown() override {
+    ::unsetenv("KESTREL_PRINTER");
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string dir_ = TempDirectory();
+};
+
+TEST_F(PrintoutRecoveryTest, FailingPrinterShowsTheErrorScreenAndReturnsToTheMenu) {
+  ASSERT_FALSE(dir_.empty());
+  ::setenv("KESTREL_PRINTER", (dir_ + "/no-such-dir/printer.txt").c_str(), 1);
+  ProgramState state;
+  state.Frame = PortalFrame();
+  const auto loaded = [](ProgramState& s) {  // as "Get Description from Disk" leaves it
+    s.Progress.FrameIncomplete = false;
+    s.Progress.JointsDescribed = true;
+    s.Progress.MembersDescribed = true;
+  };
+  ReportState fresh;
+  const std::string reportBefore = BuildReport(state.Frame, fresh, "Frame A");
+  const std::string fileBefore = FrameFileText(state.Frame);
+
+  // P, Ready for Printout, page 1, the designation; then Enter on the error
+  // screen. The screen is kept as it stands when the error screen waits.
+  const Key keys[] = {CharKey('P'), CharKey('1'), Keys::Enter, Keys::Enter, Keys::Enter};
+  std::size_t next = 0;
+  std::vector<std::string> errorScreen;
+  SetKeySource([&]() -> Key {
+    if (next == 4) {
+      for (int row = 1; row <= ScreenRows; ++row) errorScreen.push_back(RowText(row));
+    }
+    if (next == std::size(keys)) throw ScriptExhausted{};
+    return keys[next++];
+  });
+  ASSERT_TRUE(RunsOutOfKeys([&] { MainLoop(state, loaded); }));
+  ASSERT_EQ(next, std::size(keys));
+  const auto shows = [&errorScreen](const std::string& text) {
+    for (const std::string& row : errorScreen) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows("AN ERROR HAS OCCURRED"));
+  EXPECT_TRUE(shows("3) Error code:        57 "));
+  EXPECT_TRUE(shows("4) Error address:     701 "));
+
+  // After Enter the main menu waits, item 1 highlighted after the restart.
+  EXPECT_TRUE(ScreenShows("[ KESTREL MAIN MENU ]"));
+  EXPECT_EQ(CellAttr(5, 24), Attr(Black, LightGrey));
+
+  EXPECT_EQ(FrameFileText(state.Frame), fileBefore);
+  ReportState again;
+  EXPECT_EQ(BuildReport(state.Frame, again, "Frame A"), reportBefore);
+  EXPECT_EQ(state.Report.PageNumber, 1);
+  EXPECT_FALSE(fs::exists(dir_ + "/KESTREL.PRN"));
+}
+
+// Polls until the file has stopped growing and ends in a form feed.
+std::string WaitForPrintout(const fs::path& path) {
+  std::string last;
+  for (int i = 0; i < 250; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string now = Contents(path);
+    if (!now.empty() && now == last && now.back() == '\f') return now;
+    last = now;
+  }
+  return last;
+}
+
+TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
+  const std::string work = TempDirectory();
+  ASSERT_FALSE(work.empty());
+  const FrameModel portal = PortalFrame();
+  {
+    std::ofstream out(work + "/PORTAL.FRM", std::ios::binary);
+    out << FrameFileText(portal);
+  }
+  // The same file read back, as the program holds it after loading (a frame
+  // file keeps no results, so they print as zeros).
+  FrameModel loaded;
+  {
+    std::ifstream in(work + "/PORTAL.FRM", std::ios::binary);
+    ReadAnyFrameFile(in, loaded);
+  }
+
+  {
+    TmuxSession session({}, work, {"KESTREL_PRINTER="});
+    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
+    session.Keys({"y"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("portal.frm"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"p"});
+    ASSERT_TRUE(session.WaitForText("PRINTOUT MENU"));
+    session.Keys({"1"});
+    session.Keys({"Enter"});  // starting page 1
+    session.Keys({"Enter"});  // the designation from the file
+    const std::string printed = WaitForPrintout(fs::path(work) / "KESTREL.PRN");
+    session.Keys({"2"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"x"});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.ExitStatus(), 0);
+
+    ReportState state;
+    EXPECT_EQ(printed, BuildReport(loaded, state, "Frame A"));
+    const auto pages = ReportPages(printed);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0][3], "    Project: Warehouse portal frame           Designer: J. Smith    ");
+    EXPECT_EQ(pages[0][6], "                      DESIGN OF PLANE FRAME: Frame A");
+    EXPECT_EQ(pages[0][28],
+              "      2   2   3  N Y       250.50     12.25 [1] 2   -40.00     0.00    20.00");
+    EXPECT_TRUE(pages[1][pages[1].size() - 2].ends_with("Page   2"));
+  }
+  fs::remove_all(work);
+}
+
+}  // namespace
+}  // namespace kestrel
