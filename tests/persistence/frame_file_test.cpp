@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,6 +411,16 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
   ReadText(Joined(lines), frame);
   EXPECT_EQ(frame.MemberLoads[1][10], (MemberLoad{2, -1.5f, 0, 12.5f}));
   EXPECT_EQ(frame.Aux[1].AuxText1, "a");
+}
+
+TEST(FrameFileText, TheFuzzerSeedsAreValidFilesOfBothLayouts) {
+  for (const char* name : {"current_small.frm", "current_lf.frm", "earlier.frm"}) {
+    std::ifstream file(std::string(KESTREL_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
+    ASSERT_TRUE(file) << name;
+    FrameModel frame;
+    EXPECT_NO_THROW(ReadAnyFrameFile(file, frame)) << name;
+    EXPECT_EQ(frame.JointCount, std::string(name) == "current_small.frm" ? 2 : 3) << name;
+  }
 }
 
 TEST(CleanFileName, KeepsTheBaseNameUpperCasedAndTheDirectoryAsTyped) {

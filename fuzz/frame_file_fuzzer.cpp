@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the frame-file readers. Any input must end in a
+// clean RunTimeError or a frame; a frame that was read must write a file that
+// reads back to the same frame.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "model/frame_model.h"
+#include "persistence/frame_file.h"
+#include "shell/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kestrel;
+  FrameModel frame;
+  try {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    ReadAnyFrameFile(in, frame);
+  } catch (const RunTimeError&) {
+    return 0;
+  }
+
+  const std::string written = FrameFileText(frame);
+  FrameModel again;
+  try {
+    std::istringstream in(written);
+    ReadFrameFile(in, again);
+  } catch (const RunTimeError& e) {
+    std::fprintf(stderr, "a written frame did not read back: error %d at %d (%s)\n", e.Code,
+                 e.Location, e.Detail.c_str());
+    std::abort();
+  }
+  // The modulus is double precision, and 16 digits do not always give back the
+  // same double; every other value must come back exactly.
+  if (std::fabs(again.ElasticModulus - frame.ElasticModulus) >
+      1e-15 * std::fabs(frame.ElasticModulus)) {
+    std::fprintf(stderr, "the modulus changed on a round trip\n");
+    std::abort();
+  }
+  again.ElasticModulus = frame.ElasticModulus;
+  if (FrameFileText(again) != written) {
+    std::fprintf(stderr, "a written frame read back differently\n");
+    std::abort();
+  }
+  return 0;
+}
