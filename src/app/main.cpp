@@ -1,23 +1,50 @@
 #include <cstdio>
+#include <exception>
 
 #include "app/main_loop.h"
 #include "platform/terminal.h"
 #include "shell/errors.h"
 #include "shell/help_viewer.h"
 
-int main() {
-  using namespace kestrel;
-  InitHelpLocations(KESTREL_DATA_DIR);
+namespace kestrel {
+namespace {
+
+// Exit status for a failure that escaped the program (it has been reported).
+constexpr int StatusInternalError = 70;
+
+// The interactive program on the user's terminal. The terminal session lives
+// inside the try block, so it is restored before anything is written to
+// stderr, whichever way the dialogue ends.
+int RunInteractive(ProgramState& state) {
   if (!StdioIsTerminal()) {
     std::fprintf(stderr, "kestrel: the interactive program needs a terminal\n");
     return 1;
   }
-  static ProgramState state;
   try {
     TerminalSession terminal;
     RunProgram(state);
   } catch (const ExitRequested& request) {
     return request.Status;
+  } catch (const RunTimeError& error) {
+    std::fprintf(stderr, "kestrel: error %d at %04d%s%s\n", error.Code, error.Location,
+                 error.Detail.empty() ? "" : ": ", error.Detail.c_str());
+    return StatusInternalError;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kestrel: %s\n", error.what());
+    return StatusInternalError;
+  } catch (...) {
+    std::fprintf(stderr, "kestrel: unexpected failure\n");
+    return StatusInternalError;
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace kestrel
+
+int main() {
+  using namespace kestrel;
+  InitHelpLocations(KESTREL_DATA_DIR);
+  static ProgramState state;
+  return RunInteractive(state);
 }
