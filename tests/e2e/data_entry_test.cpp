@@ -1,0 +1,104 @@
+// Describing a frame in the real program in an 80x25 terminal, and Ctrl+C in a
+// field ending it with the terminal given back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace kestrel {
+namespace {
+
+bool StartsWith(const std::string& row, const std::string& text) {
+  return row.compare(0, text.size(), text) == 0;
+}
+
+TEST(DataEntryEndToEnd, DescribesATwoJointFrameAndCtrlCInAFieldEndsTheProgram) {
+  TmuxSession session;
+  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
+  session.Keys({"y"});
+  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+  // A new frame of 1 member, 2 joints, 1 supported joint. Each field shows 0,
+  // which the first typed digit replaces.
+  session.Keys({"2"});
+  ASSERT_TRUE(session.WaitForText("STRUCTURE INFORMATION"));
+  session.Type("1");
+  session.Keys({"Enter"});
+  session.Type("2");
+  session.Keys({"Enter"});
+  session.Type("1");
+  session.Keys({"Enter"});
+  session.Type("29000");
+  session.Keys({"F10"});
+  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+  // Joint 1 fixed at the origin; joint 2 at x = 5 on a roller with a load.
+  session.Keys({"3"});
+  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
+  session.Keys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 1"));
+  session.Keys({"Enter", "Enter"});
+  session.Type("1");
+  session.Keys({"Enter"});
+  session.Type("1");
+  session.Keys({"Enter"});
+  session.Type("1");
+  session.Keys({"F10"});
+  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
+  session.Keys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 2"));
+  session.Type("5");
+  session.Keys({"Enter", "Enter", "Enter"});
+  session.Type("1");
+  session.Keys({"Enter", "Enter", "Enter"});
+  session.Type("-10");
+  session.Keys({"F10"});
+  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
+  session.Keys({"F10"});
+  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+  // Member 1 from joint 2 to joint 1: stored in ascending order.
+  session.Keys({"4"});
+  ASSERT_TRUE(session.WaitForText("Describe Members"));
+  session.Keys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("DESCRIBE MEMBER NUMBER: 1"));
+  session.Type("2");
+  session.Keys({"Enter"});
+  session.Type("1");
+  session.Keys({"Enter", "Enter", "Enter"});
+  session.Type("100");
+  session.Keys({"Enter"});
+  session.Type("10");
+  session.Keys({"F10"});
+  ASSERT_TRUE(session.WaitForText("Describe Members"));
+  EXPECT_TRUE(StartsWith(session.Row(6), "│  1│    1  │    2  │  No   │  No   │"))
+      << session.Row(6);
+  session.Keys({"Escape"});
+  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+  session.Keys({"3"});
+  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
+  EXPECT_EQ(session.Row(6),
+            "│  1│        0 │        0 │Yes│Yes│Yes│          0 │          0 │           0 │ ");
+  EXPECT_EQ(session.Row(7),
+            "│  2│        5 │        0 │No │Yes│No │          0 │        -10 │           0 │ ");
+  EXPECT_TRUE(StartsWith(session.Row(8), "│   │          │          │   │   │   │"));
+  EXPECT_NE(session.Row(25).find("│   NO    │       2     │"), std::string::npos)
+      << session.Row(25);
+
+  // Ctrl+C inside a field of the joint screen.
+  session.Keys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 1"));
+  session.Keys({"C-c"});
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitStatus(), 130);
+  EXPECT_EQ(session.Tmux({"display-message", "-p", "#{alternate_on}"}), "0");
+  EXPECT_EQ(session.Tmux({"display-message", "-p", "#{cursor_flag}"}), "1");
+  // The terminal echoes typing again, as it does for the shell.
+  session.Type("typed-after-exit");
+  EXPECT_TRUE(session.WaitForText("typed-after-exit"));
+}
+
+}  // namespace
+}  // namespace kestrel
