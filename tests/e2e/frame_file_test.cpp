@@ -1,0 +1,101 @@
+// Saving a frame with S and opening it again with G, in the real program.
+#include "persistence/frame_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "persistence/sample_frames.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Opens the joint table from the main menu and returns the row of joint 2.
+std::string JointTwoRow(TmuxSession& session) {
+  session.Keys({"3"});
+  EXPECT_TRUE(session.WaitForText("Describe Joints and Loads"));
+  return session.Row(7);
+}
+
+void BackToMenu(TmuxSession& session) {
+  session.Keys({"F10"});
+  EXPECT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+}
+
+TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
+  char pattern[] = "/tmp/kst-frame-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path work = pattern;
+  const std::string portal = Joined(SmallFileLines);  // joint 2 at X = 12.5
+  std::ofstream(work / "PORTAL.FRM", std::ios::binary) << portal;
+  {
+    TmuxSession session({}, work.string());
+    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
+    session.Keys({"y"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+    // Load the file and change joint 2 to X = 20.75 on the joint screen.
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("portal.frm"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    EXPECT_NE(JointTwoRow(session).find("│  2│     12.5 │"), std::string::npos);
+    session.Keys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 2"));
+    session.Type("20.75");
+    session.Keys({"F10"});
+    ASSERT_TRUE(session.WaitForText("20.75"));
+    BackToMenu(session);
+
+    // Save it under a new name; the loaded file's name is offered first.
+    session.Keys({"s"});
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: PORTAL.F"));
+    session.Type("framebee");
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Frame Designation:    FRAME A"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    EXPECT_EQ(Contents(work / "PORTAL.FRM"), portal);
+    const std::string saved = Contents(work / "FRAMEBEE.FRM");
+    EXPECT_NE(saved.find("\r\n20.75,0,0,1,0,10,0,-2.5,"), std::string::npos) << saved;
+
+    // Open the old file, then the saved one, both from the selector.
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("framebee.frm"));
+    session.Keys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    EXPECT_NE(JointTwoRow(session).find("│  2│     12.5 │"), std::string::npos);
+    BackToMenu(session);
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("framebee.frm"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    const std::string row = JointTwoRow(session);
+    EXPECT_NE(row.find("│  2│    20.75 │        0 │No │Yes│No │         10 │          0 │"),
+              std::string::npos)
+        << row;
+    BackToMenu(session);
+
+    session.Keys({"x"});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+  fs::remove_all(work);
+}
+
+}  // namespace
+}  // namespace kestrel
