@@ -1,8 +1,48 @@
-// Placeholder until this command is built: returns to the main menu at once.
 #include "views/run_calculations.h"
 
-namespace kestrel {
+#include <string>
 
-void RunCalculations(FrameModel&, Progress&) {}
+#include "analysis/analysis.h"
+#include "platform/console.h"
+#include "shell/screen_helpers.h"
+
+namespace kestrel {
+namespace {
+
+void ShowStageStatus(std::string_view statusText) {
+  Locate(12, 1);
+  Print(std::string(79, ' '));
+  SetColor(Yellow, Black);
+  PrintAt(12, 1, CenterText(statusText, 80));
+  SetColor(LightGrey, Black);
+}
+
+void DrawProgressScreen() {
+  SetColor(Black, Brown);
+  PrintAt(11, 1, std::string(79, ' '));
+  PrintAt(13, 1, std::string(79, ' '));
+  HideCursor();
+  PrintAt(11, 1, CenterText("CALCULATING", 80));
+  SetColor(Brown, Black);
+}
+
+}  // namespace
+
+void RunCalculations(FrameModel& frame, Progress& progress) {
+  ClearScreen();
+  if (progress.FrameIncomplete) {
+    ShowPanic(IncompleteFrameMessage);
+    return;
+  }
+  DrawProgressScreen();
+  const AnalysisOutcome outcome =
+      AnalyseFrame(frame, [](int, std::string_view statusText) { ShowStageStatus(statusText); });
+  if (outcome.Status != AnalysisStatus::Solved) {
+    ShowPanic(outcome.Message);
+    return;
+  }
+  progress.ProgressStep = 5;
+  progress.FrameIncomplete = false;
+}
 
 }  // namespace kestrel

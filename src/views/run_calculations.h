@@ -5,8 +5,13 @@
 
 namespace kestrel {
 
-// The "Run Calculations" command: refusals, the progress screen and the seven
-// stages; after a successful run ProgressStep is 5 and FrameIncomplete false.
+// The "Run Calculations" command. Refuses an incomplete frame (FrameIncomplete)
+// with the shell's message 2; otherwise shows the progress screen and runs the
+// seven stages through AnalyseFrame, each stage's text on the status row before
+// it runs. A frame the engine refuses shows its message (2, 3 or the member
+// load that lies off its member) and leaves the progress state alone; after a
+// successful run ProgressStep is 5 and FrameIncomplete false. Run-time errors
+// of the engine (codes 5, 6, 7, 11) reach the main loop's error screen.
 void RunCalculations(FrameModel& frame, Progress& progress);
 
 }  // namespace kestrel
