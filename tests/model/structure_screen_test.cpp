@@ -130,7 +130,9 @@ TEST_F(StructureScreenTest, StorageThatCannotBeHadLeavesThePreviousFrameWhole) {
   frame = DescribedFrame();
   progress.ProgressStep = 4;
   progress.JointsDescribed = progress.MembersDescribed = true;
-  const FrameSize huge{2.0e18f, 2.0e18f, 3, 1};
+  // More than a vector can hold: refused before any allocation, also under the
+  // address sanitizer, which ends the program on a failing allocation instead.
+  const FrameSize huge{5.0e18f, 5.0e18f, 3, 1};
   EXPECT_THROW(StartNewFrame(frame, progress, huge), RunTimeError);
   EXPECT_EQ(frame.JointCount, 3);
   EXPECT_EQ(frame.MemberCount, 2);
