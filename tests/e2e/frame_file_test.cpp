@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "e2e/tmux_session.h"
 #include "persistence/sample_frames.h"
@@ -22,6 +24,14 @@ std::string Contents(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Polls until the file exists: a saved file appears complete, by a rename.
+bool WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 250 && !fs::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return fs::exists(path);
 }
 
 // Opens the joint table from the main menu and returns the row of joint 2.
@@ -68,7 +78,7 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     session.Keys({"Enter"});
     ASSERT_TRUE(session.WaitForText("Frame Designation:    FRAME A"));
     session.Keys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_TRUE(WaitForFile(work / "FRAMEBEE.FRM"));
     EXPECT_EQ(Contents(work / "PORTAL.FRM"), portal);
     const std::string saved = Contents(work / "FRAMEBEE.FRM");
     EXPECT_NE(saved.find("\r\n20.75,0,0,1,0,10,0,-2.5,"), std::string::npos) << saved;
@@ -93,6 +103,42 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     session.Keys({"x"});
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
+  }
+  fs::remove_all(work);
+}
+
+TEST(FrameFileEndToEnd, ACorruptFileIsReportedAndTheFrameStays) {
+  char pattern[] = "/tmp/kst-frame-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path work = pattern;
+  std::ofstream(work / "PORTAL.FRM", std::ios::binary) << Joined(SmallFileLines);
+  std::ofstream(work / "BAD.FRM", std::ios::binary) << Joined({SmallFileLines[0]});
+  {
+    TmuxSession session({}, work.string());
+    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
+    session.Keys({"y"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("portal.frm"));
+    session.Keys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("bad.frm"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("PANIC: File: BAD.FRM is corrupt.  Cannot load."));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    // The step order holds again after the message, so the frame is checked by
+    // saving it: S still offers the loaded file's name and writes the same file.
+    fs::remove(work / "PORTAL.FRM");
+    session.Keys({"s"});
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: PORTAL.F"));
+    session.Keys({"Enter", "Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"x"});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(Contents(work / "PORTAL.FRM"), Joined(SmallFileLines));
   }
   fs::remove_all(work);
 }
