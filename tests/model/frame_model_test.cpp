@@ -86,8 +86,8 @@ TEST(FrameModel, MemberWithEndsOutsideTheJointsIsLeftAlone) {
 TEST(FrameModel, StorageThatCannotBeHadLeavesTheFrameWhole) {
   FrameModel frame = SizedFrame(3, 2);
   frame.JointX[3] = 8;
-  frame.JointCount = 2.0e18f;
-  frame.DofCount = 6.0e18f;
+  frame.JointCount = 5.0e18f;
+  frame.DofCount = 9.0e18f;
   EXPECT_THROW(ResetFrameStorage(frame), RunTimeError);
   EXPECT_EQ(frame.JointX.Count(), 3u);
   EXPECT_EQ(frame.JointX[3], 8);
