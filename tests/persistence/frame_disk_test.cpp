@@ -1,6 +1,7 @@
 #include "persistence/frame_disk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -111,12 +112,14 @@ TEST_F(FrameDiskTest, AFailedLoadLosesNothing) {
       {"empty.frm", "", RecoveryRoute::FileNotFound},
       {"missing.frm", nullptr, RecoveryRoute::FileNotFound},
       {"folder.frm", nullptr, RecoveryRoute::FileNotFound},
+      {"pipe.frm", nullptr, RecoveryRoute::FileNotFound},  // must not wait for a writer
   };
   WriteFile("short.frm", valid.substr(0, valid.size() - 5));
   WriteFile("inf.frm", inf);
   std::string joints = valid;
   WriteFile("joints.frm", joints.replace(joints.find(",1,2,1,"), 7, ",1,32001,1,"));
   fs::create_directory("folder.frm");
+  ASSERT_EQ(::mkfifo("pipe.frm", 0600), 0);
   for (const auto& c : cases) {
     if (c.Content != nullptr) WriteFile(c.Name, c.Content);
   }
