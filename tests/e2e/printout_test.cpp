@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -108,18 +106,6 @@ TEST_F(PrintoutRecoveryTest, FailingPrinterShowsTheErrorScreenAndReturnsToTheMen
   EXPECT_FALSE(fs::exists(dir_ + "/KESTREL.PRN"));
 }
 
-// Polls until the file has stopped growing and ends in a form feed.
-std::string WaitForPrintout(const fs::path& path) {
-  std::string last;
-  for (int i = 0; i < 250; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::string now = Contents(path);
-    if (!now.empty() && now == last && now.back() == '\f') return now;
-    last = now;
-  }
-  return last;
-}
-
 TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
   const std::string work = TempDirectory();
   ASSERT_FALSE(work.empty());
@@ -150,12 +136,12 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
     session.Keys({"1"});
     session.Keys({"Enter"});  // starting page 1
     session.Keys({"Enter"});  // the designation from the file
-    const std::string printed = WaitForPrintout(fs::path(work) / "KESTREL.PRN");
-    session.Keys({"2"});
+    session.Keys({"2"});      // read once the report is printed
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
     session.Keys({"x"});
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
+    const std::string printed = Contents(fs::path(work) / "KESTREL.PRN");
 
     ReportState state;
     EXPECT_EQ(printed, BuildReport(loaded, state, "Frame A"));
