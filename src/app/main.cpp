@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "platform/terminal.h"
 #include "shell/errors.h"
@@ -15,14 +17,14 @@ constexpr int StatusInternalError = 70;
 // The interactive program on the user's terminal. The terminal session lives
 // inside the try block, so it is restored before anything is written to
 // stderr, whichever way the dialogue ends.
-int RunInteractive(ProgramState& state) {
+int RunInteractive(ProgramState& state, const AfterAccept& afterAccept) {
   if (!StdioIsTerminal()) {
     std::fprintf(stderr, "kestrel: the interactive program needs a terminal\n");
     return 1;
   }
   try {
     TerminalSession terminal;
-    RunProgram(state);
+    RunProgram(state, afterAccept);
   } catch (const ExitRequested& request) {
     return request.Status;
   } catch (const RunTimeError& error) {
@@ -42,9 +44,11 @@ int RunInteractive(ProgramState& state) {
 }  // namespace
 }  // namespace kestrel
 
-int main() {
+int main(int argc, char* argv[]) {
   using namespace kestrel;
   InitHelpLocations(KESTREL_DATA_DIR);
   static ProgramState state;
-  return RunInteractive(state);
+  return RunCommandLine(
+      argc, argv, [](const AfterAccept& afterAccept) { return RunInteractive(state, afterAccept); },
+      std::cout, std::cerr);
 }

@@ -1,0 +1,396 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "persistence/frame_disk.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "report/report_body.h"
+#include "report/report_pages.h"
+#include "report/report_state.h"
+#include "shell/errors.h"
+#include "shell/masks.h"
+#include "shell/startup.h"
+
+namespace kestrel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int LastPageNumber = 255;  // the printout menu's bound for the starting page
+
+constexpr std::string_view SumsMask = "+#########.####  +#########.####  +#########.####";
+constexpr std::size_t SumsLabelWidth = 15;
+
+void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
+
+std::string CodeAndAddress(int code, int location) {
+  return "error code " + std::to_string(code) + ", error address " + std::to_string(location);
+}
+
+// What the recovery route in force says about a failure, then the general
+// route re-armed, as the main loop does on the screen.
+void ReportFailure(std::ostream& err, int code, int location, const std::string& detail) {
+  const RecoveryRoute route = RouteInForce;
+  const std::string name = RouteFileName;
+  RouteInForce = RecoveryRoute::General;
+  RouteFileName.clear();
+  switch (route) {
+    case RecoveryRoute::FileNotFound:
+    case RecoveryRoute::CorruptFile:
+      Say(err, route == RecoveryRoute::FileNotFound
+                   ? "Cannot locate file: " + name
+                   : "File: " + name + " is corrupt.  Cannot load.");
+      Say(err, (detail.empty() ? std::string() : detail + " ") + "(" +
+                   CodeAndAddress(code, location) + ")");
+      break;
+    case RecoveryRoute::General:
+      Say(err, "AN ERROR HAS OCCURRED (" + CodeAndAddress(code, location) + ")");
+      if (!detail.empty()) Say(err, detail);
+      break;
+  }
+}
+
+// Runs a mode under the recovery routes: a run-time error ends it with its
+// message and StatusFailed.
+template <class Body>
+int Guarded(std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const RunTimeError& e) {
+    ReportFailure(err, e.Code, e.Location, e.Detail);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
+  } catch (const std::length_error&) {
+    ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
+  } catch (const std::exception& e) {
+    ReportFailure(err, ErrInternal, LocUnknown, e.what());
+  }
+  return StatusFailed;
+}
+
+// The engine's refusal and what it found out about the degrees of freedom.
+void ReportRefusal(std::ostream& err, const AnalysisOutcome& outcome) {
+  Say(err, outcome.Message);
+  const AnalysisDiagnostics& d = outcome.Diagnostics;
+  if (d.FailedPivot) Say(err, "the failing pivot belongs to " + DescribeDof(*d.FailedPivot));
+  for (const DofName& dof : d.LoadedUnstiffenedDofs) {
+    Say(err, DescribeDof(dof) + " carries a load, but no member stiffens it");
+  }
+  if (outcome.Status == AnalysisStatus::PivotFailed && !d.UnstiffenedDofs.empty()) {
+    std::string list;
+    for (const DofName& dof : d.UnstiffenedDofs)
+      list += (list.empty() ? "" : ", ") + DescribeDof(dof);
+    Say(err, "no member stiffens " + list);
+  }
+}
+
+// Loads the file as "Get Description from Disk" does and calculates it as "Run
+// Calculations" does; false when the engine refused the frame (reported).
+bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& outcome,
+                  std::ostream& err) {
+  Progress progress;
+  LoadFrameFile(frame, progress, file);
+  outcome = AnalyseFrame(frame);
+  if (outcome.Status == AnalysisStatus::Solved) return true;
+  ReportRefusal(err, outcome);
+  return false;
+}
+
+void Send(std::ostream& out, std::string_view bytes) {
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) RaiseError(ErrDeviceIo, LocOutputWrite, "standard output could not be written");
+}
+
+// ------------------------------------------------------------------ solve
+
+std::string SumsLine(std::string_view label, const EquilibriumSums& sums) {
+  return Margin(std::string(label) + std::string(SumsLabelWidth - label.size(), ' ') +
+                FormatMask(SumsMask, {static_cast<float>(sums.X), static_cast<float>(sums.Y),
+                                      static_cast<float>(sums.Moment)}));
+}
+
+// The check of a solved frame after the result tables: the three sums and
+// what is left of them, the residual, and the degrees of freedom that only
+// the unit diagonal holds.
+std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
+  const EquilibriumSums balance{d.JointLoads.X + d.MemberLoads.X + d.Reactions.X,
+                                d.JointLoads.Y + d.MemberLoads.Y + d.Reactions.Y,
+                                d.JointLoads.Moment + d.MemberLoads.Moment + d.Reactions.Moment};
+  std::vector<std::string> lines = {
+      "",
+      Margin("================ Equilibrium Check ================="),
+      Margin("               ------ X ------  ------ Y ------  --- Moment ----"),
+      SumsLine("Joint loads", d.JointLoads),
+      SumsLine("Member loads", d.MemberLoads),
+      SumsLine("Reactions", d.Reactions),
+      SumsLine("Out of balance", balance),
+      Margin("Moments about the origin, counterclockwise positive."),
+      Margin("Largest residual of K.x - load, relative to the largest load: " +
+             NumberText(static_cast<float>(d.RelativeResidual))),
+  };
+  if (d.UnstiffenedDofs.empty()) {
+    lines.push_back(Margin("Free degrees of freedom that no member stiffens: none"));
+  } else {
+    lines.push_back(Margin("Free degrees of freedom that no member stiffens (unit diagonal):"));
+    for (const DofName& dof : d.UnstiffenedDofs) lines.push_back(Margin("  " + DescribeDof(dof)));
+  }
+  return lines;
+}
+
+std::string SolveText(const FrameModel& frame, const AnalysisDiagnostics& diagnostics) {
+  std::string text;
+  for (const std::string& line : ResultTableLines(frame)) text += line + '\n';
+  for (const std::string& line : DiagnosticLines(diagnostics)) text += line + '\n';
+  return text;
+}
+
+// Numbers are kept in the document as the exact double of their float, so
+// that the writer can print the float's own shortest text.
+Json Number(float x) { return static_cast<double>(x); }
+
+// A double of the engine in single precision like the results, unless it lies
+// beyond single precision.
+Json Number(double x) {
+  const auto narrow = static_cast<float>(x);
+  return std::isfinite(narrow) ? Number(narrow) : Json(x);
+}
+
+std::string JsonText(double x) {
+  if (!std::isfinite(x)) return "null";  // as the library writes it
+  const auto narrow = static_cast<float>(x);
+  if (static_cast<double>(narrow) == x) return JsonNumberText(narrow);
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, written.ptr);
+}
+
+// Writes the document as nlohmann's dump(2) lays it out, but every
+// floating-point number with the shortest text of its float: the library's own
+// float printing is round-trip safe, not always shortest.
+void WriteJson(const Json& value, int depth, std::string& out) {
+  const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
+  const std::string closing(static_cast<std::size_t>(2 * depth), ' ');
+  if (value.is_object() || value.is_array()) {
+    const bool object = value.is_object();
+    if (value.empty()) {
+      out += object ? "{}" : "[]";
+      return;
+    }
+    out += object ? "{\n" : "[\n";
+    bool first = true;
+    for (auto item = value.begin(); item != value.end(); ++item) {
+      if (!first) out += ",\n";
+      first = false;
+      out += indent;
+      if (object) out += Json(item.key()).dump() + ": ";
+      WriteJson(item.value(), depth + 1, out);
+    }
+    out += "\n" + closing + (object ? "}" : "]");
+  } else if (value.is_number_float()) {
+    out += JsonText(value.get<double>());
+  } else {
+    out += value.dump();
+  }
+}
+
+Json SumsJson(const EquilibriumSums& sums) {
+  return Json{{"x", Number(sums.X)}, {"y", Number(sums.Y)}, {"moment", Number(sums.Moment)}};
+}
+
+Json DofJson(const DofName& dof) {
+  static constexpr const char* Directions[] = {"x", "y", "rotation"};
+  return Json{{"joint", dof.Joint}, {"direction", Directions[dof.Direction % 3]}};
+}
+
+std::string SolveJson(const FrameModel& frame, const AnalysisDiagnostics& d) {
+  Json displacements = Json::array();
+  Json reactions = Json::array();
+  for (int j = 1; j <= JointTotal(frame); ++j) {
+    const JointDofs dofs = DofsOf(j);
+    displacements.push_back(Json{{"joint", j},
+                                 {"x", Number(frame.JointDisplacement[dofs.X])},
+                                 {"y", Number(frame.JointDisplacement[dofs.Y])},
+                                 {"rotation", Number(frame.JointDisplacement[dofs.Rotation])}});
+    if (frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
+        frame.DofRestrained[dofs.Rotation] != 0) {
+      reactions.push_back(Json{{"joint", j},
+                               {"x", Number(frame.SupportReaction[dofs.X])},
+                               {"y", Number(frame.SupportReaction[dofs.Y])},
+                               {"moment", Number(frame.SupportReaction[dofs.Rotation])}});
+    }
+  }
+  Json members = Json::array();
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const EndValues& f = frame.MemberEndForce[m];
+    members.push_back(Json{{"member", m},
+                           {"axial_end1", Number(f[1])},
+                           {"shear_end1", Number(f[2])},
+                           {"moment_end1", Number(f[3])},
+                           {"axial_end2", Number(f[4])},
+                           {"shear_end2", Number(f[5])},
+                           {"moment_end2", Number(f[6])}});
+  }
+  Json unstiffened = Json::array();
+  for (const DofName& dof : d.UnstiffenedDofs) unstiffened.push_back(DofJson(dof));
+  const Json document{
+      {"displacements", displacements},
+      {"member_forces", members},
+      {"reactions", reactions},
+      {"equilibrium", Json{{"joint_loads", SumsJson(d.JointLoads)},
+                           {"member_loads", SumsJson(d.MemberLoads)},
+                           {"reactions", SumsJson(d.Reactions)},
+                           {"relative_residual", Number(d.RelativeResidual)}}},
+      {"diagnostics", Json{{"unstiffened_dofs", unstiffened}}},
+  };
+  std::string text;
+  WriteJson(document, 0, text);
+  return text + '\n';
+}
+
+int Solve(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+  Send(out, json ? SolveJson(frame, outcome.Diagnostics) : SolveText(frame, outcome.Diagnostics));
+  return StatusSuccess;
+}
+
+// ------------------------------------------------------------------ report
+
+struct ReportOptions {
+  std::string File;
+  std::string OutFile;
+  int FirstPage = StartingPageNumber;
+  std::string Designation;  // UTF-8 as typed; the frame's designation when not given
+  bool DesignationGiven = false;
+};
+
+int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  ReportState state;
+  state.PageNumber = options.FirstPage;
+  // The report's texts are code page 437, like everything the dialogue types;
+  // the report cuts the designation to its 20 characters.
+  const std::string designation =
+      options.DesignationGiven ? Cp(options.Designation) : frame.Project.FrameDesignation;
+  const std::string bytes = BuildReport(frame, state, designation);
+  if (options.OutFile.empty()) {
+    Send(out, bytes);
+  } else {
+    ReplaceFileContents(options.OutFile, bytes, LocReportWrite);
+  }
+  return StatusSuccess;
+}
+
+// ------------------------------------------------------------------ parsing
+
+std::string ProgramDescription() {
+  return std::string(ProductName) + " " + std::string(VersionText) +
+         " - linear static analysis of plane rigid frames by the stiffness method.\n"
+         "Without a command: the full-screen program (a terminal of 80x25 or more),\n"
+         "with FILE loaded after the disclaimer as \"Get Description from Disk\" loads it.";
+}
+
+constexpr const char* HelpFooter =
+    "Exit status: 0 success, 1 the frame could not be loaded, calculated or\n"
+    "written, 2 a usage error. See kestrel(1).";
+
+}  // namespace
+
+std::string JsonNumberText(float x) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, x);
+  std::string number(text, written.ptr);
+  if (std::isfinite(x) && number.find_first_of(".e") == std::string::npos) number += ".0";
+  return number;
+}
+
+int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
+                   std::ostream& out, std::ostream& err) {
+  CLI::App app(ProgramDescription(), "kestrel");
+  app.footer(HelpFooter);
+  app.set_version_flag("--version", "kestrel " + std::string(VersionText),
+                       "Print the version and exit");
+  app.require_subcommand(0, 1);
+
+  std::string openFile;
+  CLI::Option* openOption =
+      app.add_option("FILE", openFile, "Frame file to open after the disclaimer")->type_name("");
+
+  CLI::App* solve = app.add_subcommand(
+      "solve", "Load FILE, calculate it and write the results to standard output");
+  std::string solveFile;
+  bool json = false;
+  solve->add_option("FILE", solveFile, "Frame file (either layout)")->required()->type_name("");
+  solve->add_flag("--json", json, "Write one JSON document instead of the result tables");
+  solve->footer(HelpFooter);
+
+  CLI::App* report = app.add_subcommand(
+      "report", "Load FILE, calculate it and write the printed report, as the printer gets it");
+  ReportOptions reportOptions;
+  report->add_option("FILE", reportOptions.File, "Frame file (either layout)")
+      ->required()
+      ->type_name("");
+  report
+      ->add_option("-o,--output", reportOptions.OutFile,
+                   "Write the report to OUTFILE (replaced) instead of standard output")
+      ->type_name("OUTFILE");
+  report->add_option("--first-page", reportOptions.FirstPage, "Number of the first page (1-255)")
+      ->check(CLI::Range(1, LastPageNumber))
+      ->type_name("N");
+  CLI::Option* designationOption =
+      report
+          ->add_option("--designation", reportOptions.Designation,
+                       "Designation in the report title, at most 20 characters (default: the "
+                       "frame's designation)")
+          ->type_name("TEXT");
+  report->footer(HelpFooter);
+
+  try {
+    app.parse(argc, argv);
+    if (openOption->count() > 0 && (solve->parsed() || report->parsed())) {
+      throw CLI::ExtrasError(std::vector<std::string>{openFile});
+    }
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return out.flush() ? StatusSuccess : StatusFailed;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return out.flush() ? StatusSuccess : StatusFailed;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return out.flush() ? StatusSuccess : StatusFailed;
+  } catch (const CLI::ParseError& e) {
+    Say(err, e.what());
+    Say(err, "run \"kestrel --help\" for the usage");
+    return StatusUsage;
+  }
+
+  if (solve->parsed()) return Guarded(err, [&] { return Solve(solveFile, json, out, err); });
+  if (report->parsed()) {
+    reportOptions.DesignationGiven = designationOption->count() > 0;
+    return Guarded(err, [&] { return Report(reportOptions, out, err); });
+  }
+  if (openOption->count() == 0) return interactive({});
+  return interactive([openFile](ProgramState& state) {
+    ClearScreen();
+    LoadFrameFile(state.Frame, state.Progress, openFile);
+  });
+}
+
+}  // namespace kestrel

@@ -1,0 +1,48 @@
+// The command line of kestrel: the interactive program, with a frame file
+// opened after the disclaimer or without, and the two modes that need no
+// terminal: "solve" (the result tables or a JSON document on standard output)
+// and "report" (the printed report as the printer receives it).
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/main_loop.h"
+
+namespace kestrel {
+
+// Where the command line raises run-time errors (13xx).
+constexpr int LocOutputWrite = 1301;  // standard output could not be written
+constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
+
+// Exit statuses of the modes without a terminal.
+constexpr int StatusSuccess = 0;
+constexpr int StatusFailed = 1;  // the frame could not be loaded or calculated, or not written
+constexpr int StatusUsage = 2;   // an unknown option, a missing or surplus argument, a bad value
+
+// Runs once after the disclaimer was accepted, inside the main loop's recovery
+// routes (RunProgram's afterAccept).
+using AfterAccept = std::function<void(ProgramState&)>;
+// Starts the interactive program on the user's terminal and returns its exit
+// status; main provides it, so that this file never touches the terminal.
+using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
+
+// Parses the arguments and runs the mode they name:
+//   kestrel                      the interactive program (afterAccept empty)
+//   kestrel FILE                 the interactive program, FILE loaded after the
+//                                disclaimer as "Get Description from Disk" loads it
+//   kestrel solve FILE [--json]  load, calculate, write the results to out
+//   kestrel report FILE [-o OUTFILE] [--first-page N] [--designation TEXT]
+//   kestrel --help | --version
+// Help and version go to out; every message of a failure goes to err, each line
+// starting with "kestrel: ". Returns the exit status: the interactive start's,
+// or StatusSuccess, StatusFailed or StatusUsage.
+int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
+                   std::ostream& out, std::ostream& err);
+
+// The JSON text of a single-precision value: the shortest decimal text that
+// reads back as x, with ".0" added to a whole number (0.1, 0.0, -2.5, 1e-07).
+std::string JsonNumberText(float x);
+
+}  // namespace kestrel

@@ -1,0 +1,648 @@
+// The command line as a script uses it: the built kestrel run with its output
+// in files and no terminal, compared with what the program's own loader,
+// analysis and report make of the same frame file in this process.
+#include "app/command_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "persistence/frame_disk.h"
+#include "persistence/frame_file.h"
+#include "platform/cp437.h"
+#include "report/report_body.h"
+#include "report/report_fixtures.h"
+#include "report/report_pages.h"
+#include "shell/errors.h"
+
+extern char** environ;
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------------ frames
+
+FrameModel NewFrame(int joints, int members) {
+  FrameModel frame;
+  frame.JointCount = static_cast<float>(joints);
+  frame.MemberCount = static_cast<float>(members);
+  frame.DofCount = static_cast<float>(3 * joints);
+  ResetFrameStorage(frame);
+  frame.ElasticModulus = 29000;
+  return frame;
+}
+
+void SetJoint(FrameModel& frame, int j, float x, float y, std::array<int, 3> restrained,
+              std::array<float, 3> loads = {}) {
+  frame.JointX[j] = x;
+  frame.JointY[j] = y;
+  const JointDofs d = DofsOf(j);
+  const int dofs[] = {d.X, d.Y, d.Rotation};
+  for (int i = 0; i < 3; ++i) {
+    frame.DofRestrained[dofs[i]] = static_cast<float>(restrained[i]);
+    frame.DofLoad[dofs[i]] = loads[i];
+  }
+}
+
+void SetMember(FrameModel& frame, int m, int end1, int end2, float inertia, float area,
+               EndPair pinned = {}, std::vector<MemberLoad> loads = {}) {
+  frame.MemberEnd1[m] = static_cast<float>(end1);
+  frame.MemberEnd2[m] = static_cast<float>(end2);
+  frame.MemberInertia[m] = inertia;
+  frame.MemberArea[m] = area;
+  frame.MemberPinned[m] = pinned;
+  frame.MemberLoadCount[m] = static_cast<float>(loads.size());
+  for (std::size_t k = 0; k < loads.size(); ++k) frame.MemberLoads[m][k + 1] = loads[k];
+}
+
+// A portal 20 wide and 12 high: fixed at joint 1, pinned at joint 4, a sway
+// load and a moment at the top, loads on every member, the beam pinned at end 2.
+FrameModel Portal() {
+  FrameModel frame = NewFrame(4, 3);
+  frame.Project.ProjectName = "Warehouse portal";
+  frame.Project.ProjectCode = "P-7";
+  frame.Project.FrameDesignation = "Portal B";
+  SetJoint(frame, 1, 0, 0, {1, 1, 1});
+  SetJoint(frame, 2, 0, 12, {0, 0, 0}, {10, 0, 0});
+  SetJoint(frame, 3, 20, 12, {0, 0, 0}, {0, -5, 7.5f});
+  SetJoint(frame, 4, 20, 0, {1, 1, 0});
+  SetMember(frame, 1, 1, 2, 300, 12, {}, {{PointLoad, 4, 6, 0}});
+  SetMember(frame, 2, 2, 3, 500, 15, {0, 1},
+            {{UniformLoad, -40, 0, 20}, {PointLoad, -12.5f, 5, 0}, {IncreasingToEnd2, -3, 10, 10}});
+  SetMember(frame, 3, 4, 3, 300, 12, {}, {{AxialLoad, -2, 4, 0}, {IncreasingToEnd1, 1.5f, 2, 8}});
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+// Two bars pinned at both ends: no member stiffens any joint's rotation.
+FrameModel Truss(float apexMoment = 0) {
+  FrameModel frame = NewFrame(3, 2);
+  frame.Project.FrameDesignation = "Truss";
+  SetJoint(frame, 1, 0, 0, {1, 1, 0});
+  SetJoint(frame, 2, 4, 3, {0, 0, 0}, {0.1f, -10, apexMoment});
+  SetJoint(frame, 3, 8, 0, {1, 1, 0});
+  SetMember(frame, 1, 1, 2, 10, 2, {1, 1});
+  SetMember(frame, 2, 2, 3, 10, 2, {1, 1});
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+// A beam on two rollers: nothing holds it along its axis.
+FrameModel Mechanism() {
+  FrameModel frame = NewFrame(2, 1);
+  SetJoint(frame, 1, 0, 0, {0, 1, 0});
+  SetJoint(frame, 2, 10, 0, {0, 1, 0}, {0, 0, 5});
+  SetMember(frame, 1, 1, 2, 100, 10);
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+FrameModel LoadOffMember() {
+  FrameModel frame = Mechanism();
+  frame.DofRestrained[DofsOf(1).X] = 1;
+  frame.MemberLoadCount[1] = 1;
+  frame.MemberLoads[1][1] = {PointLoad, -1, 15, 0};
+  return frame;
+}
+
+FrameModel ZeroLengthMember() {
+  FrameModel frame = Mechanism();
+  frame.DofRestrained[DofsOf(1).X] = 1;
+  frame.JointX[2] = 0;
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+// A cantilever of 10 in the earlier layout (inertia before area, no fillers),
+// with a point load of -2 at 5 and a joint load at its tip.
+constexpr std::string_view EarlierCantilever =
+    "\"Cantilever\",\"Old job\",\"Here\",\"C-1\",\"Me\"\r\n"
+    "1,2,1,3,29000,6,3\r\n"
+    "0,0,1,1,1,0,0,0\r\n"
+    "10,0,0,0,0,0,-5,0\r\n"
+    "1,2,100,10,1,0,0\r\n"
+    "1,-2,5,0\r\n";
+
+// ------------------------------------------------------------------ running kestrel
+
+struct Outcome {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/kst-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    Write("PORTAL.FRM", FrameFileText(Portal()));
+    Write("TRUSS.FRM", FrameFileText(Truss()));
+    Write("OLD.FRM", EarlierCantilever);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+  void Write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+
+  // Runs kestrel in the test directory with standard input from /dev/null and
+  // standard output and error into files (standard output into stdoutPath
+  // when given).
+  Outcome Kestrel(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
+    const std::string outPath = Path(".stdout"), errPath = Path(".stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    std::vector<std::string> strings = {KESTREL_BINARY};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    Outcome run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, KESTREL_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+    if (spawned != 0) return run;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = stdoutPath.empty() ? Contents(outPath) : std::string();
+    run.Err = Contents(errPath);
+    return run;
+  }
+
+  // The file loaded and calculated in this process as the program does it.
+  FrameModel Analysed(const std::string& name, AnalysisOutcome* outcome = nullptr) const {
+    FrameModel frame;
+    Progress progress;
+    LoadFrameFile(frame, progress, Path(name));
+    const AnalysisOutcome result = AnalyseFrame(frame);
+    EXPECT_EQ(result.Status, AnalysisStatus::Solved) << result.Message;
+    if (outcome) *outcome = result;
+    return frame;
+  }
+
+  std::string dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// ------------------------------------------------------------------ JSON numbers
+
+// The significant digits of a decimal number text: "0.0" has none, "1.5e-07" two.
+std::string Digits(std::string_view text) {
+  std::string digits;
+  for (char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const auto first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "";
+  digits.erase(0, first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return digits;
+}
+
+std::string ShortestFloatText(float x) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+TEST(JsonNumberText, IsTheShortestTextOfTheFloat) {
+  const std::pair<float, const char*> cases[] = {
+      {0.1f, "0.1"},
+      {0.0f, "0.0"},
+      {1.0f, "1.0"},
+      {-2.5f, "-2.5"},
+      {0.3f, "0.3"},
+      {1e-7f, "1e-07"},
+      {16777216.0f, "16777216.0"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {-1.1754944e-38f, "-1.1754944e-38"},
+      {-3.2489844e+20f, "-3.2489844e+20"},
+  };
+  for (const auto& [x, text] : cases) EXPECT_EQ(JsonNumberText(x), text);
+}
+
+TEST(JsonNumberText, ReadsBackAsTheSameFloat) {
+  std::mt19937 random(20240601);
+  for (int i = 0; i < 200000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(random());
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string text = JsonNumberText(x);
+    const auto parsed = nlohmann::json::parse(text);
+    ASSERT_TRUE(parsed.is_number_float()) << text;
+    const auto back = static_cast<float>(parsed.get<double>());
+    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << text;
+  }
+}
+
+// The text of every floating-point number of a JSON document, in order.
+struct FloatTexts : nlohmann::json_sax<nlohmann::json> {
+  std::vector<std::string> Texts;
+  bool number_float(number_float_t, const string_t& text) override {
+    Texts.push_back(text);
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ solve
+
+// Every value of the document is the float the analysis left in memory, and
+// is written with the fewest digits that read back as that float.
+void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
+                         const AnalysisOutcome& outcome) {
+  const auto json = nlohmann::ordered_json::parse(document);
+  std::vector<float> expected;
+  auto value = [&expected](const nlohmann::ordered_json& item, const char* key, float want) {
+    ASSERT_TRUE(item.contains(key)) << key;
+    EXPECT_EQ(static_cast<float>(item[key].get<double>()), want) << key << " " << item.dump();
+    expected.push_back(want);
+  };
+
+  const int joints = JointTotal(frame);
+  ASSERT_EQ(json["displacements"].size(), static_cast<std::size_t>(joints));
+  for (int j = 1; j <= joints; ++j) {
+    const auto& item = json["displacements"][j - 1];
+    EXPECT_EQ(item["joint"], j);
+    const JointDofs d = DofsOf(j);
+    value(item, "x", frame.JointDisplacement[d.X]);
+    value(item, "y", frame.JointDisplacement[d.Y]);
+    value(item, "rotation", frame.JointDisplacement[d.Rotation]);
+  }
+  const int members = MemberTotal(frame);
+  ASSERT_EQ(json["member_forces"].size(), static_cast<std::size_t>(members));
+  static constexpr const char* ForceKeys[] = {
+      "", "axial_end1", "shear_end1", "moment_end1", "axial_end2", "shear_end2", "moment_end2"};
+  for (int m = 1; m <= members; ++m) {
+    const auto& item = json["member_forces"][m - 1];
+    EXPECT_EQ(item["member"], m);
+    for (int k = 1; k <= 6; ++k) value(item, ForceKeys[k], frame.MemberEndForce[m][k]);
+  }
+  std::size_t reaction = 0;
+  for (int j = 1; j <= joints; ++j) {
+    const JointDofs d = DofsOf(j);
+    if (frame.DofRestrained[d.X] + frame.DofRestrained[d.Y] + frame.DofRestrained[d.Rotation] ==
+        0) {
+      continue;
+    }
+    ASSERT_LT(reaction, json["reactions"].size());
+    const auto& item = json["reactions"][reaction++];
+    EXPECT_EQ(item["joint"], j);
+    value(item, "x", frame.SupportReaction[d.X]);
+    value(item, "y", frame.SupportReaction[d.Y]);
+    value(item, "moment", frame.SupportReaction[d.Rotation]);
+  }
+  EXPECT_EQ(json["reactions"].size(), reaction);
+
+  const AnalysisDiagnostics& diag = outcome.Diagnostics;
+  const auto& equilibrium = json["equilibrium"];
+  const std::pair<const char*, EquilibriumSums> sums[] = {{"joint_loads", diag.JointLoads},
+                                                          {"member_loads", diag.MemberLoads},
+                                                          {"reactions", diag.Reactions}};
+  for (const auto& [key, sum] : sums) {
+    value(equilibrium[key], "x", static_cast<float>(sum.X));
+    value(equilibrium[key], "y", static_cast<float>(sum.Y));
+    value(equilibrium[key], "moment", static_cast<float>(sum.Moment));
+  }
+  value(equilibrium, "relative_residual", static_cast<float>(diag.RelativeResidual));
+  const auto& unstiffened = json["diagnostics"]["unstiffened_dofs"];
+  ASSERT_EQ(unstiffened.size(), diag.UnstiffenedDofs.size());
+  for (std::size_t i = 0; i < unstiffened.size(); ++i) {
+    const char* directions[] = {"x", "y", "rotation"};
+    EXPECT_EQ(unstiffened[i]["joint"], diag.UnstiffenedDofs[i].Joint);
+    EXPECT_EQ(unstiffened[i]["direction"], directions[diag.UnstiffenedDofs[i].Direction]);
+  }
+
+  FloatTexts texts;
+  ASSERT_TRUE(nlohmann::json::sax_parse(document, &texts));
+  ASSERT_EQ(texts.Texts.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Digits(texts.Texts[i]), Digits(ShortestFloatText(expected[i]))) << texts.Texts[i];
+  }
+}
+
+TEST_F(CommandLineTest, SolveJsonHoldsWhatTheAnalysisLeavesInMemory) {
+  for (const char* name : {"PORTAL.FRM", "TRUSS.FRM", "OLD.FRM"}) {
+    SCOPED_TRACE(name);
+    AnalysisOutcome outcome;
+    const FrameModel frame = Analysed(name, &outcome);
+    const Outcome run = Kestrel({"solve", name, "--json"});
+    EXPECT_EQ(run.Status, StatusSuccess) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    ExpectDocumentHolds(run.Out, frame, outcome);
+  }
+}
+
+TEST_F(CommandLineTest, SolveJsonShowsTheChecksOfTheAnalysis) {
+  const auto portal = nlohmann::json::parse(Kestrel({"solve", "PORTAL.FRM", "--json"}).Out);
+  const auto& eq = portal["equilibrium"];
+  EXPECT_EQ(eq["joint_loads"]["x"], 10.0);
+  EXPECT_EQ(eq["joint_loads"]["y"], -5.0);
+  for (const char* axis : {"x", "y", "moment"}) {
+    const double balance = eq["joint_loads"][axis].get<double>() +
+                           eq["member_loads"][axis].get<double>() +
+                           eq["reactions"][axis].get<double>();
+    EXPECT_NEAR(balance, 0, 1e-3) << axis;
+  }
+  EXPECT_LT(eq["relative_residual"].get<double>(), 1e-9);
+  EXPECT_EQ(portal["diagnostics"]["unstiffened_dofs"], nlohmann::json::array());
+
+  const auto truss = nlohmann::json::parse(Kestrel({"solve", "TRUSS.FRM", "--json"}).Out);
+  EXPECT_EQ(truss["diagnostics"]["unstiffened_dofs"],
+            nlohmann::json::parse(R"([{"joint":1,"direction":"rotation"},
+                                      {"joint":2,"direction":"rotation"},
+                                      {"joint":3,"direction":"rotation"}])"));
+  EXPECT_EQ(truss["displacements"][0]["x"].dump(), "0.0");  // a support does not move
+}
+
+TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
+  for (const char* name : {"PORTAL.FRM", "TRUSS.FRM", "OLD.FRM"}) {
+    SCOPED_TRACE(name);
+    const FrameModel frame = Analysed(name);
+    ReportState state;
+    const auto body = testing::ReportBodyLines(
+        testing::ReportPages(BuildReport(frame, state, frame.Project.FrameDesignation)));
+    const auto first = std::find(body.begin(), body.end(),
+                                 Margin("=============== Joint Displacements ================"));
+    ASSERT_NE(first, body.end());
+    const std::vector<std::string> tables(first, body.end());
+
+    const Outcome run = Kestrel({"solve", name});
+    EXPECT_EQ(run.Status, StatusSuccess) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_GT(lines.size(), tables.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + tables.size()), tables);
+    EXPECT_EQ(lines[tables.size()], "");
+    EXPECT_EQ(lines[tables.size() + 1],
+              Margin("================ Equilibrium Check ================="));
+  }
+}
+
+// The numbers of a line of the check, after its label.
+std::vector<double> Numbers(const std::string& line) {
+  std::vector<double> numbers;
+  std::istringstream in(line.substr(line.find_first_of("+-0123456789")));
+  for (double x; in >> x;) numbers.push_back(x);
+  return numbers;
+}
+
+TEST_F(CommandLineTest, SolveTextChecksEquilibriumAndNamesTheUnstiffenedDofs) {
+  const std::vector<std::string> portal = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
+  auto row = [](const std::vector<std::string>& lines, const std::string& label) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [&label](const std::string& line) {
+      return line.starts_with(Margin(label));
+    });
+    return it == lines.end() ? std::string() : *it;
+  };
+  EXPECT_EQ(Numbers(row(portal, "Joint loads")), (std::vector<double>{10, -5, -212.5}));
+  const std::vector<double> balance = Numbers(row(portal, "Out of balance"));
+  ASSERT_EQ(balance.size(), 3u);
+  for (double x : balance) EXPECT_NEAR(x, 0, 1e-3);
+  EXPECT_EQ(portal.back(), Margin("Free degrees of freedom that no member stiffens: none"));
+
+  const std::vector<std::string> truss = Lines(Kestrel({"solve", "TRUSS.FRM"}).Out);
+  ASSERT_GE(truss.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(truss.end() - 4, truss.end()),
+            (std::vector<std::string>{
+                Margin("Free degrees of freedom that no member stiffens (unit diagonal):"),
+                Margin("  joint 1 rotation"), Margin("  joint 2 rotation"),
+                Margin("  joint 3 rotation")}));
+}
+
+// ------------------------------------------------------------------ report
+
+TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
+  const FrameModel portal = Analysed("PORTAL.FRM");
+  ReportState first;
+  const std::string plain = BuildReport(portal, first, "Portal B");
+  const Outcome run = Kestrel({"report", "PORTAL.FRM"});
+  EXPECT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, plain);
+
+  ReportState seventh;
+  seventh.PageNumber = 7;
+  const std::string chosen = BuildReport(portal, seventh, Cp("Süd-Halle, Achse 12 und 13"));
+  const Outcome options = Kestrel(
+      {"report", "PORTAL.FRM", "--first-page", "7", "--designation", "Süd-Halle, Achse 12 und 13"});
+  EXPECT_EQ(options.Status, StatusSuccess) << options.Err;
+  EXPECT_EQ(options.Out, chosen);
+  EXPECT_NE(chosen, plain);
+
+  Write("REPORT.PRN", "an older report that is longer than nothing");
+  const Outcome toFile = Kestrel({"report", "-o", "REPORT.PRN", "OLD.FRM", "--designation", ""});
+  EXPECT_EQ(toFile.Status, StatusSuccess) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
+  ReportState again;
+  EXPECT_EQ(Contents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
+}
+
+// ------------------------------------------------------------------ failures
+
+struct BadCase {
+  std::vector<std::string> Args;
+  int Status;
+  std::vector<std::string> ErrStarts;  // the first lines of standard error, each a prefix
+};
+
+TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
+  Write("EMPTY.FRM", "");
+  const std::string portal = FrameFileText(Portal());
+  Write("SHORT.FRM", portal.substr(0, portal.size() / 2));
+  FrameModel badEnd = Portal();
+  badEnd.MemberEnd2[3] = 9;
+  Write("BADEND.FRM", FrameFileText(badEnd));
+  Write("MECH.FRM", FrameFileText(Mechanism()));
+  Write("MOMENT.FRM", FrameFileText(Truss(2.5f)));
+  Write("OFF.FRM", FrameFileText(LoadOffMember()));
+  Write("ZERO.FRM", FrameFileText(ZeroLengthMember()));
+  const std::string run = "kestrel: run \"kestrel --help\" for the usage";
+
+  const BadCase cases[] = {
+      {{"solve"}, StatusUsage, {"kestrel: FILE is required", run}},
+      {{"report"}, StatusUsage, {"kestrel: FILE is required", run}},
+      {{"--bogus"}, StatusUsage, {"kestrel: The following argument was not expected: --bogus"}},
+      {{"solve", "PORTAL.FRM", "--bogus"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"solve", "PORTAL.FRM", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"solve", "PORTAL.FRM", "-o", "X.PRN"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"report", "PORTAL.FRM", "--json"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"report", "PORTAL.FRM", "--first-page", "0"}, StatusUsage, {"kestrel: --first-page"}},
+      {{"report", "PORTAL.FRM", "--first-page", "256"}, StatusUsage, {"kestrel: --first-page"}},
+      {{"report", "PORTAL.FRM", "--first-page", "two"}, StatusUsage, {"kestrel: --first-page"}},
+      {{"report", "PORTAL.FRM", "-o"}, StatusUsage, {"kestrel: --output"}},
+      {{"PORTAL.FRM", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"PORTAL.FRM", "solve", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"solve", "MISSING.FRM"},
+       StatusFailed,
+       {"kestrel: Cannot locate file: MISSING.FRM",
+        "kestrel: MISSING.FRM: No such file or directory (error code 53, error address 801)"}},
+      {{"report", "EMPTY.FRM"}, StatusFailed, {"kestrel: Cannot locate file: EMPTY.FRM"}},
+      {{"solve", "."}, StatusFailed, {"kestrel: Cannot locate file: ."}},
+      {{"solve", "SHORT.FRM", "--json"},
+       StatusFailed,
+       {"kestrel: File: SHORT.FRM is corrupt.  Cannot load.",
+        "kestrel: the file ends before all values were read (error code 62, error address 804)"}},
+      {{"report", "BADEND.FRM"},
+       StatusFailed,
+       {"kestrel: File: BADEND.FRM is corrupt.  Cannot load."}},
+      {{"solve", "MECH.FRM"},
+       StatusFailed,
+       {"kestrel: BAD INPUT DATA - Frame fails, recheck input",
+        "kestrel: the failing pivot belongs to joint 2 X"}},
+      {{"solve", "MOMENT.FRM", "--json"},
+       StatusFailed,
+       {"kestrel: BAD INPUT DATA - Frame fails, recheck input",
+        "kestrel: joint 2 rotation carries a load, but no member stiffens it"}},
+      {{"report", "OFF.FRM"},
+       StatusFailed,
+       {"kestrel: Member 1: load 1 lies outside the member - recheck input"}},
+      {{"solve", "ZERO.FRM"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 11, error address " +
+        std::to_string(LocZeroLengthStiffness) + ")"}},
+      {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +
+        std::to_string(LocReportWrite) + ")"}},
+  };
+  for (const BadCase& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.Args) command += " " + arg;
+    SCOPED_TRACE("kestrel" + command);
+    const Outcome result = Kestrel(c.Args);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_EQ(result.Out, "");
+    const std::vector<std::string> lines = Lines(result.Err);
+    ASSERT_GE(lines.size(), c.ErrStarts.size()) << result.Err;
+    for (std::size_t i = 0; i < c.ErrStarts.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(c.ErrStarts[i])) << lines[i];
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
+}
+
+TEST_F(CommandLineTest, OutputThatCannotBeWrittenIsAFailure) {
+  const Outcome run = Kestrel({"solve", "PORTAL.FRM"}, "/dev/full");
+  EXPECT_EQ(run.Status, StatusFailed);
+  EXPECT_TRUE(run.Err.starts_with("kestrel: AN ERROR HAS OCCURRED (error code 57, error address " +
+                                  std::to_string(LocOutputWrite) + ")"))
+      << run.Err;
+}
+
+TEST_F(CommandLineTest, HelpAndVersionNeedNoFrame) {
+  const Outcome version = Kestrel({"--version"});
+  EXPECT_EQ(version.Status, StatusSuccess);
+  EXPECT_EQ(version.Out, "kestrel 3.03\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"solve", "--help"}, {"report", "-h"}}) {
+    const Outcome help = Kestrel(args);
+    EXPECT_EQ(help.Status, StatusSuccess);
+    EXPECT_EQ(help.Err, "");
+    EXPECT_NE(help.Out.find("Usage: kestrel"), std::string::npos) << help.Out;
+  }
+  EXPECT_NE(Kestrel({"report", "--help"}).Out.find("--first-page"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ interactive start
+
+TEST(CommandLineStart, OpensTheFileInsideTheDialogueOrStartsItPlain) {
+  std::vector<bool> withFile;
+  const InteractiveStart start = [&withFile](const AfterAccept& afterAccept) {
+    withFile.push_back(static_cast<bool>(afterAccept));
+    return 42;
+  };
+  std::ostringstream out, err;
+  const char* plain[] = {"kestrel"};
+  EXPECT_EQ(RunCommandLine(1, plain, start, out, err), 42);
+  const char* open[] = {"kestrel", "/nonexistent/PORTAL.FRM"};
+  EXPECT_EQ(RunCommandLine(2, open, start, out, err), 42);
+  EXPECT_EQ(withFile, (std::vector<bool>{false, true}));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(CommandLineStart, TheFileIsLoadedUnderTheLoaderRoutes) {
+  AfterAccept opened;
+  const InteractiveStart start = [&opened](const AfterAccept& afterAccept) {
+    opened = afterAccept;
+    return 0;
+  };
+  std::ostringstream out, err;
+  const char* args[] = {"kestrel", "/nonexistent/PORTAL.FRM"};
+  ASSERT_EQ(RunCommandLine(2, args, start, out, err), 0);
+  ASSERT_TRUE(opened);
+  ProgramState state;
+  state.Frame = Portal();
+  const std::string before = FrameFileText(state.Frame);
+  try {
+    opened(state);
+    ADD_FAILURE() << "a missing file loads nothing";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code, ErrFileNotFound);
+  }
+  EXPECT_EQ(RouteInForce, RecoveryRoute::FileNotFound);
+  EXPECT_EQ(RouteFileName, "/nonexistent/PORTAL.FRM");
+  RouteInForce = RecoveryRoute::General;
+  RouteFileName.clear();
+  EXPECT_EQ(FrameFileText(state.Frame), before);
+}
+
+}  // namespace
+}  // namespace kestrel
