@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "app/main_loop.h"
 #include "e2e/tmux_session.h"
 #include "persistence/frame_file.h"
@@ -106,7 +107,7 @@ TEST_F(PrintoutRecoveryTest, FailingPrinterShowsTheErrorScreenAndReturnsToTheMen
   EXPECT_FALSE(fs::exists(dir_ + "/KESTREL.PRN"));
 }
 
-TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
+TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
   const std::string work = TempDirectory();
   ASSERT_FALSE(work.empty());
   const FrameModel portal = PortalFrame();
@@ -114,13 +115,15 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
     std::ofstream out(work + "/PORTAL.FRM", std::ios::binary);
     out << FrameFileText(portal);
   }
-  // The same file read back, as the program holds it after loading (a frame
-  // file keeps no results, so they print as zeros).
-  FrameModel loaded;
+  // The same file read back and calculated, as the program holds it after
+  // "Get Description from Disk" and "Run Calculations".
+  FrameModel analysed;
   {
     std::ifstream in(work + "/PORTAL.FRM", std::ios::binary);
-    ReadAnyFrameFile(in, loaded);
+    ReadAnyFrameFile(in, analysed);
   }
+  const FrameModel unanalysed = analysed;
+  ASSERT_EQ(AnalyseFrame(analysed).Status, AnalysisStatus::Solved);
 
   {
     TmuxSession session({}, work, {"KESTREL_PRINTER="});
@@ -131,6 +134,7 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
     ASSERT_TRUE(session.WaitForText("portal.frm"));
     session.Keys({"Enter"});
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"r"});  // the calculation returns to the menu by itself
     session.Keys({"p"});
     ASSERT_TRUE(session.WaitForText("PRINTOUT MENU"));
     session.Keys({"1"});
@@ -144,7 +148,9 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfALoadedFrameToKestrelPrn) {
     const std::string printed = Contents(fs::path(work) / "KESTREL.PRN");
 
     ReportState state;
-    EXPECT_EQ(printed, BuildReport(loaded, state, "Frame A"));
+    EXPECT_EQ(printed, BuildReport(analysed, state, "Frame A"));
+    ReportState other;
+    EXPECT_NE(printed, BuildReport(unanalysed, other, "Frame A"));  // results, not zeros
     const auto pages = ReportPages(printed);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0][3], "    Project: Warehouse portal frame           Designer: J. Smith    ");
