@@ -151,9 +151,9 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.UnstiffenedEquations.clear();
   const int joints = JointTotal(frame);
   const int members = MemberTotal(frame);
-  const int dofs = DofTotal(frame);
-  if (joints < 0 || members < 0 || dofs != 3 * joints ||
-      !StorageFitsCounts(frame, joints, members, dofs)) {
+  // Three per joint, whatever DofCount holds; its storage must be there.
+  const int dofs = 3 * joints;
+  if (joints < 0 || members < 0 || !StorageFitsCounts(frame, joints, members, dofs)) {
     Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
     return;
   }

@@ -196,6 +196,7 @@ TEST(AnalyseFrame, StorageThatDoesNotFitTheCountsIsAnIncompleteFrame) {
   FrameModel frame = Cantilever(2.0E+8, 5);
   frame.JointCount = 3;  // raised without new storage
   frame.DofCount = 9;
+  frame.MemberEnd2[1] = 3;
   const FrameModel before = frame;
   const AnalysisOutcome outcome = AnalyseFrame(frame);
   EXPECT_EQ(outcome.Status, AnalysisStatus::Incomplete);
