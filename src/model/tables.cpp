@@ -1,6 +1,7 @@
 #include "model/tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -96,11 +97,20 @@ void PrintJointValues(const FrameModel& frame, int row, int joint) {
   PrintAt(row, 67, FittedNumber(frame.DofLoad[dofs.Rotation], 11));
 }
 
-// End joints go to 32000: five columns ending where the three-column mask ends.
+// An end joint in its three-column cell; joint numbers go to 32000, so a
+// larger one takes five columns ending where the three-column cell ends.
+void PrintEndJoint(int row, int column, float joint) {
+  if (joint >= 0 && joint <= 999 && joint == std::trunc(joint)) {
+    PrintAt(row, column, FormatMask("###", {joint}));
+  } else {
+    PrintAt(row, column - 2, FittedNumber(joint, 5));
+  }
+}
+
 void PrintMemberValues(const FrameModel& frame, int row, int member) {
   PrintItemNumber(row, member);
-  PrintAt(row, 6, FittedNumber(frame.MemberEnd1[member], 5));
-  PrintAt(row, 14, FittedNumber(frame.MemberEnd2[member], 5));
+  PrintEndJoint(row, 8, frame.MemberEnd1[member]);
+  PrintEndJoint(row, 16, frame.MemberEnd2[member]);
   PrintAt(row, 24, YesNo(frame.MemberPinned[member].End1));
   PrintAt(row, 32, YesNo(frame.MemberPinned[member].End2));
   PrintAt(row, 39, FittedNumber(frame.MemberInertia[member], 15));

@@ -91,6 +91,7 @@ TEST_F(TableTest, MemberGridLayout) {
   frame.MemberInertia[1] = 833.3333f;
   frame.MemberArea[1] = 12;
   frame.MemberLoadCount[1] = 2;
+  frame.MemberEnd2[2] = 31999;  // wider than its cell
   RunsOutOfKeys([&] { MemberTable(frame, progress); });
   EXPECT_EQ(RowSlice(1, 1, 80), std::string(31, ' ') + "Describe Members" + std::string(33, ' '));
   constexpr std::string_view Header4 =
@@ -101,7 +102,16 @@ TEST_F(TableTest, MemberGridLayout) {
   EXPECT_EQ(TextAt(6, 1, Row1), Row1);
   EXPECT_EQ(CellAttr(6, 20), Attr(Brown, Black));
   EXPECT_EQ(CellAttr(6, 10), Attr(Black, LightGrey));
+  // The end joints fill only their three-column cells (8-10, 16-18): the
+  // blanks before them keep the template's colours in the highlighted row.
+  for (const int column : {6, 7, 14, 15}) {
+    EXPECT_EQ(CellAttr(6, column), Attr(Brown, Black)) << column;
+  }
+  for (const int column : {8, 16, 18}) {
+    EXPECT_EQ(CellAttr(6, column), Attr(Black, LightGrey)) << column;
+  }
   EXPECT_EQ(ItemOnRow(7), 2);
+  EXPECT_EQ(RowSlice(7, 13, 9), "│31999  │");
   EXPECT_EQ(ItemOnRow(8), 0);
 }
 
