@@ -229,14 +229,20 @@ void ViewCommand(SelectorState& state) {
   ViewerBand(1, "Viewing File: " + row.Name);
   ViewerBand(25, "Push PgDn to see more, F10 when done");
   SetColor(Brown, Black);
-  for (;;) {
+  bool more = true;
+  while (more) {
     for (int screenRow = 3; screenRow <= 23; ++screenRow) {
-      const std::string line =
-          HasAnotherLine(file.get()) ? ReadViewLine(file.get(), row.StoredName) : std::string();
+      std::string line;
+      if (HasAnotherLine(file.get())) {
+        line = ReadViewLine(file.get(), row.StoredName);
+      } else {
+        more = false;  // a row without a line: nothing more follows
+      }
       PrintAt(screenRow, 1, PadRight(line, 79));
     }
-    // After the page that reached the end of the file, either key ends the view.
-    if (!NextPageWanted() || !HasAnotherLine(file.get())) break;
+    // After the page that met the end of the file, either key ends the view; a
+    // file that ends with the last row of a page is followed by an empty page.
+    if (!NextPageWanted()) more = false;
   }
   SetColor(LightGrey, Black);
   DrawScreen(state);

@@ -301,6 +301,23 @@ TEST_F(FileCommandTest, ViewShowsPagesOfTwentyOneLines) {
   }
 }
 
+TEST_F(FileCommandTest, ViewOfAFileThatFillsThePageShowsAnEmptyPageNext) {
+  std::string text;
+  for (int i = 1; i <= 21; ++i) text += "line " + std::to_string(100 + i) + "\r\n";
+  WriteFile("full.frm", text);
+  TypeKeys(Keys::F8, Keys::PgDn);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(1, 1, 80), PadRight(CenterText("Viewing File: full.frm", 80), 80));
+  for (const int row : {3, 23}) EXPECT_EQ(RowSlice(row, 1, 79), std::string(79, ' ')) << row;
+
+  ResetScreenState();
+  TypeKeys(Keys::F8, Keys::PgDn, Keys::PgDn);
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(1, 29, 21), "FILE COMMAND SELECTOR");
+  EXPECT_TRUE(Highlighted(3));
+}
+
 TEST_F(FileCommandTest, ViewReadsLinuxLineEndsAndCutsLongLines) {
   WriteFile("v.frm", "first\nsecond\n" + std::string(100, 'w') + "\nlast");
   TypeKeys(Keys::F8);
