@@ -31,10 +31,10 @@ Decimal ExactDecimal(double magnitude) {
   int binaryExponent = 0;
   std::frexp(magnitude, &binaryExponent);
   const int decimals = std::max(0, 53 - binaryExponent);
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
-  text.resize(static_cast<std::size_t>(size));
+  // The longest expansion: 309 whole digits, or "0." and 1127 decimals.
+  std::string text(1200, '\0');
+  const int size = std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
+  text.resize(static_cast<std::size_t>(std::clamp(size, 0, static_cast<int>(text.size()) - 1)));
 
   const auto point = text.find('.');
   const std::string whole = text.substr(0, point);
