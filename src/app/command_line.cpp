@@ -332,23 +332,21 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   CLI::Option* openOption =
       app.add_option("FILE", openFile, "Frame file to open after the disclaimer")->type_name("");
 
-  CLI::App* solve = app.add_subcommand(
-      "solve", "Load FILE, calculate it and write the results to standard output");
+  CLI::App* solve = app.add_subcommand("solve", "Calculate FILE and write its results");
   std::string solveFile;
   bool json = false;
   solve->add_option("FILE", solveFile, "Frame file (either layout)")->required()->type_name("");
   solve->add_flag("--json", json, "Write one JSON document instead of the result tables");
   solve->footer(HelpFooter);
 
-  CLI::App* report = app.add_subcommand(
-      "report", "Load FILE, calculate it and write the printed report, as the printer gets it");
+  CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
   ReportOptions reportOptions;
   report->add_option("FILE", reportOptions.File, "Frame file (either layout)")
       ->required()
       ->type_name("");
   report
       ->add_option("-o,--output", reportOptions.OutFile,
-                   "Write the report to OUTFILE (replaced) instead of standard output")
+                   "Write the report to OUTFILE instead of standard output")
       ->type_name("OUTFILE");
   report->add_option("--first-page", reportOptions.FirstPage, "Number of the first page (1-255)")
       ->check(CLI::Range(1, LastPageNumber))
@@ -356,8 +354,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   CLI::Option* designationOption =
       report
           ->add_option("--designation", reportOptions.Designation,
-                       "Designation in the report title, at most 20 characters (default: the "
-                       "frame's designation)")
+                       "Designation in the title (20 characters; default: the frame's)")
           ->type_name("TEXT");
   report->footer(HelpFooter);
 
