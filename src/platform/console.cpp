@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -8,6 +9,7 @@ namespace kestrel {
 namespace {
 
 Console TheConsole;
+std::function<void()> Presenter;
 
 std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1));
@@ -41,6 +43,12 @@ void ClearScreen() {
 }
 
 void Beep() { ++TheConsole.BellCount; }
+
+void PresentScreen() {
+  if (Presenter) Presenter();
+}
+
+void SetScreenPresenter(std::function<void()> presenter) { Presenter = std::move(presenter); }
 
 void Print(std::string_view text) {
   int row = TheConsole.CursorRow;

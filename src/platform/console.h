@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,12 @@ void Beep();
 // written without scrolling, and text past it is dropped.
 void Print(std::string_view text);
 void PrintAt(int row, int column, std::string_view text);
+
+// Shows the grid to the user now, without waiting for a key: for screens that
+// report progress while the program works (the calculation, the printout). The
+// terminal installs the presenter; without one (tests) nothing happens.
+void PresentScreen();
+void SetScreenPresenter(std::function<void()> presenter);
 
 // Reading the grid back, for the terminal and for tests.
 const Cell& CellAt(int row, int column);

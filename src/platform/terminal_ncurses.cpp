@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -32,8 +33,9 @@
 namespace kestrel {
 namespace {
 
-constexpr int WakeUpMs = 100;   // the key read looks for signals this often
-constexpr int EscDelayMs = 25;  // a lone Esc is a key after this long
+constexpr int WakeUpMs = 100;          // the key read looks for signals this often
+constexpr int EscDelayMs = 25;         // a lone Esc is a key after this long
+constexpr int PresentIntervalMs = 30;  // progress screens are shown at most this often
 constexpr int MaxBeepsPerDraw = 3;
 
 struct SessionState {
@@ -48,6 +50,7 @@ struct SessionState {
   std::map<int, short> Pairs;    // (foreground * 16 + background) -> colour pair
   std::map<int, Key> NamedKeys;  // curses codes of kLFT5, kRIT5, kEND5
   int LastBellCount = 0;
+  std::chrono::steady_clock::time_point LastPresent{};
   bool TooSmall = false;
   struct sigaction OldTerm {};
   struct sigaction OldHup {};
@@ -304,6 +307,17 @@ bool StillTooSmall() {
   return false;
 }
 
+// Shows the grid between key reads, at most every PresentIntervalMs, so that
+// progress screens appear while the program works; a terminating signal
+// received meanwhile ends the work here.
+void PresentTerminalScreen() {
+  CheckSignals();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - Session.LastPresent < std::chrono::milliseconds(PresentIntervalMs)) return;
+  Session.LastPresent = now;
+  Draw();
+}
+
 Key ReadTerminalKey() {
   CheckSignals();
   Draw();
@@ -448,10 +462,12 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   InstallHandler(SIGINT, Session.OldInt);
   UseNormalScreen();
   SetKeySource(ReadTerminalKey);
+  SetScreenPresenter(PresentTerminalScreen);
 }
 
 TerminalSession::~TerminalSession() {
   SetKeySource({});
+  SetScreenPresenter({});
   const bool unwinding = std::uncaught_exceptions() > 0;
   const bool gridShown = LINES >= ScreenRows && COLS >= ScreenColumns;
   if (gridShown) {

@@ -15,6 +15,7 @@ void ShowStageStatus(std::string_view statusText) {
   SetColor(Yellow, Black);
   PrintAt(12, 1, CenterText(statusText, 80));
   SetColor(LightGrey, Black);
+  PresentScreen();
 }
 
 void DrawProgressScreen() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "platform/console.h"
@@ -127,6 +128,19 @@ TEST_F(RunCalculationsTest, StageTextIsShownBeforeTheStageRuns) {
   const std::string status = CenterText("Create Member Stiffness Matrix", 80);
   EXPECT_EQ(RowSlice(12, 1, static_cast<int>(status.size())), status);
   EXPECT_EQ(progress.ProgressStep, 4);
+}
+
+TEST_F(RunCalculationsTest, EachStageIsShownToTheUserWhileTheCalculationRuns) {
+  std::vector<std::string> shown;
+  SetScreenPresenter([&] { shown.push_back(RowText(11).substr(0, 79) + "|" + RowText(12)); });
+  RunCalculations(frame, progress);
+  SetScreenPresenter({});
+  ASSERT_EQ(shown.size(), 7u);
+  for (int stage = 1; stage <= 7; ++stage) {
+    const std::string& screen = shown[static_cast<std::size_t>(stage - 1)];
+    EXPECT_NE(screen.find("CALCULATING"), std::string::npos) << stage;
+    EXPECT_NE(screen.find(std::string(StageStatusText(stage))), std::string::npos) << stage;
+  }
 }
 
 }  // namespace
