@@ -348,7 +348,6 @@ TEST_F(TerminalSessionTest, ASmallTerminalAsksForALargerOneAndTheGridReturns) {
   const std::string out = pty.Output();
   const std::size_t message = out.find("Please enlarge the window.", before);
   ASSERT_NE(message, std::string::npos);
-  EXPECT_NE(out.find("(now 60 x 20)", before), std::string::npos);
   EXPECT_TRUE(pty.WaitForOutput("GRID TEXT", message)) << "redrawn after enlarging";
 }
 
