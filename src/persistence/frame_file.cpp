@@ -58,7 +58,8 @@ Decimal SixteenDigits(double magnitude) {
         exact.Digits[static_cast<std::size_t>(i--)] = '0';
       }
       if (i < 0) {
-        exact.Digits = "1" + exact.Digits.substr(0, 15);
+        exact.Digits.insert(exact.Digits.begin(), '1');
+        exact.Digits.resize(16);
         ++exact.Exponent;
       } else {
         ++exact.Digits[static_cast<std::size_t>(i)];
@@ -385,14 +386,22 @@ std::string FrameFileNumber(double value) {
     if (e >= 0) {
       text += d.Digits.substr(0, static_cast<std::size_t>(std::min(n, e + 1)));
       if (n < e + 1) text += std::string(static_cast<std::size_t>(e + 1 - n), '0');
-      if (fracDigits > 0) text += "." + d.Digits.substr(static_cast<std::size_t>(e + 1));
+      if (fracDigits > 0) {
+        text += '.';
+        text.append(d.Digits, static_cast<std::size_t>(e + 1));
+      }
     } else {
-      text += "." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.Digits;
+      text += '.';
+      text.append(static_cast<std::size_t>(-e - 1), '0');
+      text += d.Digits;
     }
     return text;
   }
   text += d.Digits.substr(0, 1);
-  if (n > 1) text += "." + d.Digits.substr(1);
+  if (n > 1) {
+    text += '.';
+    text.append(d.Digits, 1);
+  }
   text += (e < 0 ? "E-" : "E+") + std::to_string(std::abs(e));
   return text;
 }
