@@ -165,5 +165,42 @@ TEST_F(MainLoopTest, LoaderRoutesShowTheirMessagesAndReArmTheGeneralRoute) {
   EXPECT_EQ(RowSlice(13, 4, 35), "PANIC: Cannot locate file: GONE.FRM");
 }
 
+TEST_F(MainLoopTest, AfterARecoveryTheRequiredOrderAppliesAgain) {
+  // A complete, described cantilever.
+  FrameModel& frame = state.Frame;
+  frame.JointCount = 2;
+  frame.MemberCount = 1;
+  frame.SupportedJointCount = 1;
+  frame.DofCount = 6;
+  frame.FreeDofCount = 6;
+  frame.ElasticModulus = 1000;
+  ResetFrameStorage(frame);
+  frame.JointX[2] = 10;
+  for (int d = 1; d <= 3; ++d) frame.DofRestrained[d] = 1;
+  frame.DofLoad[5] = -3;
+  frame.MemberEnd1[1] = 1;
+  frame.MemberEnd2[1] = 2;
+  frame.MemberInertia[1] = 10;
+  frame.MemberArea[1] = 10;
+  ComputeMemberGeometry(frame);
+  state.Progress.JointsDescribed = true;
+  state.Progress.MembersDescribed = true;
+
+  // The failure and Enter on the error screen; R is then refused as a skipped
+  // step (the second bell); after command 1 has been run and left, R calculates.
+  TypeKeys(Keys::Enter, "r");
+  EXPECT_TRUE(
+      RunsOutOfKeys([&] { MainLoop(state, [](ProgramState&) { RaiseError(ErrDiskFull, 907); }); }));
+  EXPECT_EQ(RowSlice(13, 4, 39), "PANIC: You have skipped necessary steps");
+
+  ResetScreenState();
+  TypeKeys(Keys::Enter, "r", Keys::Enter, "1", Keys::F10, "r");
+  EXPECT_TRUE(
+      RunsOutOfKeys([&] { MainLoop(state, [](ProgramState&) { RaiseError(ErrDiskFull, 907); }); }));
+  EXPECT_EQ(BellCount(), 2);  // the error screen's and the refusal's
+  EXPECT_EQ(state.Progress.ProgressStep, 5);
+  EXPECT_FLOAT_EQ(state.Frame.JointDisplacement[5], -0.1f);
+}
+
 }  // namespace
 }  // namespace kestrel
