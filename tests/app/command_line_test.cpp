@@ -29,6 +29,7 @@
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
 #include "shell/errors.h"
+#include "support/test_support.h"
 
 extern char** environ;
 
@@ -36,6 +37,7 @@ namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileContents;
 
 // ------------------------------------------------------------------ frames
 
@@ -148,24 +150,13 @@ struct Outcome {
   std::string Err;
 };
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/kst-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     Write("PORTAL.FRM", FrameFileText(Portal()));
     Write("TRUSS.FRM", FrameFileText(Truss()));
     Write("OLD.FRM", EarlierCantilever);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
   void Write(const std::string& name, std::string_view bytes) const {
@@ -201,8 +192,8 @@ class CommandLineTest : public ::testing::Test {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = stdoutPath.empty() ? Contents(outPath) : std::string();
-    run.Err = Contents(errPath);
+    run.Out = stdoutPath.empty() ? FileContents(outPath) : std::string();
+    run.Err = FileContents(errPath);
     return run;
   }
 
@@ -217,7 +208,8 @@ class CommandLineTest : public ::testing::Test {
     return frame;
   }
 
-  std::string dir_;
+  testing::TempDirectory temp_{"kst-cli-"};
+  const std::string dir_ = temp_.Path().string();
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -491,7 +483,7 @@ TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
   EXPECT_EQ(toFile.Status, StatusSuccess) << toFile.Err;
   EXPECT_EQ(toFile.Out, "");
   ReportState again;
-  EXPECT_EQ(Contents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
+  EXPECT_EQ(FileContents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
 }
 
 // ------------------------------------------------------------------ failures

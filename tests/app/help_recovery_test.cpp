@@ -1,9 +1,7 @@
 // Help without a help file: the main loop shows the error screen with the
 // missing file's code and returns to the main menu with the frame intact.
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/main_loop.h"
@@ -14,7 +12,6 @@
 namespace kestrel {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::RowSlice;
 using testing::RunsOutOfKeys;
 using testing::TypeKeys;
@@ -23,16 +20,10 @@ class HelpRecoveryTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char name[] = "/tmp/kst-help-app-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    setenv("ENG", (dir_ + "/").c_str(), 1);  // a directory without kst.hlp
+    setenv("ENG", (temp_.Path().string() + "/").c_str(), 1);  // a directory without kst.hlp
   }
-  void TearDown() override {
-    unsetenv("ENG");
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  void TearDown() override { unsetenv("ENG"); }
+  testing::TempDirectory temp_{"kst-help-app-"};
   ProgramState state;
 };
 

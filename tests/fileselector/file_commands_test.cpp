@@ -45,7 +45,7 @@ TEST_F(FileCommandTest, CopyOntoItselfIsRefusedWithoutTouchingTheFile) {
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(Message(11), std::string(32, ' ')) << "Enter clears the message";
   EXPECT_EQ(DirectoryNames(), Names({"a.frm"}));
-  EXPECT_EQ(ReadFile("a.frm"), "alpha");
+  EXPECT_EQ(FileContents("a.frm"), "alpha");
 }
 
 TEST_F(FileCommandTest, CopyToANewNameJoinsTheListInOrder) {
@@ -58,7 +58,7 @@ TEST_F(FileCommandTest, CopyToANewNameJoinsTheListInOrder) {
   EXPECT_EQ(ListedAt(4), "b.frm");
   EXPECT_EQ(ListedAt(5), "c.frm");
   EXPECT_TRUE(Highlighted(3)) << "the bar keeps its position";
-  EXPECT_EQ(ReadFile("b.frm"), "alpha\r\n");
+  EXPECT_EQ(FileContents("b.frm"), "alpha\r\n");
   EXPECT_EQ(DirectoryNames(), Names({"a.frm", "b.frm", "c.frm"}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(FileCommandTest, CopyOntoALongerFileReplacesItWhole) {
   TypeKeys(Keys::F2, Keys::CtrlEnd, "c.frm", Keys::Enter);
   std::string selected;
   ASSERT_TRUE(Run(selected).Waiting);
-  EXPECT_EQ(ReadFile("c.frm"), "short");
+  EXPECT_EQ(FileContents("c.frm"), "short");
   EXPECT_EQ(DirectoryNames(), Names({"a.frm", "c.frm"})) << "no temporary file is left";
 }
 
@@ -89,7 +89,7 @@ TEST_F(FileCommandTest, RenameMovesTheFileAndReloads) {
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(ListedAt(3), "b.frm");
   EXPECT_EQ(ListedAt(4), "z.frm");
-  EXPECT_EQ(ReadFile("z.frm"), "alpha");
+  EXPECT_EQ(FileContents("z.frm"), "alpha");
   EXPECT_EQ(DirectoryNames(), Names({"b.frm", "z.frm"}));
 }
 
@@ -120,8 +120,8 @@ TEST_F(FileCommandTest, RenameOntoAnExistingNameFailsAndReplacesNothing) {
   const RunTimeError error = RunExpectingError();
   EXPECT_EQ(error.Code, ErrFileExists);
   EXPECT_EQ(error.Location, LocRename);
-  EXPECT_EQ(ReadFile("a.frm"), "alpha");
-  EXPECT_EQ(ReadFile("b.frm"), "beta");
+  EXPECT_EQ(FileContents("a.frm"), "alpha");
+  EXPECT_EQ(FileContents("b.frm"), "beta");
 }
 
 TEST_F(FileCommandTest, RenameOutOfTheListKeepsTheBarOnAFile) {

@@ -20,26 +20,9 @@ namespace kestrel::testing {
 
 class SelectorTest : public ScreenTest {
  public:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-selector-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = std::filesystem::canonical(pattern);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-
   static void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary);
     out << bytes;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Sets the modification time to a local date and time.
   static void SetModified(const std::string& name, int year, int month, int day, int hour,
@@ -82,10 +65,9 @@ class SelectorTest : public ScreenTest {
     return outcome;
   }
 
-  std::filesystem::path dir_;
-
- private:
-  std::filesystem::path previous_;
+  TempDirectory temp_{"kestrel-selector-", true};
+  // The directory as the selector shows it, with no link in the way.
+  const std::filesystem::path dir_ = std::filesystem::canonical(temp_.Path());
 };
 
 }  // namespace kestrel::testing

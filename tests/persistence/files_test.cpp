@@ -2,41 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/errors.h"
+#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileContents;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kestrel-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
@@ -58,16 +43,17 @@ class FilesTest : public ::testing::Test {
     return 0;
   }
 
-  fs::path dir_;
+  testing::TempDirectory temp_{"kestrel-files-"};
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(FilesTest, ReplaceCreatesOrReplacesAndLeavesNothingElse) {
   const std::string path = Path("P.FRM");
   ReplaceFileContents(path, "first\r\n", 4242);
-  EXPECT_EQ(Contents(path), "first\r\n");
+  EXPECT_EQ(FileContents(path), "first\r\n");
   ::chmod(path.c_str(), 0640);
   ReplaceFileContents(path, std::string("a\0b", 3), 4242);
-  EXPECT_EQ(Contents(path), std::string("a\0b", 3));
+  EXPECT_EQ(FileContents(path), std::string("a\0b", 3));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -81,7 +67,7 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
   Write(Path("P.FRM/inside"), "old");
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("P.FRM"), "new", 4242); }), ErrBadFileName);
   EXPECT_EQ(Names(), std::vector<std::string>{"P.FRM"});
-  EXPECT_EQ(Contents(Path("P.FRM/inside")), "old");
+  EXPECT_EQ(FileContents(Path("P.FRM/inside")), "old");
 }
 
 TEST_F(FilesTest, ReplaceInAMissingDirectoryFails) {
@@ -95,12 +81,12 @@ TEST_F(FilesTest, RenameNeverReplaces) {
   Write(Path("b.frm"), "B");
   EXPECT_EQ(CodeOf([&] { RenameNoReplace(Path("a.frm"), Path("b.frm"), 4242); }), ErrFileExists);
   EXPECT_EQ(CodeOf([&] { RenameNoReplace(Path("a.frm"), Path("a.frm"), 4242); }), ErrFileExists);
-  EXPECT_EQ(Contents(Path("a.frm")), "A");
-  EXPECT_EQ(Contents(Path("b.frm")), "B");
+  EXPECT_EQ(FileContents(Path("a.frm")), "A");
+  EXPECT_EQ(FileContents(Path("b.frm")), "B");
 
   RenameNoReplace(Path("a.frm"), Path("c.frm"), 4242);
   EXPECT_EQ(Names(), (std::vector<std::string>{"b.frm", "c.frm"}));
-  EXPECT_EQ(Contents(Path("c.frm")), "A");
+  EXPECT_EQ(FileContents(Path("c.frm")), "A");
   EXPECT_EQ(CodeOf([&] { RenameNoReplace(Path("a.frm"), Path("d.frm"), 4242); }), ErrFileNotFound);
 }
 

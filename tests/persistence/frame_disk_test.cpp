@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 namespace kestrel {
 namespace {
 
+using testing::FileContents;
 using testing::RowSlice;
 using testing::TypeKeys;
 namespace fs = std::filesystem;
@@ -27,25 +26,8 @@ namespace fs = std::filesystem;
 // A fresh screen and an empty temporary directory as the current directory.
 class FrameDiskTest : public testing::ScreenTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    previous_ = fs::current_path();
-    std::string pattern = fs::temp_directory_path() / "kestrel-disk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   static void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -72,7 +54,8 @@ class FrameDiskTest : public testing::ScreenTest {
     return frame;
   }
 
-  fs::path previous_, dir_;
+  testing::TempDirectory temp_{"kestrel-disk-", true};
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(FrameDiskTest, LoadingReplacesTheFrameAndLiftsTheStepOrder) {
@@ -178,7 +161,7 @@ TEST_F(FrameDiskTest, SavingAsksForANameAndADesignation) {
   EXPECT_EQ(frame.Project.FrameDesignation, "Bent 1");  // the quotes were refused
   EXPECT_EQ(frame.FrameFileName, "ABC.FRM");
   EXPECT_EQ(Names(), std::vector<std::string>{"ABC.FRM"});
-  EXPECT_EQ(ReadFile("ABC.FRM"), FrameFileText(frame));
+  EXPECT_EQ(FileContents("ABC.FRM"), FrameFileText(frame));
 }
 
 TEST_F(FrameDiskTest, SavingWithTheNameUnchangedWritesTheLoadedFile) {
@@ -192,8 +175,8 @@ TEST_F(FrameDiskTest, SavingWithTheNameUnchangedWritesTheLoadedFile) {
   EXPECT_EQ(RowSlice(23, 47, 9), "bridge_n ");
   EXPECT_EQ(Names(), std::vector<std::string>{"bridge_north.frm"});
   EXPECT_EQ(frame.FrameFileName, "bridge_north.frm");
-  EXPECT_EQ(ReadFile("bridge_north.frm"), FrameFileText(frame));
-  EXPECT_NE(ReadFile("bridge_north.frm"), Joined(SmallFileLines));
+  EXPECT_EQ(FileContents("bridge_north.frm"), FrameFileText(frame));
+  EXPECT_NE(FileContents("bridge_north.frm"), Joined(SmallFileLines));
 }
 
 TEST_F(FrameDiskTest, ATypedNameInADirectoryKeepsTheDirectorysCase) {
@@ -257,7 +240,7 @@ TEST_F(FrameDiskTest, ACancelledPickKeepsTheFrameAndItsName) {
   TypeKeys(Keys::Enter, Keys::Enter);
   SaveFrameToDisk(frame);
   EXPECT_EQ(RowSlice(23, 47, 9), "work.frm ");
-  EXPECT_EQ(ReadFile("work.frm"), text);
+  EXPECT_EQ(FileContents("work.frm"), text);
 }
 
 TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesChangesNothing) {

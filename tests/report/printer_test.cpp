@@ -8,39 +8,22 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/errors.h"
+#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileContents;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestrel-printer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    oldDir_ = fs::current_path();
-    fs::current_path(dir_);
-    ::unsetenv("KESTREL_PRINTER");
-  }
-  void TearDown() override {
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
-    ::unsetenv("KESTREL_PRINTER");
-  }
+  void SetUp() override { ::unsetenv("KESTREL_PRINTER"); }
+  void TearDown() override { ::unsetenv("KESTREL_PRINTER"); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   // The code of the run-time error that body raises, or 0.
   template <class Body>
   static int ErrorCodeOf(Body&& body) {
@@ -52,8 +35,8 @@ class PrinterTest : public ::testing::Test {
     return 0;
   }
 
-  fs::path dir_;
-  fs::path oldDir_;
+  testing::TempDirectory temp_{"kestrel-printer-", true};
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(PrinterTest, DestinationIsKestrelPrnUnlessTheVariableNamesOne) {
@@ -70,7 +53,7 @@ TEST_F(PrinterTest, SuccessivePrintoutsPileUpInTheFileOfTheCurrentDirectory) {
     printer.Write(page);
     printer.Close();
   }
-  EXPECT_EQ(Contents(Path("KESTREL.PRN")), "first\r\n\fsecond\r\n\f");
+  EXPECT_EQ(FileContents(Path("KESTREL.PRN")), "first\r\n\fsecond\r\n\f");
 }
 
 TEST_F(PrinterTest, BytesArePipedToTheCommandWhichIsWaitedFor) {
@@ -79,9 +62,9 @@ TEST_F(PrinterTest, BytesArePipedToTheCommandWhichIsWaitedFor) {
     printer.Write("line 1\r\n");
     printer.Write(std::string(200000, 'x'));  // more than a pipe holds
     printer.Close();
-    EXPECT_EQ(Contents(Path("finished")), "done\n");  // Close waited for the whole command
+    EXPECT_EQ(FileContents(Path("finished")), "done\n");  // Close waited for the whole command
   }
-  const std::string piped = Contents(Path("piped.txt"));
+  const std::string piped = FileContents(Path("piped.txt"));
   EXPECT_EQ(piped.size(), 8u + 200000u);
   EXPECT_EQ(piped.substr(0, 8), "line 1\r\n");
 }
@@ -120,7 +103,7 @@ TEST_F(PrinterTest, FailureKeepsWhatWasSentAndTheProgramSurvivesABrokenPipe) {
     for (int i = 0; i < 100; ++i) printer.Write(std::string(100000, 'x'));
   });
   EXPECT_EQ(code, ErrDeviceIo);
-  EXPECT_EQ(Contents(Path("head.txt")), "page ");
+  EXPECT_EQ(FileContents(Path("head.txt")), "page ");
   // SIGPIPE is back to what it was once the printer is gone.
   struct sigaction now {};
   ::sigaction(SIGPIPE, nullptr, &now);
@@ -134,8 +117,8 @@ TEST_F(PrinterTest, ErrorRouteClosesThePipeAndWaitsForTheCommand) {
     RaiseError(ErrDivisionByZero, 1);  // some failure while the report is printing
   } catch (const RunTimeError&) {
   }
-  EXPECT_EQ(Contents(Path("piped.txt")), "half a page\r\n");
-  EXPECT_EQ(Contents(Path("finished")), "done\n");
+  EXPECT_EQ(FileContents(Path("piped.txt")), "half a page\r\n");
+  EXPECT_EQ(FileContents(Path("finished")), "done\n");
 }
 
 TEST_F(PrinterTest, CommandThatStopsTakingThePrintoutTimesOutAndIsEnded) {
@@ -144,7 +127,7 @@ TEST_F(PrinterTest, CommandThatStopsTakingThePrintoutTimesOutAndIsEnded) {
     for (int i = 0; i < 100; ++i) printer.Write(std::string(100000, 'x'));
   });
   EXPECT_EQ(code, ErrDeviceTimeout);
-  const pid_t pid = std::stoi(Contents(Path("pid")));
+  const pid_t pid = std::stoi(FileContents(Path("pid")));
   EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped: no zombie left
   EXPECT_EQ(errno, ESRCH);
 

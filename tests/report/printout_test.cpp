@@ -1,12 +1,9 @@
 #include "report/printout.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/console.h"
@@ -27,25 +24,14 @@ class PrintoutTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "kestrel-printout-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    printerFile_ = (dir_ / "printer.txt").string();
     ::setenv("KESTREL_PRINTER", printerFile_.c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("KESTREL_PRINTER");
-    fs::remove_all(dir_);
-  }
-  std::string Printed() const {
-    std::ifstream in(printerFile_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void TearDown() override { ::unsetenv("KESTREL_PRINTER"); }
+  std::string Printed() const { return testing::FileContents(printerFile_); }
 
-  fs::path dir_;
-  std::string printerFile_;
+  testing::TempDirectory temp_{"kestrel-printout-"};
+  const fs::path& dir_ = temp_.Path();
+  const std::string printerFile_ = (dir_ / "printer.txt").string();
   FrameModel frame_ = PortalFrame();
   ReportState report_;
 };

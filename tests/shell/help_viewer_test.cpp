@@ -1,7 +1,6 @@
 #include "shell/help_viewer.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,9 +43,6 @@ class HelpViewerTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char name[] = "/tmp/kst-help-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     setenv("ENG", (dir_ + "/").c_str(), 1);
     SetHelpStartDirectory("");
     SetHelpDataDirectories({});
@@ -55,7 +51,6 @@ class HelpViewerTest : public ScreenTest {
     unsetenv("ENG");
     SetHelpStartDirectory("");
     SetHelpDataDirectories({});
-    fs::remove_all(dir_);
   }
 
   // Writes the lines, each ended by the line end, as a help file.
@@ -82,7 +77,8 @@ class HelpViewerTest : public ScreenTest {
     return 0;
   }
 
-  std::string dir_;
+  testing::TempDirectory temp_{"kst-help-"};
+  const std::string dir_ = temp_.Path().string();
 };
 
 TEST_F(HelpViewerTest, FrameTitleFooterAndFirstLines) {
