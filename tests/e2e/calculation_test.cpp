@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 #include "shell/masks.h"
 
@@ -14,59 +15,12 @@ namespace {
 // P L^3 / 3EI = -0.1 and turns by P L^2 / 2EI = -0.015 radians.
 TEST(CalculationEndToEnd, CantileverTipDisplacementInTheResultsView) {
   TmuxSession session;
-  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-  session.Keys({"y"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-
-  session.Keys({"2"});
-  ASSERT_TRUE(session.WaitForText("STRUCTURE INFORMATION"));
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("2");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("1000");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-
-  session.Keys({"3"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 1"));
-  session.Keys({"Enter", "Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"Down", "Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 2"));
-  session.Type("10");
-  session.Keys({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter"});
-  session.Type("-3");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-
-  session.Keys({"4"});
-  ASSERT_TRUE(session.WaitForText("Describe Members"));
-  session.Keys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE MEMBER NUMBER: 1"));
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("2");
-  session.Keys({"Enter", "Enter", "Enter"});
-  session.Type("10");
-  session.Keys({"Enter"});
-  session.Type("10");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Members"));
-  session.Keys({"Escape"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
+  ASSERT_NO_FATAL_FAILURE(CreateFrame(session, 1, 2, 1, "1000"));
+  ASSERT_NO_FATAL_FAILURE(
+      DescribeJoints(session, {{"", "", "1", "1", "1"}, {"10", "", "", "", "", "", "-3"}}));
+  ASSERT_NO_FATAL_FAILURE(DescribeMembers(session, {{"1", "2", "", "", "10", "10"}}));
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Escape"));
 
   session.Keys({"r"});
   ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
@@ -82,11 +36,8 @@ TEST(CalculationEndToEnd, CantileverTipDisplacementInTheResultsView) {
 
   session.Keys({"Escape"});
   ASSERT_TRUE(session.WaitForText("[ VIEW THE RESULTS ]"));
-  session.Keys({"r"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-  session.Keys({"x"});
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.ExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "r"));
+  ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
 }
 
 }  // namespace

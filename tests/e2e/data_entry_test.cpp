@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 
 namespace kestrel {
@@ -15,67 +16,21 @@ bool StartsWith(const std::string& row, const std::string& text) {
 
 TEST(DataEntryEndToEnd, DescribesATwoJointFrameAndCtrlCInAFieldEndsTheProgram) {
   TmuxSession session;
-  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-  session.Keys({"y"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
 
   // A new frame of 1 member, 2 joints, 1 supported joint. Each field shows 0,
   // which the first typed digit replaces.
-  session.Keys({"2"});
-  ASSERT_TRUE(session.WaitForText("STRUCTURE INFORMATION"));
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("2");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("29000");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(CreateFrame(session, 1, 2, 1, "29000"));
 
   // Joint 1 fixed at the origin; joint 2 at x = 5 on a roller with a load.
-  session.Keys({"3"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 1"));
-  session.Keys({"Enter", "Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"Down", "Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE JOINT NUMBER: 2"));
-  session.Type("5");
-  session.Keys({"Enter", "Enter", "Enter"});
-  session.Type("1");
-  session.Keys({"Enter", "Enter", "Enter"});
-  session.Type("-10");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(
+      DescribeJoints(session, {{"", "", "1", "1", "1"}, {"5", "", "", "1", "", "", "-10"}}));
 
   // Member 1 from joint 2 to joint 1: stored in ascending order.
-  session.Keys({"4"});
-  ASSERT_TRUE(session.WaitForText("Describe Members"));
-  session.Keys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("DESCRIBE MEMBER NUMBER: 1"));
-  session.Type("2");
-  session.Keys({"Enter"});
-  session.Type("1");
-  session.Keys({"Enter", "Enter", "Enter"});
-  session.Type("100");
-  session.Keys({"Enter"});
-  session.Type("10");
-  session.Keys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Describe Members"));
+  ASSERT_NO_FATAL_FAILURE(DescribeMembers(session, {{"2", "1", "", "", "100", "10"}}));
   EXPECT_TRUE(StartsWith(session.Row(6), "│  1│    1  │    2  │  No   │  No   │"))
       << session.Row(6);
-  session.Keys({"Escape"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Escape"));
 
   session.Keys({"3"});
   ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));

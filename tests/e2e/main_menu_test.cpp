@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 
 namespace kestrel {
@@ -82,15 +83,12 @@ std::string PaneFlag(TmuxSession& session, const std::string& flag) {
   return session.Tmux({"display-message", "-p", "#{" + flag + "}"});
 }
 
-void AcceptDisclaimer(TmuxSession& session) {
-  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions (y or n): [ ]"));
-  session.Keys({"y"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-}
+// The disclaimer's whole prompt line, with its empty answer field.
+const std::string DisclaimerPrompt = "Do you agree to these conditions (y or n): [ ]";
 
 TEST(MainMenuEndToEnd, MenuHighlightHotKeyAndExitScreen) {
   TmuxSession session;
-  AcceptDisclaimer(session);
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session, DisclaimerPrompt));
 
   EXPECT_EQ(session.Row(1), "╒" + Repeat("═", 78) + "╕");
   EXPECT_EQ(session.Row(4), "╞" + Repeat("═", 78) + "╡");
@@ -140,7 +138,7 @@ TEST(MainMenuEndToEnd, MenuHighlightHotKeyAndExitScreen) {
 
 TEST(MainMenuEndToEnd, SigtermRestoresTheTerminal) {
   TmuxSession session;
-  AcceptDisclaimer(session);
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session, DisclaimerPrompt));
   // The refusal box hides the cursor and blinks its text in light red.
   session.Keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(session.WaitForText("PANIC: You have skipped necessary steps"));
@@ -180,7 +178,7 @@ TEST(MainMenuEndToEnd, SigtermRestoresTheTerminal) {
 
 TEST(MainMenuEndToEnd, SmallWindowAsksForMoreRoomAndTheMenuReturns) {
   TmuxSession session;
-  AcceptDisclaimer(session);
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session, DisclaimerPrompt));
   session.Tmux({"resize-window", "-x", "60", "-y", "20"});
   ASSERT_TRUE(session.WaitForText("Please enlarge the window."));
   session.Tmux({"resize-window", "-x", "80", "-y", "25"});

@@ -190,6 +190,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& tmuxArgs) {
 }
 
 void TmuxSession::Keys(std::initializer_list<std::string> tmuxKeyNames) {
+  Keys(std::vector<std::string>(tmuxKeyNames));
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& tmuxKeyNames) {
   std::vector<std::string> args = {"send-keys", "-t", "kestrel"};
   args.insert(args.end(), tmuxKeyNames.begin(), tmuxKeyNames.end());
   Tmux(args);

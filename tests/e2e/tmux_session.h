@@ -24,6 +24,7 @@ class TmuxSession {
 
   // Sends keys by their tmux names: "Enter", "Down", "F10", "C-c", "y", ...
   void Keys(std::initializer_list<std::string> tmuxKeyNames);
+  void Keys(const std::vector<std::string>& tmuxKeyNames);
   // Sends the text literally, character by character.
   void Type(const std::string& literalText);
 
