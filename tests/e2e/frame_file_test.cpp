@@ -7,24 +7,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 #include "persistence/sample_frames.h"
+#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::FileContents;
 
 // Polls until the file exists: a saved file appears complete, by a rename.
 bool WaitForFile(const fs::path& path) {
@@ -41,22 +36,14 @@ std::string JointTwoRow(TmuxSession& session) {
   return session.Row(7);
 }
 
-void BackToMenu(TmuxSession& session) {
-  session.Keys({"F10"});
-  EXPECT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-}
-
 TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
-  char pattern[] = "/tmp/kst-frame-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path work = pattern;
+  const testing::TempDirectory temp("kst-frame-e2e-");
+  const fs::path& work = temp.Path();
   const std::string portal = Joined(SmallFileLines);  // joint 2 at X = 12.5
   std::ofstream(work / "PORTAL.FRM", std::ios::binary) << portal;
   {
     TmuxSession session({}, work.string());
-    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-    session.Keys({"y"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
 
     // Load the file and change joint 2 to X = 20.75 on the joint screen.
     session.Keys({"g"});
@@ -69,7 +56,7 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     session.Type("20.75");
     session.Keys({"F10"});
     ASSERT_TRUE(session.WaitForText("20.75"));
-    BackToMenu(session);
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "F10"));
 
     // Save it under a new name; the loaded file's name is offered first.
     session.Keys({"s"});
@@ -79,8 +66,8 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     ASSERT_TRUE(session.WaitForText("Frame Designation:    FRAME A"));
     session.Keys({"Enter"});
     ASSERT_TRUE(WaitForFile(work / "FRAMEBEE.FRM"));
-    EXPECT_EQ(Contents(work / "PORTAL.FRM"), portal);
-    const std::string saved = Contents(work / "FRAMEBEE.FRM");
+    EXPECT_EQ(FileContents(work / "PORTAL.FRM"), portal);
+    const std::string saved = FileContents(work / "FRAMEBEE.FRM");
     EXPECT_NE(saved.find("\r\n20.75,0,0,1,0,10,0,-2.5,"), std::string::npos) << saved;
 
     // Open the old file, then the saved one, both from the selector.
@@ -89,7 +76,7 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     session.Keys({"Down", "Enter"});
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
     EXPECT_NE(JointTwoRow(session).find("│  2│     12.5 │"), std::string::npos);
-    BackToMenu(session);
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "F10"));
     session.Keys({"g"});
     ASSERT_TRUE(session.WaitForText("framebee.frm"));
     session.Keys({"Enter"});
@@ -98,26 +85,20 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
     EXPECT_NE(row.find("│  2│    20.75 │        0 │No │Yes│No │         10 │          0 │"),
               std::string::npos)
         << row;
-    BackToMenu(session);
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "F10"));
 
-    session.Keys({"x"});
-    ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.ExitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
   }
-  fs::remove_all(work);
 }
 
 TEST(FrameFileEndToEnd, ACorruptFileIsReportedAndTheFrameStays) {
-  char pattern[] = "/tmp/kst-frame-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path work = pattern;
+  const testing::TempDirectory temp("kst-frame-e2e-");
+  const fs::path& work = temp.Path();
   std::ofstream(work / "PORTAL.FRM", std::ios::binary) << Joined(SmallFileLines);
   std::ofstream(work / "BAD.FRM", std::ios::binary) << Joined({SmallFileLines[0]});
   {
     TmuxSession session({}, work.string());
-    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-    session.Keys({"y"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
     session.Keys({"g"});
     ASSERT_TRUE(session.WaitForText("portal.frm"));
     session.Keys({"Down", "Enter"});
@@ -138,9 +119,8 @@ TEST(FrameFileEndToEnd, ACorruptFileIsReportedAndTheFrameStays) {
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
     session.Keys({"x"});
     ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(Contents(work / "PORTAL.FRM"), Joined(SmallFileLines));
+    EXPECT_EQ(FileContents(work / "PORTAL.FRM"), Joined(SmallFileLines));
   }
-  fs::remove_all(work);
 }
 
 }  // namespace

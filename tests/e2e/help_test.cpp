@@ -3,18 +3,17 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
+#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string HelpDirectory = std::string(KESTREL_SOURCE_DIR) + "/data/";
 
@@ -43,25 +42,13 @@ bool WaitForFirstRow(TmuxSession& session, const std::string& text) {
   return false;
 }
 
-std::string TempDirectory() {
-  char name[] = "/tmp/kst-help-e2e-XXXXXX";
-  return mkdtemp(name) != nullptr ? std::string(name) : std::string();
-}
-
-void ToMainMenu(TmuxSession& session) {
-  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-  session.Keys({"y"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-}
-
 TEST(HelpEndToEnd, PagesThroughTheWholeHelpTextAndReturnsToTheMenu) {
   const auto pages = PagesOf(HelpDirectory + "kst.hlp");
   ASSERT_GE(pages.size(), 5u);
-  const std::string work = TempDirectory();
-  ASSERT_FALSE(work.empty());
+  const testing::TempDirectory work("kst-help-e2e-");
   {
-    TmuxSession session({}, work, {"ENG=" + HelpDirectory});
-    ToMainMenu(session);
+    TmuxSession session({}, work.Path().string(), {"ENG=" + HelpDirectory});
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
     session.Keys({"i"});
     ASSERT_TRUE(session.WaitForText("KESTREL HELP"));
     EXPECT_EQ(session.Row(25).find("Push PgDn to see more, F10/ESC for Main Menu"), 18u);
@@ -80,18 +67,17 @@ TEST(HelpEndToEnd, PagesThroughTheWholeHelpTextAndReturnsToTheMenu) {
     EXPECT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
   }
-  fs::remove_all(work);
 }
 
 // Without ENG the program looks in the directory it was started in, and then
 // in its data directories (from a build tree: the source tree's data/).
 TEST(HelpEndToEnd, WithoutEngTheStartDirectoryThenTheDataDirectory) {
   unsetenv("ENG");
-  const std::string work = TempDirectory();
-  ASSERT_FALSE(work.empty());
+  const testing::TempDirectory temp("kst-help-e2e-");
+  const std::string work = temp.Path().string();
   {
     TmuxSession session({}, work);
-    ToMainMenu(session);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
     session.Keys({"i"});
     ASSERT_TRUE(session.WaitForText("KESTREL HELP"));
     EXPECT_TRUE(WaitForFirstRow(session, PagesOf(HelpDirectory + "kst.hlp")[0][0]));
@@ -101,7 +87,7 @@ TEST(HelpEndToEnd, WithoutEngTheStartDirectoryThenTheDataDirectory) {
   std::ofstream(work + "/kst.hlp") << ". local help\nHelp of this project directory\n";
   {
     TmuxSession session({}, work);
-    ToMainMenu(session);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
     session.Keys({"i"});
     ASSERT_TRUE(session.WaitForText("KESTREL HELP"));
     std::string expected = "Help of this project directory";
@@ -110,7 +96,6 @@ TEST(HelpEndToEnd, WithoutEngTheStartDirectoryThenTheDataDirectory) {
     session.Keys({"F10"});
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
   }
-  fs::remove_all(work);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 #include "model/frame_model.h"
 #include "persistence/frame_file.h"
+#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
@@ -46,24 +48,17 @@ FrameModel TwoBayBeam() {
 
 class OpenFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/kst-open-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(fs::path(dir_) / name, std::ios::binary) << bytes;
   }
-  std::string dir_;
+  testing::TempDirectory temp_{"kst-open-e2e-"};
+  const std::string dir_ = temp_.Path().string();
 };
 
 TEST_F(OpenFileTest, TheJointTableShowsTheFileAfterTheDisclaimer) {
   Write("BEAM.FRM", FrameFileText(TwoBayBeam()));
   TmuxSession session({"BEAM.FRM"}, dir_);
-  ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-  session.Keys({"y"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
   session.Keys({"3"});  // refused as a skipped step unless a frame was loaded
   ASSERT_TRUE(session.WaitForText("Describe Joints and Loads"));
   const std::string joint2 = session.Row(7);
@@ -76,11 +71,8 @@ TEST_F(OpenFileTest, TheJointTableShowsTheFileAfterTheDisclaimer) {
   EXPECT_NE(session.Row(25).find("   3"), std::string::npos) << session.Row(25);
   EXPECT_EQ(session.Row(9).find("Yes"), std::string::npos) << "no fourth joint";
 
-  session.Keys({"Escape"});
-  ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-  session.Keys({"x"});
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.ExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
 }
 
 TEST_F(OpenFileTest, AMissingOrCorruptFileIsReportedAndNothingIsLoaded) {
@@ -97,15 +89,11 @@ TEST_F(OpenFileTest, AMissingOrCorruptFileIsReportedAndNothingIsLoaded) {
     session.Keys({"y"});
     ASSERT_TRUE(session.WaitForText("PANIC: "));
     EXPECT_TRUE(session.WaitForText(message));
-    session.Keys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Enter"));
     session.Keys({"3"});
     EXPECT_TRUE(session.WaitForText("You have skipped necessary steps"));
-    session.Keys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-    session.Keys({"x"});
-    ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.ExitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Enter"));
+    ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
   }
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "MISSING.FRM")) << "opening creates no file";
 }

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "app/main_loop.h"
+#include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
 #include "persistence/frame_file.h"
 #include "platform/console.h"
@@ -25,22 +25,11 @@ namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileContents;
 using testing::PortalFrame;
 using testing::ReportPages;
 using testing::RunsOutOfKeys;
 using testing::TypeKeys;
-
-std::string TempDirectory() {
-  char name[] = "/tmp/kst-print-e2e-XXXXXX";
-  return mkdtemp(name) != nullptr ? std::string(name) : std::string();
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool ScreenShows(const std::string& text) {
   for (int row = 1; row <= ScreenRows; ++row) {
@@ -51,15 +40,12 @@ bool ScreenShows(const std::string& text) {
 
 class PrintoutRecoveryTest : public testing::ScreenTest {
  protected:
-  void TearDown() override {
-    ::unsetenv("KESTREL_PRINTER");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string dir_ = TempDirectory();
+  void TearDown() override { ::unsetenv("KESTREL_PRINTER"); }
+  testing::TempDirectory temp_{"kst-print-e2e-"};
+  const std::string dir_ = temp_.Path().string();
 };
 
 TEST_F(PrintoutRecoveryTest, FailingPrinterShowsTheErrorScreenAndReturnsToTheMenu) {
-  ASSERT_FALSE(dir_.empty());
   ::setenv("KESTREL_PRINTER", (dir_ + "/no-such-dir/printer.txt").c_str(), 1);
   ProgramState state;
   state.Frame = PortalFrame();
@@ -108,8 +94,8 @@ TEST_F(PrintoutRecoveryTest, FailingPrinterShowsTheErrorScreenAndReturnsToTheMen
 }
 
 TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
-  const std::string work = TempDirectory();
-  ASSERT_FALSE(work.empty());
+  const testing::TempDirectory temp("kst-print-e2e-");
+  const std::string work = temp.Path().string();
   const FrameModel portal = PortalFrame();
   {
     std::ofstream out(work + "/PORTAL.FRM", std::ios::binary);
@@ -127,13 +113,10 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
 
   {
     TmuxSession session({}, work, {"KESTREL_PRINTER="});
-    ASSERT_TRUE(session.WaitForText("Do you agree to these conditions"));
-    session.Keys({"y"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
     session.Keys({"g"});
     ASSERT_TRUE(session.WaitForText("portal.frm"));
-    session.Keys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Enter"));
     session.Keys({"r"});  // the calculation returns to the menu by itself
     session.Keys({"p"});
     ASSERT_TRUE(session.WaitForText("PRINTOUT MENU"));
@@ -142,10 +125,8 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
     session.Keys({"Enter"});  // the designation from the file
     session.Keys({"2"});      // read once the report is printed
     ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
-    session.Keys({"x"});
-    ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.ExitStatus(), 0);
-    const std::string printed = Contents(fs::path(work) / "KESTREL.PRN");
+    ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
+    const std::string printed = FileContents(fs::path(work) / "KESTREL.PRN");
 
     ReportState state;
     EXPECT_EQ(printed, BuildReport(analysed, state, "Frame A"));
@@ -159,7 +140,6 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
               "      2   2   3  N Y       250.50     12.25 [1] 2   -40.00     0.00    20.00");
     EXPECT_TRUE(pages[1][pages[1].size() - 2].ends_with("Page   2"));
   }
-  fs::remove_all(work);
 }
 
 }  // namespace
