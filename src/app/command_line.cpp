@@ -42,23 +42,14 @@ std::string CodeAndAddress(int code, int location) {
 // What the recovery route in force says about a failure, then the general
 // route re-armed, as the main loop does on the screen.
 void ReportFailure(std::ostream& err, int code, int location, const std::string& detail) {
-  const RecoveryRoute route = RouteInForce;
-  const std::string name = RouteFileName;
-  RouteInForce = RecoveryRoute::General;
-  RouteFileName.clear();
-  switch (route) {
-    case RecoveryRoute::FileNotFound:
-    case RecoveryRoute::CorruptFile:
-      Say(err, route == RecoveryRoute::FileNotFound
-                   ? "Cannot locate file: " + name
-                   : "File: " + name + " is corrupt.  Cannot load.");
-      Say(err, (detail.empty() ? std::string() : detail + " ") + "(" +
-                   CodeAndAddress(code, location) + ")");
-      break;
-    case RecoveryRoute::General:
-      Say(err, "AN ERROR HAS OCCURRED (" + CodeAndAddress(code, location) + ")");
-      if (!detail.empty()) Say(err, detail);
-      break;
+  const TakenRoute taken = TakeRouteInForce();
+  if (taken.Route == RecoveryRoute::General) {
+    Say(err, "AN ERROR HAS OCCURRED (" + CodeAndAddress(code, location) + ")");
+    if (!detail.empty()) Say(err, detail);
+  } else {
+    Say(err, RouteMessage(taken));
+    Say(err, (detail.empty() ? std::string() : detail + " ") + "(" +
+                 CodeAndAddress(code, location) + ")");
   }
 }
 

@@ -42,20 +42,11 @@ void RestartPoint(Progress& progress) {
 // Shows what the recovery route in force says about a failure, then re-arms
 // the general route.
 void TakeRecoveryRoute(int code, int location) {
-  const RecoveryRoute route = RouteInForce;
-  const std::string name = RouteFileName;
-  RouteInForce = RecoveryRoute::General;
-  RouteFileName.clear();
-  switch (route) {
-    case RecoveryRoute::FileNotFound:
-      ShowPanic("Cannot locate file: " + name);
-      break;
-    case RecoveryRoute::CorruptFile:
-      ShowPanic("File: " + name + " is corrupt.  Cannot load.");
-      break;
-    case RecoveryRoute::General:
-      ErrorScreen(code, location);
-      break;
+  const TakenRoute taken = TakeRouteInForce();
+  if (taken.Route == RecoveryRoute::General) {
+    ErrorScreen(code, location);
+  } else {
+    ShowPanic(RouteMessage(taken));
   }
 }
 
