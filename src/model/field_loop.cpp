@@ -1,6 +1,7 @@
 #include "model/field_loop.h"
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {
@@ -26,6 +27,12 @@ float EditNumberAt(int row, int column, float value, float low, float high, int 
 std::string EditSavedTextAt(int row, int column, const std::string& text, int width) {
   Locate(row, column);
   return GetText("", text, width, TextField::Saved);
+}
+
+void DrawDoubleRule(int row) {
+  std::string rule = Cp("╞");
+  for (int i = 0; i < 78; ++i) rule += Cp("═");
+  PrintAt(row, 1, rule + Cp("╡"));
 }
 
 }  // namespace kestrel

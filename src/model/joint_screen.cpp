@@ -5,7 +5,6 @@
 
 #include "model/field_loop.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
 #include "shell/startup.h"
@@ -22,12 +21,6 @@ struct JointField {
   int Width;
   NumberField Kind;
 };
-
-void DrawDoubleRule(int row) {
-  std::string rule = Cp("╞");
-  for (int i = 0; i < 78; ++i) rule += Cp("═");
-  PrintAt(row, 1, rule + Cp("╡"));
-}
 
 void DrawJointScreen(const FrameModel& frame, int joint) {
   const JointDofs dofs = DofsOf(joint);

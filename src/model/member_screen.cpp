@@ -25,12 +25,6 @@ constexpr int NumberWidth = 12;
 // and the position after it, on the screen.
 constexpr int LoadLengthWidth = 9;
 
-void DrawDoubleRule(int row) {
-  std::string rule = Cp("╞");
-  for (int i = 0; i < 78; ++i) rule += Cp("═");
-  PrintAt(row, 1, rule + Cp("╡"));
-}
-
 void DrawMemberScreen(const FrameModel& frame, int member) {
   DrawScreenFrame();
   SetColor(Black, Brown);
