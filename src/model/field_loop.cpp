@@ -29,6 +29,12 @@ std::string EditSavedTextAt(int row, int column, const std::string& text, int wi
   return GetText("", text, width, TextField::Saved);
 }
 
+void ShowEntryHelp() {
+  SetColor(Black, Brown);
+  ShowLineEditHelp();
+  SetColor(LightGrey, Black);
+}
+
 void DrawDoubleRule(int row) {
   std::string rule = Cp("╞");
   for (int i = 0; i < 78; ++i) rule += Cp("═");

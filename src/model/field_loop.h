@@ -1,5 +1,6 @@
 // The field loop shared by the entry screens, the two ways a field is edited
-// on them, and the double rule of the joint and member screens.
+// on them, their line-editing help and the double rule of the joint and member
+// screens.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,10 @@ float EditNumberAt(int row, int column, float value, float low, float high, int 
 // Edits a text that is kept in frame files at (row, column) with GetText and an
 // empty prompt: a double quote is refused, as the file cannot hold one.
 std::string EditSavedTextAt(int row, int column, const std::string& text, int width);
+
+// The line-editing help box on rows 19 to 25 in black on brown; leaves light
+// grey on black.
+void ShowEntryHelp();
 
 // The double rule across the whole row, "╞", 78 "═" and "╡", in the colours set.
 void DrawDoubleRule(int row);

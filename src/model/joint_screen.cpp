@@ -25,8 +25,7 @@ struct JointField {
 void DrawJointScreen(const FrameModel& frame, int joint) {
   const JointDofs dofs = DofsOf(joint);
   DrawScreenFrame();
-  SetColor(Black, Brown);
-  ShowLineEditHelp();
+  ShowEntryHelp();
   SetColor(Brown, Black);
   DrawDoubleRule(12);
   SetColor(LightGrey, Black);

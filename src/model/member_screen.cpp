@@ -27,9 +27,7 @@ constexpr int LoadLengthWidth = 9;
 
 void DrawMemberScreen(const FrameModel& frame, int member) {
   DrawScreenFrame();
-  SetColor(Black, Brown);
-  ShowLineEditHelp();
-  SetColor(LightGrey, Black);
+  ShowEntryHelp();
   PrintAt(5, 4, "DESCRIBE MEMBER NUMBER: " + NumberText(static_cast<float>(member)));
   SetColor(Black, LightGrey);
   PrintAt(5, 40, "No  Type  Weight    Start     Length");

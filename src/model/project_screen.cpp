@@ -42,9 +42,7 @@ void ProjectScreen(FrameModel& frame) {
     PrintAt(field.Row, LabelColumn, field.Label);
     PrintAt(field.Row, TextColumn, text.substr(0, static_cast<std::size_t>(field.Width)));
   }
-  SetColor(Black, Brown);
-  ShowLineEditHelp();
-  SetColor(LightGrey, Black);
+  ShowEntryHelp();
   RunFieldLoop(static_cast<int>(ProjectFields.size()), [&](int index) {
     const ProjectField& field = ProjectFields[static_cast<std::size_t>(index - 1)];
     std::string& text = frame.Project.*field.Text;

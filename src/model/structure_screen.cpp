@@ -47,12 +47,6 @@ class CountsRestorer {
 
 void PrintValue(int row, float value) { PrintAt(row, ValueColumn, NumberText(value)); }
 
-void ShowHelpBox() {
-  SetColor(Black, Brown);
-  ShowLineEditHelp();
-  SetColor(LightGrey, Black);
-}
-
 float EditModulus(int row, double modulus) {
   return EditNumberAt(row, ValueColumn, static_cast<float>(modulus), 0, HugeValue, ModulusWidth);
 }
@@ -91,7 +85,7 @@ void StructureScreen(FrameModel& frame, Progress& progress) {
   PrintValue(10, size.JointCount);
   PrintValue(11, size.SupportedJointCount);
   PrintValue(13, static_cast<float>(size.ElasticModulus));
-  ShowHelpBox();
+  ShowEntryHelp();
   RunFieldLoop(4, [&](int field) {
     switch (field) {
       case 1:
@@ -131,7 +125,7 @@ void AdjustScreen(FrameModel& frame) {
   PrintAt(15, 6, "      If you must change them, select Describe a New Frame from the");
   PrintAt(16, 6, "      Main Menu.  Changing the number of Members or Joints requires");
   PrintAt(17, 6, "      re-initializing the frame data structures.");
-  ShowHelpBox();
+  ShowEntryHelp();
   RunFieldLoop(2, [&](int field) {
     if (field == 1) {
       frame.SupportedJointCount = EditNumberAt(10, ValueColumn, frame.SupportedJointCount, 1,
