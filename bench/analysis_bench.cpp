@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "analysis/analysis.h"
-#include "analysis/band_solver.h"
 #include "analysis/frame_builders.h"
 
 namespace kestrel {
@@ -20,32 +19,6 @@ FrameModel& Building(int bays, int storeys) {
   auto& frame = frames[{bays, storeys}];
   if (!frame) frame = std::make_unique<FrameModel>(testing::BuildingFrame(bays, storeys));
   return *frame;
-}
-
-void RunStage(int stage, FrameModel& frame, AnalysisWork& work) {
-  switch (stage) {
-    case 1:
-      InitRestraintsAndLoads(frame, work);
-      break;
-    case 2:
-      SetBandWidth(frame, work);
-      break;
-    case 3:
-      AssembleStiffness(frame, work);
-      break;
-    case 4:
-      DecomposeBand(work);
-      break;
-    case 5:
-      StoreMemberLoading(frame, work);
-      break;
-    case 6:
-      SolveBand(work);
-      break;
-    default:
-      FinalCalculations(frame, work);
-      break;
-  }
 }
 
 double PeakResidentMegabytes() {
@@ -70,9 +43,9 @@ void Stage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     work = AnalysisWork{};
-    for (int s = 1; s < stage; ++s) RunStage(s, frame, work);
+    for (int s = 1; s < stage; ++s) RunAnalysisStage(s, frame, work);
     state.ResumeTiming();
-    RunStage(stage, frame, work);
+    RunAnalysisStage(stage, frame, work);
     benchmark::DoNotOptimize(work.FreeDisplacement.data());
   }
   if (work.Status != AnalysisStatus::Solved) state.SkipWithError("frame not solved");
@@ -89,7 +62,7 @@ void WholeCalculation(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.JointDisplacement.Data());
   }
   AnalysisWork work;
-  for (int s = 1; s <= 2; ++s) RunStage(s, frame, work);
+  for (int s = 1; s <= 2; ++s) RunAnalysisStage(s, frame, work);
   SetCounters(state, frame, work);
 }
 

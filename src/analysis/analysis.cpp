@@ -337,21 +337,43 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
   return diagnostics;
 }
 
+void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work) {
+  switch (stage) {
+    case 1:
+      InitRestraintsAndLoads(frame, work);
+      break;
+    case 2:
+      SetBandWidth(frame, work);
+      break;
+    case 3:
+      AssembleStiffness(frame, work);
+      break;
+    case 4:
+      DecomposeBand(work);
+      break;
+    case 5:
+      StoreMemberLoading(frame, work);
+      break;
+    case 6:
+      SolveBand(work);
+      break;
+    case 7:
+      FinalCalculations(frame, work);
+      break;
+    default:
+      break;
+  }
+}
+
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer,
                              long long memoryLimitBytes) {
   AnalysisWork work;
   work.MemoryLimitBytes = memoryLimitBytes;
   AnalysisOutcome outcome;
-  const std::function<void()> stages[StageCount] = {
-      [&] { InitRestraintsAndLoads(frame, work); }, [&] { SetBandWidth(frame, work); },
-      [&] { AssembleStiffness(frame, work); },      [&] { DecomposeBand(work); },
-      [&] { StoreMemberLoading(frame, work); },     [&] { SolveBand(work); },
-      [&] { FinalCalculations(frame, work); },
-  };
   for (int number = 1; number <= StageCount; ++number) {
     if (observer) observer(number, StageStatusText(number));
     outcome.LastStage = number;
-    stages[number - 1]();
+    RunAnalysisStage(number, frame, work);
     if (work.Status != AnalysisStatus::Solved) break;
   }
   outcome.Status = work.Status;

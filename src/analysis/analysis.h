@@ -167,6 +167,10 @@ using StageObserver = std::function<void(int stage, std::string_view statusText)
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = {},
                              long long memoryLimitBytes = -1);
 
+// Runs stage 1..StageCount (the procedures below, in that order) on the frame
+// and the work record of the run.
+void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work);
+
 // Bytes of memory the system says are available, or -1 when it does not say.
 long long AvailableMemoryBytes();
 
