@@ -54,12 +54,6 @@ void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int 
   work.RefusedLoad = load;
 }
 
-// The loads a member carries, entries 1..count of its ten slots.
-int LoadCountOf(const FrameModel& frame, int member) {
-  const long count = WholeNumber(frame.MemberLoadCount[member]);
-  return static_cast<int>(std::clamp<long>(count, 0, MemberLoadSlots));
-}
-
 bool LoadLiesOnMember(const MemberLoad& load, double length) {
   const long type = WholeNumber(load.LoadType);
   if (type < PointLoad || type > AxialLoad) return true;  // contributes nothing
@@ -128,6 +122,11 @@ long long AvailableMemoryBytes() {
   }
   std::fclose(file);
   return kb >= 0 ? kb * 1024 : -1;
+}
+
+int LoadCountOf(const FrameModel& frame, int member) {
+  const long count = WholeNumber(frame.MemberLoadCount[member]);
+  return static_cast<int>(std::clamp<long>(count, 0, MemberLoadSlots));
 }
 
 bool IsRestrained(const AnalysisWork& work, int dof) {

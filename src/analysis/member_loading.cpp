@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <cmath>
-
 #include "analysis/analysis.h"
 #include "analysis/stored_value.h"
 #include "shell/errors.h"
@@ -92,8 +89,7 @@ EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bo
 void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
   double* load = work.CombinedLoad.data();
   for (int m = 1; m <= work.MemberCount; ++m) {
-    const int count = static_cast<int>(
-        std::clamp<long>(WholeNumber(frame.MemberLoadCount[m]), 0, MemberLoadSlots));
+    const int count = LoadCountOf(frame, m);
     if (count == 0) continue;
     const double length = frame.MemberLength[m];
     if (length == 0) RaiseError(ErrDivisionByZero, LocZeroLengthLoading);
