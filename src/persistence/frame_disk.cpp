@@ -82,8 +82,7 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
   progress.JointsDescribed = true;
   progress.MembersDescribed = true;
   progress.FrameIncomplete = false;
-  RouteInForce = RecoveryRoute::General;
-  RouteFileName.clear();
+  TakeRouteInForce();  // loaded: the general route again
 }
 
 void WriteFrameFile(const FrameModel& frame, const std::string& name) {
