@@ -123,10 +123,6 @@ std::size_t LoadsOf(const FrameModel& frame, int member) {
 
 // ---------------------------------------------------------------- reading
 
-[[noreturn]] void Corrupt(int code, int location, std::string detail) {
-  RaiseError(code, location, std::move(detail));
-}
-
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
@@ -144,7 +140,7 @@ class FieldScanner {
     if (Peek() == '"') {
       Next();
       for (int c = Peek(); c != '"'; c = Peek()) {
-        if (c < 0) Corrupt(ErrInputPastEnd, LocLoadOpenQuote, "a text has no closing quote");
+        if (c < 0) RaiseError(ErrInputPastEnd, LocLoadOpenQuote, "a text has no closing quote");
         Append(text, c);
         Next();
       }
@@ -182,7 +178,7 @@ class FieldScanner {
   int Integer16() {
     const double value = std::nearbyint(Number());
     if (value < -32768 || value > 32767) {
-      Corrupt(ErrOverflow, LocLoadInteger, "an integer field lies beyond 16 bits");
+      RaiseError(ErrOverflow, LocLoadInteger, "an integer field lies beyond 16 bits");
     }
     return static_cast<int>(value);
   }
@@ -191,9 +187,9 @@ class FieldScanner {
   float Count(float low, float high, int location, std::string_view what) {
     const float value = Float();
     if (!(value >= low && value <= high) || std::floor(value) != value) {
-      Corrupt(ErrInvalidArgument, location,
-              std::string(what) + " " + FrameFileNumber(value) + " is not a whole number " +
-                  FrameFileNumber(low) + " to " + FrameFileNumber(high));
+      RaiseError(ErrInvalidArgument, location,
+                 std::string(what) + " " + FrameFileNumber(value) + " is not a whole number " +
+                     FrameFileNumber(low) + " to " + FrameFileNumber(high));
     }
     return value;
   }
@@ -204,9 +200,9 @@ class FieldScanner {
     const bool inside =
         std::fabs(value) < 1e9f && WholeNumber(value) >= low && WholeNumber(value) <= high;
     if (!inside) {
-      Corrupt(ErrInvalidArgument, location,
-              std::string(what) + " " + FrameFileNumber(value) + " is outside " +
-                  std::to_string(low) + " to " + std::to_string(high));
+      RaiseError(ErrInvalidArgument, location,
+                 std::string(what) + " " + FrameFileNumber(value) + " is outside " +
+                     std::to_string(low) + " to " + std::to_string(high));
     }
     return value;
   }
@@ -226,7 +222,7 @@ class FieldScanner {
 
   static void Append(std::string& field, int c) {
     if (field.size() >= FileFieldLimit) {
-      Corrupt(ErrInvalidArgument, LocLoadLongField, "a field is longer than 255 characters");
+      RaiseError(ErrInvalidArgument, LocLoadLongField, "a field is longer than 255 characters");
     }
     field += static_cast<char>(c);
   }
@@ -239,7 +235,8 @@ class FieldScanner {
       Next();
       c = Peek();
     }
-    if (c < 0) Corrupt(ErrInputPastEnd, LocLoadEnded, "the file ends before all values were read");
+    if (c < 0)
+      RaiseError(ErrInputPastEnd, LocLoadEnded, "the file ends before all values were read");
   }
 
   // After a field: blanks, then one comma or one line end (CR LF, CR or LF).
@@ -270,7 +267,7 @@ class FieldScanner {
                         [](char a, char b) { return a == (b | 0x20); });
     };
     if (startsWith("inf") || startsWith("nan")) {
-      Corrupt(ErrOverflow, LocLoadNumber, "a number is not finite");
+      RaiseError(ErrOverflow, LocLoadNumber, "a number is not finite");
     }
     std::string intDigits, fracDigits;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -306,13 +303,13 @@ class FieldScanner {
             : -static_cast<long>(fracDigits.find_first_not_of('0')) - 1 + exponent;
     if (result.ec == std::errc::result_out_of_range) {
       if (magnitude > 0)
-        Corrupt(ErrOverflow, LocLoadNumber, "a number lies beyond single precision");
+        RaiseError(ErrOverflow, LocLoadNumber, "a number lies beyond single precision");
       return 0;  // too small for any precision: 0
     }
     // Beyond this a value rounds to infinity as a float.
     constexpr double FloatLimit = 0x1.ffffffp127;
     if (!std::isfinite(value) || std::fabs(value) >= FloatLimit) {
-      Corrupt(ErrOverflow, LocLoadNumber, "a number lies beyond single precision");
+      RaiseError(ErrOverflow, LocLoadNumber, "a number lies beyond single precision");
     }
     return value;
   }
@@ -323,8 +320,8 @@ class FieldScanner {
 // The project record and the counts common to both layouts, then the storage.
 void CheckDofCount(const FrameModel& frame) {
   if (frame.DofCount != 3 * frame.JointCount) {
-    Corrupt(ErrInvalidArgument, LocLoadDofCount,
-            "DofCount " + FrameFileNumber(frame.DofCount) + " is not 3 x JointCount");
+    RaiseError(ErrInvalidArgument, LocLoadDofCount,
+               "DofCount " + FrameFileNumber(frame.DofCount) + " is not 3 x JointCount");
   }
 }
 
