@@ -317,7 +317,7 @@ class FieldScanner {
   std::streambuf* buf_;
 };
 
-// The project record and the counts common to both layouts, then the storage.
+// Both layouts: three degrees of freedom per joint, as the storage is sized.
 void CheckDofCount(const FrameModel& frame) {
   if (frame.DofCount != 3 * frame.JointCount) {
     RaiseError(ErrInvalidArgument, LocLoadDofCount,

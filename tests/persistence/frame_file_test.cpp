@@ -19,7 +19,7 @@ void ReadText(const std::string& bytes, FrameModel& frame) {
   ReadAnyFrameFile(in, frame);
 }
 
-// The location and code of the failure reading bytes raises, or 0, 0.
+// The code and location of the failure reading bytes raises, or 0, 0.
 std::pair<int, int> ReadFailure(const std::string& bytes) {
   FrameModel frame;
   try {
