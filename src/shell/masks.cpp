@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/errors.h"
+#include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
@@ -188,12 +189,6 @@ std::string FormatNumber(const NumericField& field, double value) {
   return std::string(static_cast<std::size_t>(field.Width) - text.size(), ' ') + text;
 }
 
-std::string FormatText(int width, const std::string& text) {
-  std::string out = text.substr(0, static_cast<std::size_t>(width));
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
-
 }  // namespace
 
 std::string NumberText(float x) {
@@ -260,8 +255,8 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
     } else {
       const auto* text = std::get_if<std::string>(&value->Value);
       if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      out += c == '!' ? FormatText(1, text->empty() ? " " : text->substr(0, 1))
-                      : FormatText(textWidth, *text);
+      // "!" is one column wide: the first character, or a blank for an empty text.
+      out += PadRight(*text, static_cast<std::size_t>(textWidth));
       i += static_cast<std::size_t>(textWidth);
     }
     ++value;
