@@ -131,7 +131,9 @@ bool IsNumericStart(std::string_view mask, std::size_t i) {
   return mask[i] == '+' && i + 1 < mask.size() && mask[i + 1] == '#';
 }
 
+// The numeric field that starts at i; i is left just after it.
 NumericField ReadNumericField(std::string_view mask, std::size_t& i) {
+  const std::size_t start = i;
   NumericField field;
   if (mask[i] == '+') {
     field.Plus = true;
@@ -145,6 +147,7 @@ NumericField ReadNumericField(std::string_view mask, std::size_t& i) {
     }
     ++i;
   }
+  field.Width = static_cast<int>(i - start);
   return field;
 }
 
@@ -243,12 +246,7 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
     // A field: the line ends before a field that has no value left.
     if (value == values.end()) break;
     if (numeric) {
-      const NumericField field = [&] {
-        const std::size_t start = i;
-        NumericField f = ReadNumericField(mask, i);
-        f.Width = static_cast<int>(i - start);
-        return f;
-      }();
+      const NumericField field = ReadNumericField(mask, i);
       const auto* number = std::get_if<double>(&value->Value);
       if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
       out += FormatNumber(field, *number);
