@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/keyboard.h"
 #include "platform/os_errors.h"
 #include "shell/screen_helpers.h"
@@ -204,11 +205,7 @@ std::vector<std::string> HelpFileCandidates() {
 
 void CaptureStartDirectory() {
   HelpLocations& locations = Locations();
-  if (!locations.StartDirectory.empty()) return;
-  std::string path(4096, '\0');
-  if (getcwd(path.data(), path.size()) == nullptr) return;
-  path.resize(path.find('\0'));
-  locations.StartDirectory = path;
+  if (locations.StartDirectory.empty()) locations.StartDirectory = CurrentDirectory();
 }
 
 void SetHelpStartDirectory(std::string directory) {
