@@ -153,8 +153,8 @@ void DrawHelpFrame() {
   ClearScreen();
   SetColor(Black, Brown);
   HideCursor();
-  PrintAt(1, 1, PadRight(CenterText(HelpTitle, 80) + std::string(40, ' '), 80));
-  PrintAt(25, 1, PadRight(CenterText(HelpFooter, 80) + std::string(40, ' '), 80));
+  PrintAt(1, 1, PadRight(CenterText(HelpTitle, 80), 80));
+  PrintAt(25, 1, PadRight(CenterText(HelpFooter, 80), 80));
   for (int row = 2; row <= 24; ++row) {
     PrintAt(row, 1, " ");
     PrintAt(row, 80, " ");
