@@ -21,6 +21,7 @@
 #include "report/report_state.h"
 #include "shell/errors.h"
 #include "shell/masks.h"
+#include "shell/screen_helpers.h"
 #include "shell/startup.h"
 
 namespace kestrel {
@@ -108,7 +109,7 @@ void Send(std::ostream& out, std::string_view bytes) {
 // ------------------------------------------------------------------ solve
 
 std::string SumsLine(std::string_view label, const EquilibriumSums& sums) {
-  return Margin(std::string(label) + std::string(SumsLabelWidth - label.size(), ' ') +
+  return Margin(PadRight(label, SumsLabelWidth) +
                 FormatMask(SumsMask, {static_cast<float>(sums.X), static_cast<float>(sums.Y),
                                       static_cast<float>(sums.Moment)}));
 }
