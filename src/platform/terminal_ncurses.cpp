@@ -350,12 +350,18 @@ Key ReadTerminalKey() {
   }
 }
 
+// The capability of the terminal description, or null when it has none.
+const char* Capability(const char* name) {
+  const char* text = tigetstr(name);
+  return text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
 void FindNamedKeys() {
   constexpr std::pair<const char*, Key> Names[] = {
       {"kLFT5", Keys::CtrlLeft}, {"kRIT5", Keys::CtrlRight}, {"kEND5", Keys::CtrlEnd}};
   for (const auto& [name, key] : Names) {
-    const char* sequence = tigetstr(name);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    const char* sequence = Capability(name);
+    if (sequence == nullptr) continue;
     const int code = key_defined(sequence);
     if (code > 0) Session.NamedKeys.emplace(code, key);
   }
@@ -385,12 +391,6 @@ std::string Expanded(const char* capability) {
   tputs(capability, 1, CollectChar);
   Collected = nullptr;
   return out;
-}
-
-// The capability of the terminal description, or null when it has none.
-const char* Capability(const char* name) {
-  const char* text = tigetstr(name);
-  return text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
 
 // Curses switches to the terminal's alternate screen on its first refresh and
