@@ -1,6 +1,5 @@
 #include "platform/terminal_keys.h"
 
-#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -13,9 +12,9 @@ constexpr std::size_t LongestSequence = 16;
 // xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl); 0 when absent.
 enum Modifier { NoModifier, WithCtrl, OtherModifier };
 
-Modifier ModifierOf(const std::vector<int>& params) {
-  if (params.size() < 2 || params[1] <= 1) return NoModifier;
-  return params[1] == 5 ? WithCtrl : OtherModifier;
+Modifier ModifierOf(int parameter) {
+  if (parameter <= 1) return NoModifier;
+  return parameter == 5 ? WithCtrl : OtherModifier;
 }
 
 SequenceResult Done(Key key) { return {SequenceState::Complete, key}; }
@@ -123,7 +122,7 @@ SequenceResult DecodeCsi(std::string_view body) {
     if (c < 0x40 || c > 0x7E || i + 1 != body.size()) return Unknown();
     const auto params = Params(body.substr(0, i));
     if (!params) return Unknown();
-    const Modifier modifier = ModifierOf(*params);
+    const Modifier modifier = ModifierOf(params->size() < 2 ? 0 : (*params)[1]);
     const char final = static_cast<char>(c);
     if (final == '~' || final == '^') {
       return FromOptional(TildeKey((*params)[0], modifier, final == '^'));
@@ -151,10 +150,7 @@ SequenceResult DecodeSs3(std::string_view body) {
     if (final == 'd') return Done(Keys::CtrlLeft);  // rxvt
     if (final == 'c') return Done(Keys::CtrlRight);
   }
-  const Modifier modifier = modifierParam <= 1   ? NoModifier
-                            : modifierParam == 5 ? WithCtrl
-                                                 : OtherModifier;
-  return FromOptional(LetterKey(final, modifier));
+  return FromOptional(LetterKey(final, ModifierOf(modifierParam)));
 }
 
 }  // namespace
