@@ -113,54 +113,54 @@ void Restore(FieldState& f, const std::string& defaultText) {
 bool HandleExtendedKey(FieldState& f, int code) {
   const std::size_t length = f.Text.size();
   switch (code) {
-    case 75:  // Left
+    case Keys::Left.Code:
       if (f.P > 1) {
         MoveCursor(-1);
         --f.P;
       }
       return false;
-    case 77:  // Right
+    case Keys::Right.Code:
       if (f.P <= length) {
         MoveCursor(1);
         ++f.P;
       }
       return false;
-    case 115:  // Ctrl+Left
+    case Keys::CtrlLeft.Code:
       WordLeft(f);
       return false;
-    case 116:  // Ctrl+Right
+    case Keys::CtrlRight.Code:
       WordRight(f);
       return false;
-    case 71:  // Home
+    case Keys::Home.Code:
       MoveCursor(-static_cast<int>(f.P - 1));
       f.P = 1;
       return false;
-    case 79:  // End
+    case Keys::End.Code:
       MoveCursor(static_cast<int>(length + 1) - static_cast<int>(f.P));
       f.P = length + 1;
       return false;
-    case 82:  // Ins
+    case Keys::Ins.Code:
       f.InsertMode = !f.InsertMode;
       return false;
-    case 83:  // Del
+    case Keys::Del.Code:
       if (f.P <= length) {
         f.Text.erase(f.P - 1, 1);
         WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
       }
       return false;
-    case 117:  // Ctrl+End
+    case Keys::CtrlEnd.Code:
       if (f.P <= length) {
         WriteInPlace(Blanks(length - f.P + 1));
         f.Text.resize(f.P - 1);
       }
       return false;
-    case 72:  // Up
+    case Keys::Up.Code:
       FieldExit = FieldUp;
       return true;
-    case 80:  // Down
+    case Keys::Down.Code:
       FieldExit = FieldDown;
       return true;
-    case 68:  // F10
+    case Keys::F10.Code:
       FieldExit = FieldF10;
       return true;
     default:
@@ -178,20 +178,20 @@ std::string Edit(const std::string& defaultText, int width, const CharacterFilte
       if (HandleExtendedKey(f, key.Code)) break;
       continue;
     }
-    const int code = key.Code;
-    if (code == 13) {
+    if (key == Keys::Enter) {
       FieldExit = FieldEnter;
       break;
     }
-    if (code == 3) throw ExitRequested{130};
-    if (code == 8) {
+    if (key == Keys::CtrlC) throw ExitRequested{130};
+    const int code = key.Code;
+    if (key == Keys::Backspace) {
       if (f.P > 1) {
         f.Text.erase(f.P - 2, 1);
         MoveCursor(-1);
         --f.P;
         WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
       }
-    } else if (code == 27) {
+    } else if (key == Keys::Esc) {
       Restore(f, defaultText);
     } else if (code < 32 || code > 126 || refused(static_cast<char>(code))) {
       Beep();
