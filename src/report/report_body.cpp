@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/masks.h"
+#include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
@@ -10,16 +11,10 @@ namespace {
 constexpr int CountColumn = 39;
 constexpr int ModulusColumn = 35;
 
-// Pads the line with blanks up to (not including) column.
-std::string TabTo(std::string line, int column) {
-  const auto width = static_cast<std::size_t>(column - 1);
-  if (line.size() < width) line.resize(width, ' ');
-  return line;
-}
-
+// The label, blanks up to (not including) column, then the value.
 std::string LabelledValue(std::string_view label, int column, std::string_view mask,
                           MaskValue value) {
-  return TabTo(Margin(label), column) + FormatMask(mask, {value});
+  return PadRight(Margin(label), static_cast<std::size_t>(column - 1)) + FormatMask(mask, {value});
 }
 
 const char* PinMark(float pinned) { return pinned != 0 ? "Y" : "N"; }
