@@ -1,7 +1,6 @@
 #include "report/report_body.h"
 
-#include <algorithm>
-
+#include "analysis/analysis.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
 
@@ -18,12 +17,6 @@ std::string LabelledValue(std::string_view label, int column, std::string_view m
 }
 
 const char* PinMark(float pinned) { return pinned != 0 ? "Y" : "N"; }
-
-// The loads a member carries, as an index into its ten load entries.
-int LoadsOn(const FrameModel& frame, int member) {
-  const long count = WholeNumber(frame.MemberLoadCount[member]);
-  return static_cast<int>(std::clamp<long>(count, 0, MemberLoadSlots));
-}
 
 void CountSection(const FrameModel& frame, const ReportLineOut& out) {
   out(Margin("FRAME DESCRIPTION"));
@@ -58,7 +51,7 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const char* pin1 = PinMark(frame.MemberPinned[m].End1);
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
-    const int loads = LoadsOn(frame, m);
+    const int loads = LoadCountOf(frame, m);
     if (loads == 0) {
       out(Margin(FormatMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
                                             frame.MemberInertia[m], frame.MemberArea[m]})));
