@@ -245,9 +245,7 @@ void ViewCommand(SelectorState& state) {
     if (!NextPageWanted()) more = false;
   }
   SetColor(LightGrey, Black);
-  DrawScreen(state);
-  DrawRows(state);
-  Highlight(state);
+  Redraw(state);
 }
 
 }  // namespace kestrel

@@ -89,12 +89,6 @@ void Move(SelectorState& state, int step) {
   Highlight(state);
 }
 
-void Redraw(SelectorState& state) {
-  DrawScreen(state);
-  DrawRows(state);
-  Highlight(state);
-}
-
 void HandleKey(SelectorState& state, Key key) {
   if (key == Keys::Enter || key == Keys::F1) {
     state.SelectorResult = 0;
@@ -301,6 +295,12 @@ void Highlight(const SelectorState& state) {
 void Unhighlight(const SelectorState& state) {
   SetColor(LightGrey, Black);
   PrintRow(state, state.CursorIndex);
+}
+
+void Redraw(SelectorState& state) {
+  DrawScreen(state);
+  DrawRows(state);
+  Highlight(state);
 }
 
 bool Reload(SelectorState& state) {

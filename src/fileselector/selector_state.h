@@ -76,6 +76,9 @@ void Unhighlight(const SelectorState& state);
 void ClearMessage();
 // Reads the current drive and directory into the state and shows them on row 25.
 void ShowPath(SelectorState& state);
+// The whole selector screen again from the table, without reading the
+// directory (F7): DrawScreen, DrawRows, Highlight.
+void Redraw(SelectorState& state);
 // Text printed at (row, column), cut where the screen row ends.
 void PrintInRow(int row, int column, std::string_view text);
 
