@@ -100,7 +100,7 @@ std::string ReadViewLine(std::FILE* file, const std::string& name) {
   }
   if (std::ferror(file)) RaiseOsError(errno, LocViewRead, name);
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.substr(0, std::min<std::size_t>(line.size(), 79));
+  return line.substr(0, 79);
 }
 
 bool HasAnotherLine(std::FILE* file) {
@@ -159,7 +159,7 @@ void DeleteCommand(SelectorState& state) {
   PrintAt(MessageRow, MessageColumn, "Do you really want to delete the");
   Locate(MessageRow + 1, MessageColumn);
   // The question and its answer stay on the row: a long name is cut.
-  const std::string name = row.Name.substr(0, std::min<std::size_t>(row.Name.size(), 20));
+  const std::string name = row.Name.substr(0, 20);
   if (AskYesNo("file: " + name + " (y/n): ") == 0) {
     ClearMessage();
     return;

@@ -210,7 +210,7 @@ int LoadDirectory(SelectorState& state) {
 
 void PrintInRow(int row, int column, std::string_view text) {
   const auto room = static_cast<std::size_t>(ScreenColumns - column + 1);
-  PrintAt(row, column, text.substr(0, std::min(text.size(), room)));
+  PrintAt(row, column, text.substr(0, room));
 }
 
 void ClearMessage() {
