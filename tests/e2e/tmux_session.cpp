@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/test_support.h"
+
 extern char** environ;
 
 namespace kestrel::testing {
@@ -93,13 +95,6 @@ std::string MakeSessionDir() {
   return pattern;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::size_t Utf8Length(const std::string& text) {
   std::size_t count = 0;
   for (char c : text) {
@@ -158,7 +153,7 @@ TmuxSession::TmuxSession(std::vector<std::string> args, std::string workDir,
     throw std::runtime_error("tmux new-session failed: " + started.Output);
   }
   const bool havePid = PollUntil(5000, [&] {
-    std::istringstream text(ReadWholeFile(dir_ + "/pid"));
+    std::istringstream text(FileContents(dir_ + "/pid"));
     return static_cast<bool>(text >> pid_);
   });
   if (!havePid) {
@@ -237,7 +232,7 @@ bool TmuxSession::WaitForExit(int timeoutMs) {
 }
 
 int TmuxSession::ExitStatus() {
-  std::istringstream text(ReadWholeFile(dir_ + "/status"));
+  std::istringstream text(FileContents(dir_ + "/status"));
   int status = -1;
   if (!(text >> status)) return -1;
   return status;
