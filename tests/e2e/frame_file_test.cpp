@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
@@ -23,10 +21,7 @@ using testing::FileContents;
 
 // Polls until the file exists: a saved file appears complete, by a rename.
 bool WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 250 && !fs::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return fs::exists(path);
+  return PollUntil(5000, [&path] { return fs::exists(path); });
 }
 
 // Opens the joint table from the main menu and returns the row of joint 2.

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_steps.h"
@@ -35,11 +33,7 @@ std::vector<std::vector<std::string>> PagesOf(const std::string& file) {
 
 // Polls until the text area of row 3 (columns 7 to 77) reads text.
 bool WaitForFirstRow(TmuxSession& session, const std::string& text) {
-  for (int i = 0; i < 250; ++i) {
-    if (session.Row(3).substr(6, 71) == text) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return PollUntil(5000, [&] { return session.Row(3).substr(6, 71) == text; });
 }
 
 TEST(HelpEndToEnd, PagesThroughTheWholeHelpTextAndReturnsToTheMenu) {

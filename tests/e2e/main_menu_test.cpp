@@ -2,13 +2,11 @@
 // and the terminal left behind by a normal end and by SIGTERM.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_steps.h"
@@ -71,9 +69,8 @@ std::vector<int> HighlightedRows(TmuxSession& session) {
 }
 
 bool WaitForHighlight(TmuxSession& session, int row) {
-  for (int i = 0; i < 250; ++i) {
-    if (HighlightedRows(session) == std::vector<int>{row}) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (PollUntil(5000, [&] { return HighlightedRows(session) == std::vector<int>{row}; })) {
+    return true;
   }
   ADD_FAILURE() << "highlighted rows: " << ::testing::PrintToString(HighlightedRows(session));
   return false;

@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/test_support.h"
 
@@ -24,7 +22,6 @@ namespace {
 
 constexpr int Rows = 25;
 constexpr int Columns = 80;
-constexpr auto PollInterval = std::chrono::milliseconds(20);
 
 struct CommandResult {
   int Status = -1;
@@ -101,16 +98,6 @@ std::size_t Utf8Length(const std::string& text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   }
   return count;
-}
-
-template <class Done>
-bool PollUntil(int timeoutMs, Done&& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(PollInterval);
-  }
 }
 
 }  // namespace

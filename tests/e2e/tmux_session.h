@@ -3,11 +3,25 @@
 // terminal attached to the test run.
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrel::testing {
+
+// Calls done every 20 ms until it returns true (true) or timeoutMs have passed
+// (false): the one wait of the end-to-end tests for the pane, a file or a state.
+template <class Done>
+bool PollUntil(int timeoutMs, Done&& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 class TmuxSession {
  public:
@@ -58,5 +72,6 @@ class TmuxSession {
 }  // namespace kestrel::testing
 
 namespace kestrel {
+using testing::PollUntil;
 using testing::TmuxSession;
 }  // namespace kestrel
