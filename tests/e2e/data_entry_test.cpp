@@ -10,10 +10,6 @@
 namespace kestrel {
 namespace {
 
-bool StartsWith(const std::string& row, const std::string& text) {
-  return row.compare(0, text.size(), text) == 0;
-}
-
 TEST(DataEntryEndToEnd, DescribesATwoJointFrameAndCtrlCInAFieldEndsTheProgram) {
   TmuxSession session;
   ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
@@ -28,7 +24,7 @@ TEST(DataEntryEndToEnd, DescribesATwoJointFrameAndCtrlCInAFieldEndsTheProgram) {
 
   // Member 1 from joint 2 to joint 1: stored in ascending order.
   ASSERT_NO_FATAL_FAILURE(DescribeMembers(session, {{"2", "1", "", "", "100", "10"}}));
-  EXPECT_TRUE(StartsWith(session.Row(6), "│  1│    1  │    2  │  No   │  No   │"))
+  EXPECT_TRUE(session.Row(6).starts_with("│  1│    1  │    2  │  No   │  No   │"))
       << session.Row(6);
   ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Escape"));
 
@@ -38,7 +34,7 @@ TEST(DataEntryEndToEnd, DescribesATwoJointFrameAndCtrlCInAFieldEndsTheProgram) {
             "│  1│        0 │        0 │Yes│Yes│Yes│          0 │          0 │           0 │ ");
   EXPECT_EQ(session.Row(7),
             "│  2│        5 │        0 │No │Yes│No │          0 │        -10 │           0 │ ");
-  EXPECT_TRUE(StartsWith(session.Row(8), "│   │          │          │   │   │   │"));
+  EXPECT_TRUE(session.Row(8).starts_with("│   │          │          │   │   │   │"));
   EXPECT_NE(session.Row(25).find("│   NO    │       2     │"), std::string::npos)
       << session.Row(25);
 
