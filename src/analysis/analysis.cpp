@@ -124,11 +124,6 @@ long long AvailableMemoryBytes() {
   return kb >= 0 ? kb * 1024 : -1;
 }
 
-int LoadCountOf(const FrameModel& frame, int member) {
-  const long count = WholeNumber(frame.MemberLoadCount[member]);
-  return static_cast<int>(std::clamp<long>(count, 0, MemberLoadSlots));
-}
-
 bool IsRestrained(const AnalysisWork& work, int dof) {
   return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];
 }

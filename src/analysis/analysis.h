@@ -202,11 +202,6 @@ StiffnessFactors MemberStiffnessFactors(const FrameModel& frame, int member, int
 // DOF that no member stiffens a unit diagonal and lists it.
 void AssembleStiffness(const FrameModel& frame, AnalysisWork& work);
 
-// The loads member m carries, entries 1..count of its ten slots: MemberLoadCount
-// as a whole number, cut to 0..MemberLoadSlots. The checks of stage 1, the
-// loading of stage 5 and the diagnostics all take this many.
-int LoadCountOf(const FrameModel& frame, int member);
-
 // The fixed-end forces (forces of the supports on the member, member axes) of
 // one load on a member of length L with the given end conditions: the clamped
 // values, with the moment of a pinned end released and carried over.

@@ -26,9 +26,7 @@ namespace {
 constexpr std::string_view SkippedStepsMessage = "You have skipped necessary steps";
 
 std::string DoubleRule(std::string_view left, std::string_view right) {
-  std::string rule = Cp(left);
-  for (int i = 0; i < 50; ++i) rule += Cp("═");
-  return rule + Cp(right);
+  return Cp(left) + RepeatGlyph("═", 50) + Cp(right);
 }
 
 std::string BoxedLine(const std::string& text) { return Cp("║") + PadRight(text, 50) + Cp("║"); }

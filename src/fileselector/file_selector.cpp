@@ -21,29 +21,6 @@ namespace {
 constexpr std::string_view RowMask = "\\          \\ \\     \\ \\        \\ \\      \\";
 constexpr std::string_view MonthNames = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
-char LowerCase(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 'A' && b <= 'Z') return static_cast<char>(b - 'A' + 'a');
-  switch (b) {
-    case 142:
-      return static_cast<char>(132);  // Ä
-    case 153:
-      return static_cast<char>(148);  // Ö
-    case 154:
-      return static_cast<char>(129);  // Ü
-    case 144:
-      return static_cast<char>(130);  // É
-    case 165:
-      return static_cast<char>(164);  // Ñ
-    case 143:
-      return static_cast<char>(134);  // Å
-    case 128:
-      return static_cast<char>(135);  // Ç
-    default:
-      return c;
-  }
-}
-
 std::string TwoDigits(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", ((value % 100) + 100) % 100);
@@ -131,7 +108,7 @@ void HandleKey(SelectorState& state, Key key) {
 
 std::string ListedName(std::string_view storedName) {
   std::string name = Cp(storedName);
-  for (char& c : name) c = LowerCase(c);
+  for (char& c : name) c = LowerCase437(c);
   return name;
 }
 

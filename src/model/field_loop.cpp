@@ -35,10 +35,6 @@ void ShowEntryHelp() {
   SetColor(LightGrey, Black);
 }
 
-void DrawDoubleRule(int row) {
-  std::string rule = Cp("╞");
-  for (int i = 0; i < 78; ++i) rule += Cp("═");
-  PrintAt(row, 1, rule + Cp("╡"));
-}
+void DrawDoubleRule(int row) { PrintAt(row, 1, Cp("╞") + RepeatGlyph("═", 78) + Cp("╡")); }
 
 }  // namespace kestrel

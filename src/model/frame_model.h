@@ -160,6 +160,14 @@ struct FrameModel {
   std::array<AuxRecord, AuxRecordLimit + 1> Aux{};  // records 1..20
 };
 
+// The loads member m carries, entries 1..count of its ten slots: MemberLoadCount
+// as a whole number, cut to 0..MemberLoadSlots. Every reader of the loads (the
+// calculation, the report, the file writer, the copy in the member grid) takes this many.
+inline int LoadCountOf(const FrameModel& frame, int member) {
+  const long count = WholeNumber(frame.MemberLoadCount[member]);
+  return static_cast<int>(count < 0 ? 0 : count > MemberLoadSlots ? MemberLoadSlots : count);
+}
+
 inline int JointTotal(const FrameModel& frame) {
   return static_cast<int>(WholeNumber(frame.JointCount));
 }

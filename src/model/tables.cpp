@@ -204,9 +204,8 @@ void CopyMember(FrameModel& frame, const GridState& grid) {
   frame.MemberInertia[to] = frame.MemberInertia[from];
   frame.MemberArea[to] = frame.MemberArea[from];
   frame.MemberLoadCount[to] = frame.MemberLoadCount[from];
-  const long loads =
-      std::clamp(WholeNumber(frame.MemberLoadCount[from]), 0L, static_cast<long>(MemberLoadSlots));
-  for (long k = 1; k <= loads; ++k) {
+  const int loads = LoadCountOf(frame, from);
+  for (int k = 1; k <= loads; ++k) {
     frame.MemberLoads[to][static_cast<std::size_t>(k)] =
         frame.MemberLoads[from][static_cast<std::size_t>(k)];
   }

@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "shell/errors.h"
 #include "shell/startup.h"
 
@@ -114,11 +115,6 @@ int VersionNumber() {
       point == std::string_view::npos ? "" : std::string(VersionText.substr(point + 1));
   fraction = (fraction + "00").substr(0, 2);
   return whole * 100 + (fraction[0] - '0') * 10 + (fraction[1] - '0');
-}
-
-std::size_t LoadsOf(const FrameModel& frame, int member) {
-  return static_cast<std::size_t>(
-      std::clamp<long>(WholeNumber(frame.MemberLoadCount[member]), 0, MemberLoadSlots));
 }
 
 // ---------------------------------------------------------------- reading
@@ -465,7 +461,7 @@ std::string FrameFileText(const FrameModel& frame) {
     out.Number(frame.MemberPinned[m].End2);
     out.Fillers(2, 5);
     out.EndRecord();
-    for (std::size_t k = 1; k <= LoadsOf(frame, m); ++k) {
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(LoadCountOf(frame, m)); ++k) {
       const MemberLoad& load = frame.MemberLoads[m][k];
       out.Number(load.LoadType);
       out.Number(load.LoadWeight);
@@ -591,8 +587,6 @@ void ReadAnyFrameFile(std::istream& in, FrameModel& frame) {
 }
 
 std::string CleanFileName(std::string_view typed) {
-  static constexpr std::string_view Lower = "\x84\x94\x81\x82\xa4\x86\x87";
-  static constexpr std::string_view Upper = "\x8e\x99\x9a\x90\xa5\x8f\x80";
   const auto slash = typed.rfind('/');
   std::string directory;
   if (slash != std::string_view::npos) {
@@ -605,12 +599,7 @@ std::string CleanFileName(std::string_view typed) {
   for (char c : typed) {
     if (c == '.') break;
     if (c == ' ') continue;
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (const auto at = Lower.find(c); at != std::string_view::npos) {
-      c = Upper[at];
-    }
-    base += c;
+    base += UpperCase437(c);
   }
   return base.empty() ? std::string() : directory + base;
 }

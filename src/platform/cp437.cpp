@@ -105,6 +105,13 @@ std::string Cp(std::string_view utf8) {
   return out;
 }
 
+std::string RepeatGlyph(std::string_view utf8Glyph, int count) {
+  const std::string one = Cp(utf8Glyph);
+  std::string out;
+  for (int i = 0; i < count; ++i) out += one;
+  return out;
+}
+
 std::string Utf8FromCp437(std::string_view bytes) {
   std::string out;
   for (char c : bytes) AppendUtf8(out, Table[static_cast<unsigned char>(c)]);

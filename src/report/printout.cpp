@@ -15,27 +15,20 @@ constexpr int CounterRow = 17;
 constexpr int FieldColumn = 43;
 constexpr int LastPageNumber = 255;
 
-std::string Repeat(std::string_view glyph, int count) {
-  const std::string one = Cp(glyph);
-  std::string out;
-  for (int i = 0; i < count; ++i) out += one;
-  return out;
-}
-
 std::string BoxLine(std::string_view inner) { return Cp("║") + std::string(inner) + Cp("║"); }
 
 void DrawPrintoutBox() {
-  const std::string rule = Cp("╠") + Repeat("═", 47) + Cp("╣");
+  const std::string rule = Cp("╠") + RepeatGlyph("═", 47) + Cp("╣");
   SetColor(Brown, Black);
   PrintAt(6, BoxColumn,
-          Cp("╔") + Repeat("═", 16) + Cp("╡PRINTOUT MENU╞") + Repeat("═", 16) + Cp("╗"));
+          Cp("╔") + RepeatGlyph("═", 16) + Cp("╡PRINTOUT MENU╞") + RepeatGlyph("═", 16) + Cp("╗"));
   for (int row = 7; row <= 12; ++row) PrintAt(row, BoxColumn, BoxLine(std::string(47, ' ')));
   PrintAt(13, BoxColumn, rule);
   PrintAt(14, BoxColumn, BoxLine("  Starting Page Number:                        "));
   PrintAt(15, BoxColumn, BoxLine("  Member Designation:                          "));
   PrintAt(16, BoxColumn, rule);
   PrintAt(17, BoxColumn, BoxLine("  Page #:     Line #:     MaxLines:            "));
-  PrintAt(18, BoxColumn, Cp("╚") + Repeat("═", 47) + Cp("╝"));
+  PrintAt(18, BoxColumn, Cp("╚") + RepeatGlyph("═", 47) + Cp("╝"));
 }
 
 }  // namespace

@@ -10,13 +10,6 @@
 namespace kestrel {
 namespace {
 
-std::string Repeat(std::string_view glyph, int count) {
-  std::string out;
-  const std::string one = Cp(glyph);
-  for (int i = 0; i < count; ++i) out += one;
-  return out;
-}
-
 void WaitForEnterKey() {
   while (ReadKey() != Keys::Enter) {
   }
@@ -28,21 +21,21 @@ void DrawScreenFrame() {
   ClearScreen();
   SetColor(Brown, Black);
   const std::string side = Cp("│") + std::string(78, ' ') + Cp("│");
-  const std::string rule = Cp("╞") + Repeat("═", 78) + Cp("╡");
-  PrintAt(1, 1, Cp("╒") + Repeat("═", 78) + Cp("╕"));
+  const std::string rule = Cp("╞") + RepeatGlyph("═", 78) + Cp("╡");
+  PrintAt(1, 1, Cp("╒") + RepeatGlyph("═", 78) + Cp("╕"));
   PrintAt(2, 1, side);
   PrintAt(3, 1, side);
   PrintAt(4, 1, rule);
   for (int row = 5; row <= 20; ++row) PrintAt(row, 1, side);
   PrintAt(21, 1, rule);
-  PrintAt(25, 1, Cp("╘") + Repeat("═", 78) + Cp("╛"));
+  PrintAt(25, 1, Cp("╘") + RepeatGlyph("═", 78) + Cp("╛"));
   SetColor(Black, Brown);
   PrintAt(2, 2, std::string(78, ' '));
   PrintAt(3, 2, std::string(78, ' '));
   PrintAt(2, 20, "K E S T R E L");
   PrintAt(3, 32, "Version: " + PadRight(VersionText, 6));
   SetColor(Brown, Black);
-  const std::string shade = Cp("│") + Repeat("░", 78) + Cp("│");
+  const std::string shade = Cp("│") + RepeatGlyph("░", 78) + Cp("│");
   for (int row = 22; row <= 24; ++row) PrintAt(row, 1, shade);
   SetColor(LightGrey, Black);
 }
@@ -51,11 +44,13 @@ void ShowPanic(std::string_view panicText) {
   ClearScreen();
   Beep();
   SetColor(Red, Black);
-  PrintAt(11, 1, Cp("╔") + Repeat("═", 31) + Cp("╡ERROR MESSAGE╞") + Repeat("═", 31) + Cp("╗"));
+  PrintAt(11, 1,
+          Cp("╔") + RepeatGlyph("═", 31) + Cp("╡ERROR MESSAGE╞") + RepeatGlyph("═", 31) + Cp("╗"));
   const std::string side = Cp("║") + std::string(77, ' ') + Cp("║");
   for (int row = 12; row <= 14; ++row) PrintAt(row, 1, side);
   PrintAt(15, 1,
-          Cp("╚") + Repeat("═", 26) + Cp("╡Push ENTER to Continue╞") + Repeat("═", 27) + Cp("╝"));
+          Cp("╚") + RepeatGlyph("═", 26) + Cp("╡Push ENTER to Continue╞") + RepeatGlyph("═", 27) +
+              Cp("╝"));
   Locate(13, 4);
   HideCursor();
   SetColor(LightRed + Blinking, Black);
@@ -93,7 +88,9 @@ void ShowLineEditHelp() {
   const int row = CursorRow();
   const int column = CursorColumn();
   const std::string left = Cp("←"), right = Cp("→"), up = Cp("↑"), down = Cp("↓");
-  PrintAt(19, 1, Cp("╔") + Repeat("═", 30) + Cp("╡Line editing Help╞") + Repeat("═", 29) + Cp("╗"));
+  PrintAt(
+      19, 1,
+      Cp("╔") + RepeatGlyph("═", 30) + Cp("╡Line editing Help╞") + RepeatGlyph("═", 29) + Cp("╗"));
   PrintAt(20, 1,
           Cp("║   ") + left +
               "  Char Left     HOME   Goto Start of Line      DEL  Delete Char Right     " +
@@ -113,7 +110,7 @@ void ShowLineEditHelp() {
   PrintAt(24, 1,
           Cp("║   ") + up + "  Prev Entry    " + down +
               "      Next Entry              F10  Exit Menu             " + Cp("║"));
-  PrintAt(25, 1, Cp("╚") + Repeat("═", 78) + Cp("╝"));
+  PrintAt(25, 1, Cp("╚") + RepeatGlyph("═", 78) + Cp("╝"));
   Locate(row, column);
 }
 
