@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "analysis/analysis.h"
-#include "analysis/frame_builders.h"
+#include "bench/frame_builders.h"
 
 namespace kestrel {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 FrameModel& Building(int bays, int storeys) {
   static std::map<std::pair<int, int>, std::unique_ptr<FrameModel>> frames;
   auto& frame = frames[{bays, storeys}];
-  if (!frame) frame = std::make_unique<FrameModel>(testing::BuildingFrame(bays, storeys));
+  if (!frame) frame = std::make_unique<FrameModel>(frames::BuildingFrame(bays, storeys));
   return *frame;
 }
 

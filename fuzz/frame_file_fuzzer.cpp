@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/errors.h"
 #include "model/frame_model.h"
 #include "persistence/frame_file.h"
-#include "shell/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrel;

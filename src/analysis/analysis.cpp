@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 
 #include "analysis/band_solver.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {
@@ -110,18 +109,6 @@ std::string DescribeDof(const DofName& dof) {
   static constexpr std::string_view Directions[] = {"X", "Y", "rotation"};
   return "joint " + std::to_string(dof.Joint) + " " +
          std::string(Directions[std::clamp(dof.Direction, 0, 2)]);
-}
-
-long long AvailableMemoryBytes() {
-  std::FILE* file = std::fopen("/proc/meminfo", "r");
-  if (!file) return -1;
-  char line[256];
-  long long kb = -1;
-  while (std::fgets(line, sizeof line, file)) {
-    if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
-  }
-  std::fclose(file);
-  return kb >= 0 ? kb * 1024 : -1;
 }
 
 bool IsRestrained(const AnalysisWork& work, int dof) {
@@ -248,9 +235,9 @@ void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
   std::vector<double>().swap(work.Band);
   const long long entries = static_cast<long long>(work.FreeDofCount) * width;
   const long long bytes = entries * static_cast<long long>(sizeof(double));
-  const long long limit =
-      work.MemoryLimitBytes >= 0 ? work.MemoryLimitBytes : AvailableMemoryBytes();
-  if (limit >= 0 && bytes > limit) RaiseError(ErrOutOfMemory, LocBandTooLarge);
+  if (work.MemoryLimitBytes >= 0 && bytes > work.MemoryLimitBytes) {
+    RaiseError(ErrOutOfMemory, LocBandTooLarge);
+  }
   try {
     work.Band.assign(static_cast<std::size_t>(entries), 0.0);
   } catch (const std::bad_alloc&) {

@@ -121,7 +121,7 @@ struct AnalysisOutcome {
 // Work values of one calculation, all double precision. Indices from 1 like
 // the frame's tables; element 0 is unused.
 struct AnalysisWork {
-  // Bytes the band may take; negative: what the machine says is available.
+  // Bytes the band may take; negative when the caller knows no limit.
   long long MemoryLimitBytes = -1;
 
   int JointCount = 0;
@@ -162,6 +162,9 @@ using StageObserver = std::function<void(int stage, std::string_view statusText)
 // MemberFixedEndForce, MemberEndForce, MemberDispForce, SupportReaction); never
 // changes an input field. A refusal is returned with its message; stage 1 has
 // then cleared the results (except when the storage does not fit the counts).
+// memoryLimitBytes is what the machine can give the band (the caller asks the
+// system; negative when it cannot tell): a larger band is refused with error 7
+// before it is allocated.
 // Raises RunTimeError 11 (member of length 0), 6 (a value not finite), 7 (band
 // storage), 5 (free degrees of freedom but no members).
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = {},
@@ -170,9 +173,6 @@ AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = 
 // Runs stage 1..StageCount (the procedures below, in that order) on the frame
 // and the work record of the run.
 void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work);
-
-// Bytes of memory the system says are available, or -1 when it does not say.
-long long AvailableMemoryBytes();
 
 // The numbering of stage 1, valid until the next run. d is 1..DofCount.
 bool IsRestrained(const AnalysisWork& work, int dof);
@@ -190,8 +190,7 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 
 // Stage 2. Finds the band width of the free DOF (ends taken in joint order,
 // whichever end is named first) and creates the band, all zero. Raises 7 before
-// allocating when the band would not fit in work.MemoryLimitBytes (or in the
-// memory available).
+// allocating when the band would not fit in work.MemoryLimitBytes.
 void SetBandWidth(const FrameModel& frame, AnalysisWork& work);
 
 // The stiffness factors of member m (1..MemberCount). An end counts as pinned

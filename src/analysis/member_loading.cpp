@@ -1,6 +1,6 @@
 #include "analysis/analysis.h"
 #include "analysis/stored_value.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analysis/analysis.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {

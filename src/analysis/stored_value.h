@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 

@@ -12,17 +12,19 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "persistence/frame_disk.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "persistence/screens/frame_disk.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "report/report_body.h"
 #include "report/report_pages.h"
 #include "report/report_state.h"
-#include "shell/errors.h"
 #include "shell/masks.h"
+#include "shell/recovery.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {
@@ -94,7 +96,7 @@ bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& o
                   std::ostream& err) {
   Progress progress;
   LoadFrameFile(frame, progress, file);
-  outcome = AnalyseFrame(frame);
+  outcome = AnalyseFrame(frame, {}, AvailableMemoryBytes());
   if (outcome.Status == AnalysisStatus::Solved) return true;
   ReportRefusal(err, outcome);
   return false;

@@ -4,8 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
+#include "core/errors.h"
 #include "platform/terminal.h"
-#include "shell/errors.h"
 #include "shell/help_viewer.h"
 
 namespace kestrel {

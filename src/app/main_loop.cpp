@@ -4,19 +4,20 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/project_screen.h"
-#include "model/structure_screen.h"
-#include "model/tables.h"
-#include "persistence/frame_disk.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "model/screens/project_screen.h"
+#include "model/screens/structure_screen.h"
+#include "model/screens/tables.h"
+#include "persistence/screens/frame_disk.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "report/printout.h"
 #include "shell/error_screen.h"
-#include "shell/errors.h"
 #include "shell/help_viewer.h"
 #include "shell/menu.h"
+#include "shell/recovery.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 #include "views/results_views.h"
 #include "views/run_calculations.h"
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <new>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/os_errors.h"
-#include "shell/errors.h"
 #include "shell/field_editor.h"
 #include "shell/screen_helpers.h"
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <utility>
 
+#include "core/case_mapping.h"
 #include "fileselector/file_commands.h"
 #include "fileselector/selector_state.h"
 #include "platform/console.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {

@@ -7,9 +7,8 @@
 #include <streambuf>
 #include <system_error>
 
-#include "platform/cp437.h"
-#include "shell/errors.h"
-#include "shell/startup.h"
+#include "core/errors.h"
+#include "core/startup.h"
 
 namespace kestrel {
 namespace {
@@ -584,24 +583,6 @@ void ReadAnyFrameFile(std::istream& in, FrameModel& frame) {
   } else {
     ReadFrameFile(in, frame);
   }
-}
-
-std::string CleanFileName(std::string_view typed) {
-  const auto slash = typed.rfind('/');
-  std::string directory;
-  if (slash != std::string_view::npos) {
-    for (char c : typed.substr(0, slash + 1)) {
-      if (c != ' ') directory += c;
-    }
-    typed.remove_prefix(slash + 1);
-  }
-  std::string base;
-  for (char c : typed) {
-    if (c == '.') break;
-    if (c == ' ') continue;
-    base += UpperCase437(c);
-  }
-  return base.empty() ? std::string() : directory + base;
 }
 
 }  // namespace kestrel

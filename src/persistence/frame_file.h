@@ -71,11 +71,4 @@ void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
 // Reads either layout, chosen by the first byte; an empty input ends early.
 void ReadAnyFrameFile(std::istream& in, FrameModel& frame);
 
-// The name a typed answer saves under, without the extension: blanks left out,
-// the base name up to its first "." upper-cased (a-z and the code-page-437
-// letters with their capitals), anything after that dot dropped. A directory
-// part, up to the last "/", keeps its case and dots. Empty when the base name
-// is empty: nothing is saved.
-std::string CleanFileName(std::string_view typed);
-
 }  // namespace kestrel

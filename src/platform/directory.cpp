@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/errors.h"
 #include "platform/os_errors.h"
-#include "shell/errors.h"
 
 namespace kestrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/script_keyboard.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {
@@ -14,7 +14,7 @@ KeySource TheSource;
 void SetKeySource(KeySource source) { TheSource = std::move(source); }
 
 Key ReadKey() {
-  if (!TheSource) throw ScriptExhausted{};
+  if (!TheSource) RaiseError(ErrDeviceUnavailable, LocNoKeySource, "no keyboard to read keys from");
   return TheSource();
 }
 

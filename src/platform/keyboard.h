@@ -45,12 +45,15 @@ constexpr Key CtrlRight = ExtendedKey(116);
 constexpr Key CtrlEnd = ExtendedKey(117);
 }  // namespace Keys
 
+constexpr int LocNoKeySource = 9920;  // a key was read with no key source installed
+
 // Where keys come from: the terminal, or a test's script.
 using KeySource = std::function<Key()>;
 void SetKeySource(KeySource source);
 
 // Blocks until a key is available and returns it. The source shows the screen
-// grid to the user before it waits.
+// grid to the user before it waits. Without a source, raises error 68 (device
+// unavailable).
 Key ReadKey();
 
 }  // namespace kestrel

@@ -1,12 +1,9 @@
 #include "platform/os_errors.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 
@@ -61,21 +58,6 @@ void RaiseOsError(int err, int location, const std::string& detail) {
   if (!text.empty()) text += ": ";
   text += std::strerror(err);
   RaiseError(ErrorCodeFromErrno(err), location, text);
-}
-
-long long FreeMemoryBytes() {
-  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-    char line[256];
-    long long kb = -1;
-    while (std::fgets(line, sizeof line, f)) {
-      if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
-    }
-    std::fclose(f);
-    if (kb >= 0) return kb * 1024;
-  }
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0;
 }
 
 }  // namespace kestrel

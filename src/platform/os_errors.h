@@ -1,4 +1,4 @@
-// Operating-system errors as the program's error codes, and the free memory.
+// Operating-system errors as the program's error codes.
 #pragma once
 
 #include <string>
@@ -11,8 +11,5 @@ int ErrorCodeFromErrno(int err);
 
 // Raises the run-time error for an errno value.
 [[noreturn]] void RaiseOsError(int err, int location, const std::string& detail = {});
-
-// Bytes of memory still available to the program, as the operating system says.
-long long FreeMemoryBytes();
 
 }  // namespace kestrel

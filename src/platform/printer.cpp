@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 extern char** environ;
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
-#include "shell/errors.h"
 
 // curses last: its macros (term.h's capability names) must not meet the headers above.
 #include <curses.h>

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "core/startup.h"
 #include "report/report_body.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

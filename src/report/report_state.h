@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/startup.h"
+#include "core/startup.h"
 
 namespace kestrel {
 

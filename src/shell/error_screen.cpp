@@ -1,10 +1,12 @@
 #include "shell/error_screen.h"
 
+#include <algorithm>
+
+#include "core/errors.h"
+#include "core/startup.h"
 #include "platform/console.h"
-#include "platform/os_errors.h"
-#include "shell/errors.h"
+#include "platform/memory.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 
@@ -27,7 +29,7 @@ void ErrorScreen(int code, int location) {
   PrintAt(9, 18, "2) Version no:        " + std::string(VersionText));
   PrintAt(10, 18, "3) Error code:       " + SpacedNumber(code));
   PrintAt(11, 18, "4) Error address:    " + SpacedNumber(location));
-  PrintAt(12, 18, "5) Available memory: " + SpacedNumber(FreeMemoryBytes()));
+  PrintAt(12, 18, "5) Available memory: " + SpacedNumber(std::max(AvailableMemoryBytes(), 0LL)));
   PrintAt(14, 13, "Program execution will resume at the Main Menu.  No data");
   PrintAt(15, 13, "that has been entered will be lost.  Previously entered");
   PrintAt(16, 13, "data will appear as the default values.");

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/errors.h"
 #include "shell/masks.h"
 
 namespace kestrel {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {

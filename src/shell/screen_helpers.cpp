@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/startup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {
@@ -36,8 +37,9 @@ void RunCalculations(FrameModel& frame, Progress& progress) {
     return;
   }
   DrawProgressScreen();
-  const AnalysisOutcome outcome =
-      AnalyseFrame(frame, [](int, std::string_view statusText) { ShowStageStatus(statusText); });
+  const AnalysisOutcome outcome = AnalyseFrame(
+      frame, [](int, std::string_view statusText) { ShowStageStatus(statusText); },
+      AvailableMemoryBytes());
   if (outcome.Status != AnalysisStatus::Solved) {
     ShowPanic(outcome.Message);
     return;

@@ -8,7 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/frame_builders.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {

@@ -22,13 +22,14 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "persistence/frame_disk.h"
+#include "core/errors.h"
 #include "persistence/frame_file.h"
+#include "persistence/screens/frame_disk.h"
 #include "platform/cp437.h"
 #include "report/report_body.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
-#include "shell/errors.h"
+#include "shell/recovery.h"
 #include "support/test_support.h"
 
 extern char** environ;

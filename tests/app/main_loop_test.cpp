@@ -1,8 +1,9 @@
 #include "app/main_loop.h"
 
+#include "core/errors.h"
 #include "platform/console.h"
-#include "shell/errors.h"
 #include "shell/menu.h"
+#include "shell/recovery.h"
 #include "support/test_support.h"
 
 namespace kestrel {

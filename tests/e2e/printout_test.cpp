@@ -16,9 +16,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
-#include "platform/script_keyboard.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
+#include "support/script_keyboard.h"
 #include "support/test_support.h"
 
 namespace kestrel {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
 #include "platform/directory.h"
-#include "shell/errors.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel::testing {

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <random>
 
+#include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
 #include "platform/cp437.h"
-#include "shell/errors.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel::testing {

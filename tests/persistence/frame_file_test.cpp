@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "persistence/sample_frames.h"
-#include "shell/errors.h"
 
 namespace kestrel {
 namespace {
@@ -421,27 +421,6 @@ TEST(FrameFileText, TheFuzzerSeedsAreValidFilesOfBothLayouts) {
     EXPECT_NO_THROW(ReadAnyFrameFile(file, frame)) << name;
     EXPECT_EQ(frame.JointCount, std::string(name) == "current_small.frm" ? 2 : 3) << name;
   }
-}
-
-TEST(CleanFileName, KeepsTheBaseNameUpperCasedAndTheDirectoryAsTyped) {
-  const struct {
-    const char* Typed;
-    const char* Clean;
-  } cases[] = {
-      {"ab c.txt", "ABC"},
-      {"   ", ""},
-      {".frm", ""},
-      {"", ""},
-      {"portal01", "PORTAL01"},
-      {"p\x84\x94\x81\x82\xa4\x86\x87", "P\x8e\x99\x9a\x90\xa5\x8f\x80"},
-      {"c:\\work\\p", "C:\\WORK\\P"},
-      {"frames/p", "frames/P"},
-      {"../p.x", "../P"},
-      {"My.Dir/sub dir/a.b", "My.Dir/subdir/A"},
-      {"frames/", ""},
-      {"frames/.p", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CleanFileName(c.Typed), c.Clean) << c.Typed;
 }
 
 }  // namespace

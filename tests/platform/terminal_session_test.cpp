@@ -2,6 +2,7 @@
 // what the terminal sends must arrive as the PC keys, signals and a vanished
 // terminal must end the key read, and the terminal must be restored.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,12 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "shell/errors.h"
-#include "support/test_support.h"
 
 namespace kestrel {
 namespace {

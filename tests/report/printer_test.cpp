@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 #include "support/test_support.h"
 
 namespace kestrel {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/errors.h"
 #include "support/test_support.h"
 
 namespace kestrel {

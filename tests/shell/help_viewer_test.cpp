@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "platform/console.h"
-#include "shell/errors.h"
 #include "support/test_support.h"
 
 namespace kestrel {

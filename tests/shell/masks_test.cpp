@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace kestrel {
 namespace {

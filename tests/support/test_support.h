@@ -1,17 +1,17 @@
-// Shared test helpers: a fresh console and script keyboard for every test,
-// typing keys into the script, reading files and temporary directories.
+// Shared helpers of the screen tests: a fresh console and script keyboard for
+// every test and typing keys into the script (files: support/test_files.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/script_keyboard.h"
-#include "shell/errors.h"
+#include "support/script_keyboard.h"
+#include "support/test_files.h"
 
 namespace kestrel::testing {
 
@@ -46,26 +46,5 @@ bool RunsOutOfKeys(Body&& body) {
 
 // The text of columns first..first+count-1 of a row, as UTF-8.
 std::string RowSlice(int row, int first, int count);
-
-// The bytes of a file as they stand on disk; empty when it cannot be read.
-std::string FileContents(const std::string& path);
-
-// A new empty directory /tmp/<prefix>XXXXXX, removed with all it holds when the
-// object goes. With enter, it is the current directory meanwhile, and the one
-// current before is restored first. Throws std::runtime_error when the
-// directory cannot be made or entered.
-class TempDirectory {
- public:
-  explicit TempDirectory(const std::string& prefix, bool enter = false);
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;  // empty unless entered
-};
 
 }  // namespace kestrel::testing

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "core/errors.h"
 #include "platform/console.h"
-#include "shell/errors.h"
 #include "shell/screen_helpers.h"
 #include "support/test_support.h"
 

@@ -1,13 +1,13 @@
-#include "model/joint_screen.h"
+#include "model/screens/joint_screen.h"
 
 #include <array>
 #include <string>
 
-#include "model/field_loop.h"
+#include "core/startup.h"
+#include "model/screens/field_loop.h"
 #include "platform/console.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

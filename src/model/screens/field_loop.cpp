@@ -1,4 +1,4 @@
-#include "model/field_loop.h"
+#include "model/screens/field_loop.h"
 
 #include "platform/console.h"
 #include "platform/cp437.h"

@@ -1,4 +1,4 @@
-#include "model/structure_screen.h"
+#include "model/screens/structure_screen.h"
 
 #include "entry_test_support.h"
 #include "platform/cp437.h"

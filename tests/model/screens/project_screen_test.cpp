@@ -1,4 +1,4 @@
-#include "model/project_screen.h"
+#include "model/screens/project_screen.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-// Run-time errors: codes shown on the error screen, where they were raised, and
-// the recovery route in force. Depends on nothing but the standard library.
+// Run-time errors: codes shown on the error screen and where they were raised.
+// Depends on nothing but the standard library.
 #pragma once
 
 #include <exception>
@@ -47,7 +47,7 @@ constexpr int LocUnknown = 9900;
 constexpr int LocFrameStorage = 9901;  // ResetFrameStorage could not obtain storage
 
 // A failure that ends the current command. Raised, never returned; caught only
-// by the main loop (or the command line), which takes the route in force.
+// by the main loop (or the command line), which takes the recovery route in force.
 struct RunTimeError : std::exception {
   RunTimeError(int code, int location, std::string detail = {})
       : Code(code), Location(location), Detail(std::move(detail)) {}
@@ -66,38 +66,5 @@ struct RunTimeError : std::exception {
 struct ExitRequested {
   int Status = 130;
 };
-
-// The recovery route in force. Set it and re-arm it by hand: a destructor would
-// reset it during unwinding, before the main loop reads it.
-enum class RecoveryRoute { General, FileNotFound, CorruptFile };
-inline RecoveryRoute RouteInForce = RecoveryRoute::General;
-inline std::string RouteFileName;  // the file the two loader routes name
-
-// The route in force when a failure is caught, with the file it names.
-struct TakenRoute {
-  RecoveryRoute Route = RecoveryRoute::General;
-  std::string FileName;
-};
-
-// Reads the route in force and re-arms the general route.
-inline TakenRoute TakeRouteInForce() {
-  TakenRoute taken{RouteInForce, RouteFileName};
-  RouteInForce = RecoveryRoute::General;
-  RouteFileName.clear();
-  return taken;
-}
-
-// What a loader route tells the user; empty for the general route.
-inline std::string RouteMessage(const TakenRoute& taken) {
-  switch (taken.Route) {
-    case RecoveryRoute::FileNotFound:
-      return "Cannot locate file: " + taken.FileName;
-    case RecoveryRoute::CorruptFile:
-      return "File: " + taken.FileName + " is corrupt.  Cannot load.";
-    case RecoveryRoute::General:
-      break;
-  }
-  return {};
-}
 
 }  // namespace kestrel

@@ -1,18 +1,18 @@
-#include "model/tables.h"
+#include "model/screens/tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "model/joint_screen.h"
-#include "model/member_screen.h"
+#include "core/startup.h"
+#include "model/screens/joint_screen.h"
+#include "model/screens/member_screen.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

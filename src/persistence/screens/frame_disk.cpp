@@ -1,4 +1,4 @@
-#include "persistence/frame_disk.h"
+#include "persistence/screens/frame_disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,14 +8,16 @@
 #include <istream>
 #include <streambuf>
 
+#include "core/case_mapping.h"
+#include "core/errors.h"
 #include "fileselector/file_selector.h"
 #include "persistence/frame_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/os_errors.h"
-#include "shell/errors.h"
 #include "shell/field_editor.h"
+#include "shell/recovery.h"
 
 namespace kestrel {
 namespace {
@@ -53,6 +55,24 @@ class FileInput : public std::streambuf {
 };
 
 }  // namespace
+
+std::string CleanFileName(std::string_view typed) {
+  const auto slash = typed.rfind('/');
+  std::string directory;
+  if (slash != std::string_view::npos) {
+    for (char c : typed.substr(0, slash + 1)) {
+      if (c != ' ') directory += c;
+    }
+    typed.remove_prefix(slash + 1);
+  }
+  std::string base;
+  for (char c : typed) {
+    if (c == '.') break;
+    if (c == ' ') continue;
+    base += UpperCase437(c);
+  }
+  return base.empty() ? std::string() : directory + base;
+}
 
 void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& name) {
   // The copy comes first, so that a shortage of memory for it is reported as

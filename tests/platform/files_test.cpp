@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/errors.h"
-#include "support/test_support.h"
+#include "core/errors.h"
+#include "support/test_files.h"
 
 namespace kestrel {
 namespace {

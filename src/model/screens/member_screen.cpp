@@ -1,16 +1,16 @@
-#include "model/member_screen.h"
+#include "model/screens/member_screen.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
-#include "model/field_loop.h"
+#include "core/startup.h"
+#include "model/screens/field_loop.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

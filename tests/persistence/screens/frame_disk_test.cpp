@@ -1,4 +1,4 @@
-#include "persistence/frame_disk.h"
+#include "persistence/screens/frame_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "persistence/frame_file.h"
 #include "persistence/sample_frames.h"
 #include "platform/console.h"
-#include "platform/script_keyboard.h"
-#include "shell/errors.h"
+#include "shell/recovery.h"
+#include "support/script_keyboard.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -262,6 +263,27 @@ TEST_F(FrameDiskTest, ACorruptPickArmsTheCorruptFileRoute) {
   EXPECT_EQ(RouteInForce, RecoveryRoute::CorruptFile);
   EXPECT_EQ(RouteFileName, "BAD.FRM");
   EXPECT_EQ(frame.FrameFileName, "work.frm");
+}
+
+TEST(CleanFileName, KeepsTheBaseNameUpperCasedAndTheDirectoryAsTyped) {
+  const struct {
+    const char* Typed;
+    const char* Clean;
+  } cases[] = {
+      {"ab c.txt", "ABC"},
+      {"   ", ""},
+      {".frm", ""},
+      {"", ""},
+      {"portal01", "PORTAL01"},
+      {"p\x84\x94\x81\x82\xa4\x86\x87", "P\x8e\x99\x9a\x90\xa5\x8f\x80"},
+      {"c:\\work\\p", "C:\\WORK\\P"},
+      {"frames/p", "frames/P"},
+      {"../p.x", "../P"},
+      {"My.Dir/sub dir/a.b", "My.Dir/subdir/A"},
+      {"frames/", ""},
+      {"frames/.p", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanFileName(c.Typed), c.Clean) << c.Typed;
 }
 
 }  // namespace

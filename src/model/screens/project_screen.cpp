@@ -1,10 +1,10 @@
-#include "model/project_screen.h"
+#include "model/screens/project_screen.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "model/field_loop.h"
+#include "model/screens/field_loop.h"
 #include "platform/console.h"
 #include "shell/screen_helpers.h"
 

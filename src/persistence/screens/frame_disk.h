@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/frame_model.h"
 #include "shell/progress.h"
@@ -28,6 +29,13 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
 // that replaces it only once it is complete and on disk: a failure leaves any
 // earlier file intact and raises the operating system's error (general route).
 void WriteFrameFile(const FrameModel& frame, const std::string& name);
+
+// The name a typed answer saves under, without the extension: blanks left out,
+// the base name up to its first "." upper-cased (a-z and the code-page-437
+// letters with their capitals), anything after that dot dropped. A directory
+// part, up to the last "/", keeps its case and dots. Empty when the base name
+// is empty: nothing is saved.
+std::string CleanFileName(std::string_view typed);
 
 // The file that the answer to the name field saves to: frameFileName itself
 // when the field was left showing it unchanged (cut to the field width), else

@@ -1,12 +1,12 @@
-#include "model/structure_screen.h"
+#include "model/screens/structure_screen.h"
 
 #include <string>
 
-#include "model/field_loop.h"
+#include "core/startup.h"
+#include "model/screens/field_loop.h"
 #include "platform/console.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
-#include "shell/startup.h"
 
 namespace kestrel {
 namespace {

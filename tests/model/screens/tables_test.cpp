@@ -1,4 +1,4 @@
-#include "model/tables.h"
+#include "model/screens/tables.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/script_keyboard.h"
+#include "support/script_keyboard.h"
 
 #include <deque>
 

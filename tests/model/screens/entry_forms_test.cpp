@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "entry_test_support.h"
-#include "model/joint_screen.h"
-#include "model/member_screen.h"
-#include "model/project_screen.h"
-#include "model/structure_screen.h"
+#include "model/screens/joint_screen.h"
+#include "model/screens/member_screen.h"
+#include "model/screens/project_screen.h"
+#include "model/screens/structure_screen.h"
 #include "shell/progress.h"
 
 namespace kestrel {

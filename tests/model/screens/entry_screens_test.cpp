@@ -3,8 +3,8 @@
 #include <string>
 
 #include "entry_test_support.h"
-#include "model/joint_screen.h"
-#include "model/member_screen.h"
+#include "model/screens/joint_screen.h"
+#include "model/screens/member_screen.h"
 
 namespace kestrel {
 namespace {
