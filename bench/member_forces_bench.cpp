@@ -53,12 +53,12 @@ void StationsOfEveryMember(benchmark::State& state) {
 
 BENCHMARK(Extremes)
     ->Args({3, 5})
-    ->Args({20, 780})
+    ->Args({20, 620})
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"bays", "storeys"});
 BENCHMARK(StationsOfEveryMember)
-    ->Args({20, 780, 10})
-    ->Args({20, 780, 100})
+    ->Args({20, 620, 10})
+    ->Args({20, 620, 100})
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"bays", "storeys", "n"});
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/member_forces.h"
 #include "core/errors.h"
 #include "core/startup.h"
 #include "persistence/screens/frame_disk.h"
@@ -35,6 +36,19 @@ constexpr int LastPageNumber = 255;  // the printout menu's bound for the starti
 
 constexpr std::string_view SumsMask = "+#########.####  +#########.####  +#########.####";
 constexpr std::size_t SumsLabelWidth = 15;
+
+// The span table: a moment row with the member number, then a shear row,
+// each as wide as the end-force rows.
+constexpr std::string_view SpanMomentMask =
+    "### !+#########.####  +#########.####  +#########.####  +#########.####";
+constexpr std::string_view SpanShearMask =
+    "    !+#########.####  +#########.####  +#########.####  +#########.####";
+
+// Stations per member that --stations accepts: enough for any diagram, few
+// enough that the document of a large frame stays a file one can open.
+constexpr int MaxStations = 1000;
+// The JSON document goes out in pieces of about this size.
+constexpr std::size_t JsonChunkBytes = 1 << 20;
 
 void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
 
@@ -144,9 +158,31 @@ std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
   return lines;
 }
 
+// The largest and smallest span moment and shear of every member, with their
+// distances from end 1.
+std::vector<std::string> SpanLines(const FrameModel& frame) {
+  std::vector<std::string> lines = {
+      "",
+      Margin("==================== Member Span Maxima and Minima ====================="),
+      Margin("     ------------ Largest ------------  ----------- Smallest ------------"),
+      Margin("Mbr            Value               At            Value               At"),
+  };
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
+    lines.push_back(Margin(FormatMask(SpanMomentMask, {m, "M", e.MaxMoment.Value, e.MaxMoment.At,
+                                                       e.MinMoment.Value, e.MinMoment.At})));
+    lines.push_back(Margin(FormatMask(
+        SpanShearMask, {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At})));
+  }
+  lines.push_back(Margin("M moment: positive when the side to the right, looking from end 1 to"));
+  lines.push_back(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
+  return lines;
+}
+
 std::string SolveText(const FrameModel& frame, const AnalysisDiagnostics& diagnostics) {
   std::string text;
   for (const std::string& line : ResultTableLines(frame)) text += line + '\n';
+  for (const std::string& line : SpanLines(frame)) text += line + '\n';
   for (const std::string& line : DiagnosticLines(diagnostics)) text += line + '\n';
   return text;
 }
@@ -209,7 +245,47 @@ Json DofJson(const DofName& dof) {
   return Json{{"joint", dof.Joint}, {"direction", Directions[dof.Direction % 3]}};
 }
 
-std::string SolveJson(const FrameModel& frame, const AnalysisDiagnostics& d) {
+Json ExtremeJson(const ExtremeValue& e) {
+  return Json{{"value", Number(e.Value)}, {"at", Number(e.At)}};
+}
+
+// Member m's end forces, its span extremes and, when stations > 0, its
+// stations.
+Json MemberJson(const FrameModel& frame, int m, int stations) {
+  const EndValues& f = frame.MemberEndForce[m];
+  const MemberState state = MemberStateOf(frame, m);
+  const MemberExtremes e = ExtremesOf(state);
+  Json member{{"member", m},
+              {"axial_end1", Number(f[1])},
+              {"shear_end1", Number(f[2])},
+              {"moment_end1", Number(f[3])},
+              {"axial_end2", Number(f[4])},
+              {"shear_end2", Number(f[5])},
+              {"moment_end2", Number(f[6])},
+              {"extremes", Json{{"max_moment", ExtremeJson(e.MaxMoment)},
+                                {"min_moment", ExtremeJson(e.MinMoment)},
+                                {"max_shear", ExtremeJson(e.MaxShear)},
+                                {"min_shear", ExtremeJson(e.MinShear)}}}};
+  if (stations > 0) {
+    Json list = Json::array();
+    for (const MemberSection& s : Stations(state, stations)) {
+      list.push_back(Json{{"at", Number(s.At)},
+                          {"axial", Number(s.Axial)},
+                          {"shear", Number(s.Shear)},
+                          {"moment", Number(s.Moment)},
+                          {"transverse_displacement", Number(s.TransverseDisplacement)},
+                          {"axial_displacement", Number(s.AxialDisplacement)}});
+    }
+    member["stations"] = std::move(list);
+  }
+  return member;
+}
+
+// Writes the document as WriteJson lays it out, the members one at a time and
+// the text in pieces, so that a large frame with many stations never has its
+// whole document in memory.
+void SendSolveJson(std::ostream& out, const FrameModel& frame, const AnalysisDiagnostics& d,
+                   int stations) {
   Json displacements = Json::array();
   Json reactions = Json::array();
   for (int j = 1; j <= JointTotal(frame); ++j) {
@@ -226,39 +302,62 @@ std::string SolveJson(const FrameModel& frame, const AnalysisDiagnostics& d) {
                                {"moment", Number(frame.SupportReaction[dofs.Rotation])}});
     }
   }
-  Json members = Json::array();
-  for (int m = 1; m <= MemberTotal(frame); ++m) {
-    const EndValues& f = frame.MemberEndForce[m];
-    members.push_back(Json{{"member", m},
-                           {"axial_end1", Number(f[1])},
-                           {"shear_end1", Number(f[2])},
-                           {"moment_end1", Number(f[3])},
-                           {"axial_end2", Number(f[4])},
-                           {"shear_end2", Number(f[5])},
-                           {"moment_end2", Number(f[6])}});
-  }
   Json unstiffened = Json::array();
   for (const DofName& dof : d.UnstiffenedDofs) unstiffened.push_back(DofJson(dof));
-  const Json document{
-      {"displacements", displacements},
-      {"member_forces", members},
-      {"reactions", reactions},
-      {"equilibrium", Json{{"joint_loads", SumsJson(d.JointLoads)},
-                           {"member_loads", SumsJson(d.MemberLoads)},
-                           {"reactions", SumsJson(d.Reactions)},
-                           {"relative_residual", Number(d.RelativeResidual)}}},
-      {"diagnostics", Json{{"unstiffened_dofs", unstiffened}}},
-  };
-  std::string text;
-  WriteJson(document, 0, text);
-  return text + '\n';
+
+  std::string text = "{\n";
+  auto key = [&text](const char* name) { text += "  " + Json(name).dump() + ": "; };
+  key("displacements");
+  WriteJson(displacements, 1, text);
+  text += ",\n";
+  key("member_forces");
+  const int members = MemberTotal(frame);
+  if (members == 0) {
+    text += "[]";
+  } else {
+    text += "[\n";
+    for (int m = 1; m <= members; ++m) {
+      text += m > 1 ? ",\n    " : "    ";
+      WriteJson(MemberJson(frame, m, stations), 2, text);
+      if (text.size() >= JsonChunkBytes) {
+        Send(out, text);
+        text.clear();
+      }
+    }
+    text += "\n  ]";
+  }
+  text += ",\n";
+  key("reactions");
+  WriteJson(reactions, 1, text);
+  text += ",\n";
+  key("equilibrium");
+  WriteJson(Json{{"joint_loads", SumsJson(d.JointLoads)},
+                 {"member_loads", SumsJson(d.MemberLoads)},
+                 {"reactions", SumsJson(d.Reactions)},
+                 {"relative_residual", Number(d.RelativeResidual)}},
+            1, text);
+  text += ",\n";
+  key("diagnostics");
+  WriteJson(Json{{"unstiffened_dofs", unstiffened}}, 1, text);
+  text += "\n}\n";
+  Send(out, text);
 }
 
-int Solve(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+struct SolveOptions {
+  std::string File;
+  bool Json = false;
+  int Stations = 0;  // 0: none
+};
+
+int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   FrameModel frame;
   AnalysisOutcome outcome;
-  if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
-  Send(out, json ? SolveJson(frame, outcome.Diagnostics) : SolveText(frame, outcome.Diagnostics));
+  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  if (options.Json) {
+    SendSolveJson(out, frame, outcome.Diagnostics, options.Stations);
+  } else {
+    Send(out, SolveText(frame, outcome.Diagnostics));
+  }
   return StatusSuccess;
 }
 
@@ -327,10 +426,18 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
       app.add_option("FILE", openFile, "Frame file to open after the disclaimer")->type_name("");
 
   CLI::App* solve = app.add_subcommand("solve", "Calculate FILE and write its results");
-  std::string solveFile;
-  bool json = false;
-  solve->add_option("FILE", solveFile, "Frame file (either layout)")->required()->type_name("");
-  solve->add_flag("--json", json, "Write one JSON document instead of the result tables");
+  SolveOptions solveOptions;
+  solve->add_option("FILE", solveOptions.File, "Frame file (either layout)")
+      ->required()
+      ->type_name("");
+  CLI::Option* jsonFlag = solve->add_flag("--json", solveOptions.Json,
+                                          "Write one JSON document instead of the result tables");
+  solve
+      ->add_option("--stations", solveOptions.Stations,
+                   "Add N + 1 evenly spaced sections of every member to the JSON document")
+      ->check(CLI::Range(1, MaxStations))
+      ->needs(jsonFlag)
+      ->type_name("N");
   solve->footer(HelpFooter);
 
   CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
@@ -372,7 +479,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
     return StatusUsage;
   }
 
-  if (solve->parsed()) return Guarded(err, [&] { return Solve(solveFile, json, out, err); });
+  if (solve->parsed()) return Guarded(err, [&] { return Solve(solveOptions, out, err); });
   if (report->parsed()) {
     reportOptions.DesignationGiven = designationOption->count() > 0;
     return Guarded(err, [&] { return Report(reportOptions, out, err); });

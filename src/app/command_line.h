@@ -32,7 +32,8 @@ using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
 //   kestrel                      the interactive program (afterAccept empty)
 //   kestrel FILE                 the interactive program, FILE loaded after the
 //                                disclaimer as "Get Description from Disk" loads it
-//   kestrel solve FILE [--json]  load, calculate, write the results to out
+//   kestrel solve FILE [--json [--stations N]]
+//                                load, calculate, write the results to out
 //   kestrel report FILE [-o OUTFILE] [--first-page N] [--designation TEXT]
 //   kestrel --help | --version
 // Help and version go to out; every message of a failure goes to err, each line

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/member_forces.h"
 #include "core/errors.h"
 #include "persistence/frame_file.h"
 #include "persistence/screens/frame_disk.h"
@@ -29,6 +30,7 @@
 #include "report/report_body.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
+#include "shell/masks.h"
 #include "shell/recovery.h"
 #include "support/test_support.h"
 
@@ -322,10 +324,25 @@ void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
   ASSERT_EQ(json["member_forces"].size(), static_cast<std::size_t>(members));
   static constexpr const char* ForceKeys[] = {
       "", "axial_end1", "shear_end1", "moment_end1", "axial_end2", "shear_end2", "moment_end2"};
+  static constexpr const char* ExtremeKeys[] = {"max_moment", "min_moment", "max_shear",
+                                                "min_shear"};
   for (int m = 1; m <= members; ++m) {
     const auto& item = json["member_forces"][m - 1];
     EXPECT_EQ(item["member"], m);
     for (int k = 1; k <= 6; ++k) value(item, ForceKeys[k], frame.MemberEndForce[m][k]);
+    // The span extremes come after the end forces, which keep their order.
+    std::vector<std::string> keys;
+    for (auto it = item.begin(); it != item.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"member", "axial_end1", "shear_end1", "moment_end1",
+                                        "axial_end2", "shear_end2", "moment_end2", "extremes"}));
+    const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
+    const ExtremeValue values[] = {e.MaxMoment, e.MinMoment, e.MaxShear, e.MinShear};
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_TRUE(item["extremes"].contains(ExtremeKeys[k])) << ExtremeKeys[k];
+      value(item["extremes"][ExtremeKeys[k]], "value", static_cast<float>(values[k].Value));
+      value(item["extremes"][ExtremeKeys[k]], "at", static_cast<float>(values[k].At));
+    }
   }
   std::size_t reaction = 0;
   for (int j = 1; j <= joints; ++j) {
@@ -382,6 +399,57 @@ TEST_F(CommandLineTest, SolveJsonHoldsWhatTheAnalysisLeavesInMemory) {
   }
 }
 
+TEST_F(CommandLineTest, SolveJsonWithStationsAddsTheSectionsAlongEveryMember) {
+  static constexpr const char* StationKeys[] = {
+      "at", "axial", "shear", "moment", "transverse_displacement", "axial_displacement"};
+  for (const auto& [name, n] : {std::pair{"PORTAL.FRM", 4}, {"OLD.FRM", 1}, {"TRUSS.FRM", 1000}}) {
+    SCOPED_TRACE(name);
+    const FrameModel frame = Analysed(name);
+    const Outcome plain = Kestrel({"solve", name, "--json"});
+    const Outcome run = Kestrel({"solve", name, "--json", "--stations", std::to_string(n)});
+    ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    auto json = nlohmann::ordered_json::parse(run.Out);
+    ASSERT_EQ(json["member_forces"].size(), static_cast<std::size_t>(MemberTotal(frame)));
+    for (int m = 1; m <= MemberTotal(frame); ++m) {
+      SCOPED_TRACE(m);
+      auto& item = json["member_forces"][m - 1];
+      ASSERT_EQ(item.back(), item["stations"]);  // the last key
+      const auto& stations = item["stations"];
+      const std::vector<MemberSection> want = Stations(MemberStateOf(frame, m), n);
+      ASSERT_EQ(stations.size(), static_cast<std::size_t>(n) + 1);
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const auto& at = stations[i];
+        std::vector<std::string> keys;
+        for (auto it = at.begin(); it != at.end(); ++it) keys.push_back(it.key());
+        ASSERT_EQ(keys, std::vector<std::string>(std::begin(StationKeys), std::end(StationKeys)));
+        const MemberSection& w = want[i];
+        const double values[] = {
+            w.At, w.Axial, w.Shear, w.Moment, w.TransverseDisplacement, w.AxialDisplacement};
+        for (int k = 0; k < 6; ++k) {
+          EXPECT_EQ(static_cast<float>(at[StationKeys[k]].get<double>()),
+                    static_cast<float>(values[k]))
+              << StationKeys[k] << " " << i;
+        }
+      }
+      // Evenly spaced, with the end forces at both ends.
+      const float length = frame.MemberLength[m];
+      EXPECT_FLOAT_EQ(static_cast<float>(stations[1]["at"].get<double>()),
+                      length / static_cast<float>(n));
+      EXPECT_EQ(stations.back()["at"].get<double>(), length);
+      EXPECT_EQ(stations.front()["axial"], -item["axial_end1"].get<double>());
+      EXPECT_EQ(stations.front()["shear"], item["shear_end1"]);
+      EXPECT_EQ(stations.front()["moment"], -item["moment_end1"].get<double>());
+      EXPECT_EQ(stations.back()["axial"], item["axial_end2"]);
+      EXPECT_EQ(stations.back()["shear"], -item["shear_end2"].get<double>());
+      EXPECT_EQ(stations.back()["moment"], item["moment_end2"]);
+      item.erase("stations");
+    }
+    // Everything else is the document without stations.
+    EXPECT_EQ(json, nlohmann::ordered_json::parse(plain.Out));
+  }
+}
+
 TEST_F(CommandLineTest, SolveJsonShowsTheChecksOfTheAnalysis) {
   const auto portal = nlohmann::json::parse(Kestrel({"solve", "PORTAL.FRM", "--json"}).Out);
   const auto& eq = portal["equilibrium"];
@@ -404,6 +472,14 @@ TEST_F(CommandLineTest, SolveJsonShowsTheChecksOfTheAnalysis) {
   EXPECT_EQ(truss["displacements"][0]["x"].dump(), "0.0");  // a support does not move
 }
 
+// The numbers of a line of the check, after its label.
+std::vector<double> Numbers(const std::string& line) {
+  std::vector<double> numbers;
+  std::istringstream in(line.substr(line.find_first_of("+-0123456789")));
+  for (double x; in >> x;) numbers.push_back(x);
+  return numbers;
+}
+
 TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
   for (const char* name : {"PORTAL.FRM", "TRUSS.FRM", "OLD.FRM"}) {
     SCOPED_TRACE(name);
@@ -422,18 +498,50 @@ TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_GT(lines.size(), tables.size() + 2);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + tables.size()), tables);
+    // Then the span table: three heading lines, two rows a member, two of notes.
+    const std::size_t span = tables.size() + 1;
+    const std::size_t check = span + 3 + 2 * static_cast<std::size_t>(MemberTotal(frame)) + 2;
+    ASSERT_GT(lines.size(), check + 1);
     EXPECT_EQ(lines[tables.size()], "");
-    EXPECT_EQ(lines[tables.size() + 1],
-              Margin("================ Equilibrium Check ================="));
+    EXPECT_EQ(lines[span],
+              Margin("==================== Member Span Maxima and Minima ====================="));
+    EXPECT_EQ(lines[check], "");
+    EXPECT_EQ(lines[check + 1], Margin("================ Equilibrium Check ================="));
   }
 }
 
-// The numbers of a line of the check, after its label.
-std::vector<double> Numbers(const std::string& line) {
-  std::vector<double> numbers;
-  std::istringstream in(line.substr(line.find_first_of("+-0123456789")));
-  for (double x; in >> x;) numbers.push_back(x);
-  return numbers;
+TEST_F(CommandLineTest, SolveTextTabulatesTheSpanExtremesOfEveryMember) {
+  const FrameModel frame = Analysed("PORTAL.FRM");
+  const std::vector<std::string> lines = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
+  const auto heading =
+      std::find(lines.begin(), lines.end(),
+                Margin("==================== Member Span Maxima and Minima ====================="));
+  ASSERT_NE(heading, lines.end());
+  auto row = heading + 3;
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    SCOPED_TRACE(m);
+    const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
+    ASSERT_LT(row + 1, lines.end());
+    const std::string moments = *row++, shears = *row++;
+    // As wide as the rows of the end forces, the member number where theirs is.
+    EXPECT_EQ(moments.size(), Margin(FormatMask(ForceMask, {1, 1, 1, 1, 1})).size());
+    const std::size_t margin = Margin("").size();
+    EXPECT_EQ(moments.substr(0, margin + 3), Margin(RightNumber(static_cast<float>(m), 3)));
+    EXPECT_EQ(moments.substr(margin + 3, 2), " M");
+    EXPECT_EQ(shears.substr(0, margin + 5), Margin("    V"));
+    const std::vector<double> m4 = Numbers(moments.substr(margin + 5));
+    const std::vector<double> v4 = Numbers(shears.substr(margin + 5));
+    const std::vector<double> wantM = {e.MaxMoment.Value, e.MaxMoment.At, e.MinMoment.Value,
+                                       e.MinMoment.At};
+    const std::vector<double> wantV = {e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value,
+                                       e.MinShear.At};
+    ASSERT_EQ(m4.size(), 4u);
+    ASSERT_EQ(v4.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(m4[i], wantM[i], 5.1e-5) << moments;
+      EXPECT_NEAR(v4[i], wantV[i], 5.1e-5) << shears;
+    }
+  }
 }
 
 TEST_F(CommandLineTest, SolveTextChecksEquilibriumAndNamesTheUnstiffenedDofs) {
@@ -520,6 +628,24 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"report", "PORTAL.FRM", "--first-page", "256"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "--first-page", "two"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "-o"}, StatusUsage, {"kestrel: --output"}},
+      {{"solve", "PORTAL.FRM", "--stations", "4"},
+       StatusUsage,
+       {"kestrel: --stations requires --json", run}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "0"}, StatusUsage, {"kestrel: --stations"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "1001"},
+       StatusUsage,
+       {"kestrel: --stations"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "-3"}, StatusUsage, {"kestrel: "}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "2.5"},
+       StatusUsage,
+       {"kestrel: --stations"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "ten"},
+       StatusUsage,
+       {"kestrel: --stations"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations"}, StatusUsage, {"kestrel: --stations"}},
+      {{"report", "PORTAL.FRM", "--stations", "3"},
+       StatusUsage,
+       {"kestrel: The following argument"}},
       {{"PORTAL.FRM", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
       {{"PORTAL.FRM", "solve", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
       {{"solve", "MISSING.FRM"},
