@@ -36,6 +36,7 @@ struct LoadShape {
 // nothing. Point positions are kept on the member, so that a load that passes
 // an end by rounding still counts at that end.
 bool ShapeOf(const FactoredLoad& item, double length, LoadShape& shape) {
+  length = std::max(length, 0.0);
   const MemberLoad& load = item.Load;
   const long type = WholeNumber(load.LoadType);
   if (type < PointLoad || type > AxialLoad) return false;
@@ -241,7 +242,7 @@ ShapeBasis BasisOf(const Prepared& member) {
   return basis;
 }
 
-// The displacements at x inside the member: the cubic through the end
+// The displacements at x inside the member (0 < x < L): the cubic through the end
 // displacements and rotations, plus the clamped member's deflection under the
 // loads; along the axis the straight line plus the clamped bar's stretch.
 void DisplacementsAt(const Prepared& member, const ShapeBasis& basis, double x,
@@ -249,12 +250,6 @@ void DisplacementsAt(const Prepared& member, const ShapeBasis& basis, double x,
   const MemberState& state = member.State;
   const MemberEndValues& d = state.EndDisplacement;
   const double length = state.Length;
-  if (!(length > 0)) {
-    out.AxialDisplacement = d[1];
-    out.TransverseDisplacement = d[2];
-    out.Rotation = basis.Rotation1;
-    return;
-  }
   const double s = x / length;
   const double s2 = s * s;
   const double s3 = s2 * s;
@@ -322,8 +317,7 @@ MemberSection Section(const Prepared& member, const Forces& mismatch, const Shap
 }
 
 void CollectBreaks(const Prepared& member, std::pmr::vector<double>& breaks) {
-  const MemberState& state = member.State;
-  const double length = state.Length;
+  const double length = std::max(member.State.Length, 0.0);
   breaks.push_back(0);
   breaks.push_back(length);
   ForEachLoad(member, [&](const LoadShape& load) {
