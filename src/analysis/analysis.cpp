@@ -27,24 +27,6 @@ void Fill(std::vector<T>& table, std::size_t count, const T& value = T{}) {
   table.assign(count + 1, value);
 }
 
-// True when every table the analysis reads or writes holds the items its count names.
-bool StorageFitsCounts(const FrameModel& frame, int joints, int members, int dofs) {
-  const auto j = static_cast<std::size_t>(joints);
-  const auto m = static_cast<std::size_t>(members);
-  const auto d = static_cast<std::size_t>(dofs);
-  return frame.JointX.Count() >= j && frame.JointY.Count() >= j &&
-         frame.SupportJointList.Count() >= j && frame.DofRestrained.Count() >= d &&
-         frame.DofLoad.Count() >= d && frame.RestraintsUpTo.Count() >= d &&
-         frame.CombinedLoad.Count() >= d && frame.SupportReaction.Count() >= d &&
-         frame.JointDisplacement.Count() >= d && frame.FreeDisplacement.Count() >= d &&
-         frame.MemberEnd1.Count() >= m && frame.MemberEnd2.Count() >= m &&
-         frame.MemberPinned.Count() >= m && frame.MemberInertia.Count() >= m &&
-         frame.MemberArea.Count() >= m && frame.MemberLoadCount.Count() >= m &&
-         frame.MemberLoads.Count() >= m && frame.MemberLength.Count() >= m &&
-         frame.MemberDirCos.Count() >= m && frame.MemberEndForce.Count() >= m &&
-         frame.MemberFixedEndForce.Count() >= m;
-}
-
 void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int member = 0,
             int load = 0) {
   work.Status = status;
@@ -78,7 +60,7 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
   for (int m = 1; m <= work.MemberCount; ++m) {
     const double length = frame.MemberLength[m];
     if (length == 0) continue;
-    const int loads = LoadCountOf(frame, m);
+    const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
       if (!LoadLiesOnMember(frame.MemberLoads[m][n], length)) {
         Refuse(work, AnalysisStatus::LoadOffMember,
@@ -130,14 +112,14 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.FailedEquation = 0;
   work.BandWidth = 0;
   work.UnstiffenedEquations.clear();
-  const int joints = JointTotal(frame);
-  const int members = MemberTotal(frame);
-  // Three per joint, whatever DofCount holds; its storage must be there.
-  const int dofs = 3 * joints;
-  if (joints < 0 || members < 0 || !StorageFitsCounts(frame, joints, members, dofs)) {
+  if (!StorageFitsCounts(frame)) {
     Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
     return;
   }
+  const int joints = JointTotal(frame);
+  const int members = MemberTotal(frame);
+  // Three per joint, whatever DofCount holds; the storage check makes sure they are there.
+  const int dofs = DofsOf(joints).Rotation;
   work.JointCount = joints;
   work.MemberCount = members;
   work.DofCount = dofs;
@@ -273,7 +255,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const double c = frame.MemberDirCos[m].Cos;
     const double s = frame.MemberDirCos[m].Sin;
     const double length = frame.MemberLength[m];
-    const int loads = LoadCountOf(frame, m);
+    const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
       const MemberLoad& load = frame.MemberLoads[m][n];
       const double w = load.LoadWeight;

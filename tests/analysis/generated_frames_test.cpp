@@ -59,7 +59,7 @@ void ExpectMembersBalance(const FrameModel& frame, double tol) {
     double axial = f[1] + f[4], shear = f[2] + f[5], moment = f[3] + f[6] + f[5] * length;
     double scale = std::fabs(f[1]) + std::fabs(f[2]) + std::fabs(f[3]) / length + std::fabs(f[4]) +
                    std::fabs(f[5]) + std::fabs(f[6]) / length;
-    for (int n = 1; n <= WholeNumber(frame.MemberLoadCount[m]); ++n) {
+    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
       const MemberLoad& load = frame.MemberLoads[m][n];
       if (WholeNumber(load.LoadType) == AxialLoad) {
         axial += load.LoadWeight;
@@ -119,7 +119,7 @@ void ExpectFrameBalances(const FrameModel& frame, const AnalysisDiagnostics& d) 
         std::max({extent, std::fabs(double{frame.JointX[j]}), std::fabs(double{frame.JointY[j]})});
   }
   for (int m = 1; m <= MemberTotal(frame); ++m) {
-    for (int n = 1; n <= WholeNumber(frame.MemberLoadCount[m]); ++n) {
+    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
       total += std::fabs(frame.MemberLoads[m][n].LoadWeight);
     }
   }

@@ -13,9 +13,9 @@ struct FrameSize {
   double ElasticModulus = 0;
 };
 
-// Starts a new, empty frame of the given size: the storage for the new counts
-// is obtained first (ResetFrameStorage); only then are the counts, DofCount =
-// FreeDofCount = 3 x JointCount, the supported joints and the modulus written
+// Starts a new, empty frame of the given size: the tables for the new counts
+// are obtained first and committed with the counts (SizeFrame); only then are
+// FreeDofCount = DofCount = 3 x JointCount, the supported joints and the modulus written
 // and the progress state set to step 2 with nothing described. When the storage
 // cannot be had the run-time error is raised and the frame and the progress
 // state are left exactly as they were.
