@@ -68,6 +68,14 @@ struct DirectionCosines {
 
 // Six end values of a member: axial, shear, moment at end 1, then at end 2 (1..6).
 using EndValues = std::array<float, 7>;
+enum EndValueIndex : int {
+  AxialEnd1 = 1,
+  ShearEnd1 = 2,
+  MomentEnd1 = 3,
+  AxialEnd2 = 4,
+  ShearEnd2 = 5,
+  MomentEnd2 = 6,
+};
 
 struct ProjectInfo {
   std::string ProjectName;                // at most 40 characters
