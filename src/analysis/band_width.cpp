@@ -1,10 +1,9 @@
 // Stage 2: the band width of the free degrees of freedom and the band itself.
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
 #include "analysis/stages.h"
+#include "core/allocation.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -45,13 +44,8 @@ void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
   if (work.MemoryLimitBytes >= 0 && bytes > work.MemoryLimitBytes) {
     RaiseError(ErrOutOfMemory, LocBandTooLarge);
   }
-  try {
-    work.Band.assign(static_cast<std::size_t>(entries), 0.0);
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocBandStorage);
-  } catch (const std::length_error&) {
-    RaiseError(ErrOutOfMemory, LocBandStorage);
-  }
+  AllocateOrRaise(LocBandStorage,
+                  [&] { work.Band.assign(static_cast<std::size_t>(entries), 0.0); });
 }
 
 }  // namespace kestrel

@@ -1,12 +1,11 @@
 // Stage 1: the restraint list, the equation numbering and the joint loads, and
 // the checks of the members before any band is formed.
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/stages.h"
+#include "core/allocation.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -97,7 +96,7 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.DofCount = dofs;
   const auto d = static_cast<std::size_t>(dofs);
   const auto m = static_cast<std::size_t>(members);
-  try {
+  AllocateOrRaise(LocAnalysisStorage, [&] {
     Fill(work.RestraintsUpTo, d, 0);
     Fill(work.DofOfEquation, d, 0);
     Fill(work.CombinedLoad, d, 0.0);
@@ -106,11 +105,7 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
     Fill(work.MemberForceSum, d, 0.0);
     Fill(work.MemberFixedEndForce, m, EndForces{});
     Fill(work.MemberEndForce, m, EndForces{});
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocAnalysisStorage);
-  } catch (const std::length_error&) {
-    RaiseError(ErrOutOfMemory, LocAnalysisStorage);
-  }
+  });
 
   for (int dof = 1; dof <= dofs; ++dof) {
     const int restrained = frame.DofRestrained[dof] != 0 ? 1 : 0;
@@ -123,11 +118,9 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.FreeDofCount = dofs - restraints;
   frame.SupportRestraintCount = static_cast<float>(restraints);
   frame.FreeDofCount = static_cast<float>(work.FreeDofCount);
-  try {
+  AllocateOrRaise(LocAnalysisStorage, [&] {
     Fill(work.FreeDisplacement, static_cast<std::size_t>(work.FreeDofCount), 0.0);
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocAnalysisStorage);
-  }
+  });
 
   for (int dof = 1; dof <= dofs; ++dof) {
     const int e = EquationNumber(work, dof);

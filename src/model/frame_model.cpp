@@ -1,10 +1,9 @@
 #include "model/frame_model.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
+#include "core/allocation.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -58,15 +57,11 @@ void SizeFrame(FrameModel& frame, const FrameCounts& counts) {
     if (count >= static_cast<float>(MaxTableItems)) RaiseError(ErrOutOfMemory, LocFrameStorage);
   }
   FrameModel fresh;
-  try {
+  AllocateOrRaise(LocFrameStorage, [&] {
     ForEachTable([&](auto table, const TableInfo& info) {
       (fresh.*table).Reset(ItemsFor(counts, info.Kind));
     });
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocFrameStorage);
-  } catch (const std::length_error&) {
-    RaiseError(ErrOutOfMemory, LocFrameStorage);
-  }
+  });
   ForEachTable([&](auto table, const TableInfo&) { frame.*table = std::move(fresh.*table); });
   frame.JointCount = counts.JointCount;
   frame.MemberCount = counts.MemberCount;
