@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 
 namespace kestrel {
 namespace {
@@ -149,6 +150,18 @@ TEST(GeneratedFrames, SolvedFramesAreInEquilibriumEverywhere) {
     ExpectJointsBalance(frame, 1e-5);
     ExpectFrameBalances(frame, outcome.Diagnostics);
   }
+}
+
+// The residual is measured, not assumed: a solution spoiled by 1 per cent
+// leaves 1 per cent of the largest load unbalanced.
+TEST(GeneratedFrames, ASpoiledSolutionShowsItsResidual) {
+  FrameModel frame = MixedFrame(3, 5, 35u);
+  AnalysisWork work;
+  for (int stage = 1; stage < StageCount; ++stage) RunAnalysisStage(stage, frame, work);
+  ASSERT_EQ(work.Status, AnalysisStatus::Solved);
+  for (double& x : work.FreeDisplacement) x *= 1.01;
+  RunAnalysisStage(StageCount, frame, work);
+  EXPECT_NEAR(ComputeDiagnostics(frame, work).RelativeResidual, 0.01, 1e-4);
 }
 
 // The 10 x 100 building: 3300 equations with steel sections, where single

@@ -1,13 +1,16 @@
 // Frames the engine must refuse, and the run-time errors that end a calculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/band_solver.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -166,6 +169,38 @@ TEST(AnalyseFrame, NamesTheDegreesOfFreedomThatMakeAFrameFail) {
   const DofName pivot = *sway.Diagnostics.FailedPivot;
   EXPECT_EQ(DescribeDof(pivot), "joint 4 rotation");
   EXPECT_EQ(pivot.Dof, DofsOf(pivot.Joint).X + pivot.Direction);
+}
+
+// A bar pinned at both ends, from a pinned support up to a free joint: nothing
+// stops the free end swinging about the support. Its Y equation has no
+// stiffness left once X is eliminated, yet at this slope rounding leaves the
+// pivot a little above zero; only the pivot tolerance finds the mechanism.
+TEST(AnalyseFrame, RefusesAMechanismThatRoundingKeepsPositive) {
+  FrameModel frame = NewFrame(2, 1, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Pinned);
+  SetJoint(frame, 2, 1, 2, Free, {0, -10, 0});
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f, true, true);
+
+  // Equations: 1 rotation of joint 1, 2 X and 3 Y of joint 2, 4 its rotation.
+  FrameModel assembled = frame;
+  AnalysisWork work;
+  for (int stage = 1; stage <= 3; ++stage) RunAnalysisStage(stage, assembled, work);
+  const auto entry = [&work](int row, int column) {
+    return work.Band[static_cast<std::size_t>(BandIndex(row, column, work.BandWidth))];
+  };
+  // As the decomposition forms it: U(2, 3) = K(2, 3) / sqrt(K(2, 2)), and the
+  // rotation of joint 1 couples with neither.
+  const double coupling = 1.0 / std::sqrt(entry(2, 1)) * entry(2, 2);
+  const double pivotY = entry(3, 1) - coupling * coupling;
+  ASSERT_GT(pivotY, 0);
+  ASSERT_LT(pivotY, 1.0E-12 * entry(3, 1));
+
+  const AnalysisOutcome outcome = AnalyseFrame(frame);
+  EXPECT_EQ(outcome.Status, AnalysisStatus::PivotFailed);
+  EXPECT_EQ(outcome.Message, FrameFailsMessage);
+  EXPECT_EQ(outcome.LastStage, 4);
+  ASSERT_TRUE(outcome.Diagnostics.FailedPivot.has_value());
+  EXPECT_EQ(DescribeDof(*outcome.Diagnostics.FailedPivot), "joint 2 Y");
 }
 
 TEST(AnalyseFrame, SolvesWhenOnlyUnloadedRotationsLackStiffness) {
