@@ -43,7 +43,9 @@
 
 namespace kestrel {
 
-// Where the engine raises run-time errors (05SS, SS = stage * 10 + site).
+// Where the engine raises run-time errors (05SS, SS = stage * 10 + site). The
+// sites of codes 5 and 11 guard stages run on their own: AnalyseFrame refuses
+// such frames in stage 1.
 constexpr int LocAnalysisStorage = 511;      // 7: work storage for the run
 constexpr int LocBandTooLarge = 521;         // 7: band larger than the memory available
 constexpr int LocBandStorage = 522;          // 7: band storage could not be obtained
@@ -61,6 +63,8 @@ constexpr int LocResultOverflow = 572;       // 6: result does not fit a stored 
 constexpr std::string_view IncompleteFrameMessage =
     "Frame Description incomplete - Cannot Calculate";
 constexpr std::string_view FrameFailsMessage = "BAD INPUT DATA - Frame fails, recheck input";
+// A frame with free degrees of freedom and not one member.
+constexpr std::string_view NoMembersMessage = "No members stiffen the free joints - recheck input";
 
 constexpr int StageCount = 7;
 // The status text of stage 1..7, shown while it runs.
@@ -69,10 +73,12 @@ std::string_view StageStatusText(int stage);
 // How a calculation ended when it did not raise a run-time error.
 enum class AnalysisStatus {
   Solved,
-  Incomplete,       // a member end outside 1..JointCount, or storage not sized for the counts
-  LoadOffMember,    // a member load does not lie on its member
-  PivotFailed,      // stiffness matrix not positive definite (a mechanism)
-  UnstiffenedLoad,  // a load on a free degree of freedom that no member stiffens
+  Incomplete,        // a member end outside 1..JointCount, or storage not sized for the counts
+  LoadOffMember,     // a member load does not lie on its member
+  ZeroLengthMember,  // a member whose two ends are at one place
+  NoMembers,         // free degrees of freedom but no member at all
+  PivotFailed,       // stiffness matrix not positive definite (a mechanism)
+  UnstiffenedLoad,   // a load on a free degree of freedom that no member stiffens
 };
 
 // A degree of freedom by joint and direction (0 X, 1 Y, 2 rotation).
@@ -115,7 +121,7 @@ struct AnalysisDiagnostics {
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
-  int Member = 0;       // the member refused (Incomplete, LoadOffMember), else 0
+  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember), else 0
   int Load = 0;         // the load refused (LoadOffMember), else 0
   int LastStage = 0;    // the last stage that ran
   AnalysisDiagnostics Diagnostics;
@@ -132,9 +138,9 @@ using StageObserver = std::function<void(int stage, std::string_view statusText)
 // then cleared the results (except when the storage does not fit the counts).
 // memoryLimitBytes is what the machine can give the band (the caller asks the
 // system; negative when it cannot tell): a larger band is refused with error 7
-// before it is allocated.
-// Raises RunTimeError 11 (member of length 0), 6 (a value not finite), 7 (band
-// storage), 5 (free degrees of freedom but no members).
+// before it is allocated. A member of length 0 and a frame without members
+// that has free degrees of freedom are refused before any band is formed.
+// Raises RunTimeError 6 (a value not finite) or 7 (work or band storage).
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = {},
                              long long memoryLimitBytes = -1);
 

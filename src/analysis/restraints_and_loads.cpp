@@ -35,9 +35,14 @@ bool LoadLiesOnMember(const MemberLoad& load, double length) {
   return span >= -slack && start + span <= length + slack;
 }
 
-// Every member must join two described joints, and its loads must lie on it;
-// a member of length 0 is left to the stiffness stage.
+// Free degrees of freedom need members to stiffen them; every member must join
+// two described joints, have a length and carry its loads on itself. Refused
+// here, before any band is formed, rather than divided by in a later stage.
 void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
+  if (work.MemberCount == 0 && work.FreeDofCount > 0) {
+    Refuse(work, AnalysisStatus::NoMembers, std::string(NoMembersMessage));
+    return;
+  }
   for (int m = 1; m <= work.MemberCount; ++m) {
     const long end1 = WholeNumber(frame.MemberEnd1[m]);
     const long end2 = WholeNumber(frame.MemberEnd2[m]);
@@ -48,7 +53,11 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
   }
   for (int m = 1; m <= work.MemberCount; ++m) {
     const double length = frame.MemberLength[m];
-    if (length == 0) continue;
+    if (length == 0) {
+      Refuse(work, AnalysisStatus::ZeroLengthMember,
+             "Member " + std::to_string(m) + " has zero length - recheck input", m);
+      return;
+    }
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
       if (!LoadLiesOnMember(frame.MemberLoads[m][n], length)) {

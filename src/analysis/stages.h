@@ -91,7 +91,8 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // Stage 1. Checks that the storage fits the counts, numbers the equations
 // (a non-zero restraint flag counts as restrained), places the joint loads,
 // lists the supported joints and clears every result of an earlier run; then
-// checks every member's ends and loads. Sets work.Status on a refusal.
+// refuses free degrees of freedom without members, and checks every member's
+// ends, length and loads. Sets work.Status on a refusal.
 void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 
 // Stage 2. Finds the band width of the free DOF (ends taken in joint order,

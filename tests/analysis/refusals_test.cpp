@@ -124,6 +124,32 @@ TEST(AnalyseFrame, RefusesFramesItCannotSolveAndLeavesTheirInputAlone) {
        AnalysisStatus::UnstiffenedLoad, fails, 5},
       {"portal on pinned bases with a beam pinned at both ends", SwayingPortal,
        AnalysisStatus::PivotFailed, fails, 4},
+      {"member whose ends meet",
+       [] {
+         FrameModel f = Cantilever(2.0E+8, 5);
+         SetJoint(f, 2, 0, 0, Free, {0, 5, 0});
+         ComputeMemberGeometry(f);
+         return f;
+       },
+       AnalysisStatus::ZeroLengthMember, "Member 1 has zero length - recheck input", 1},
+      {"member on a single joint, second of two",
+       [] {
+         FrameModel f = NewFrame(3, 2, 2.0E+8);
+         SetJoint(f, 1, 0, 0, Fixed);
+         SetJoint(f, 2, 4, 0, Free, {0, 5, 0});
+         SetMember(f, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+         SetMember(f, 2, 3, 3, 1.0E-4f, 1.0E-2f);
+         return f;
+       },
+       AnalysisStatus::ZeroLengthMember, "Member 2 has zero length - recheck input", 1},
+      {"free joints and no members",
+       [] {
+         FrameModel f = NewFrame(2, 0, 2.0E+8);
+         SetJoint(f, 1, 0, 0, Fixed);
+         SetJoint(f, 2, 1, 0, Free, {0, 1, 0});
+         return f;
+       },
+       AnalysisStatus::NoMembers, std::string(NoMembersMessage), 1},
       {"beam on two rollers",
        [] {
          FrameModel f = NewFrame(2, 1, 2.0E+8);
@@ -220,6 +246,32 @@ TEST(AnalyseFrame, SolvesWhenOnlyUnloadedRotationsLackStiffness) {
   EXPECT_NEAR(frame.SupportReaction[8], 10, 1e-5);
 }
 
+// The refusals of members stop at frames that can be solved: no members where
+// every joint is fixed, and a joint that no member reaches (solved while it is
+// unloaded, listed as unstiffened; refused with message 3 once loaded).
+TEST(AnalyseFrame, FramesWithoutMembersWhereTheyAreNotNeeded) {
+  FrameModel fixed = NewFrame(2, 0, 2.0E+8);
+  SetJoint(fixed, 1, 0, 0, Fixed, {3, 0, 0});
+  SetJoint(fixed, 2, 4, 0, Fixed, {0, -2, 0});
+  ASSERT_EQ(AnalyseFrame(fixed).Status, AnalysisStatus::Solved);
+  EXPECT_EQ(fixed.SupportReaction[DofsOf(1).X], -3);
+  EXPECT_EQ(fixed.SupportReaction[DofsOf(2).Y], 2);
+
+  FrameModel apart = NewFrame(3, 1, 2.0E+8);
+  SetJoint(apart, 1, 0, 0, Fixed);
+  SetJoint(apart, 2, 5, 0, Free, {0, 5, 0});
+  SetJoint(apart, 3, 9, 9, Free);
+  SetMember(apart, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  const AnalysisOutcome unloaded = AnalyseFrame(apart);
+  ASSERT_EQ(unloaded.Status, AnalysisStatus::Solved);
+  EXPECT_EQ(unloaded.Diagnostics.UnstiffenedDofs,
+            (std::vector<DofName>{NameOfDof(7), NameOfDof(8), NameOfDof(9)}));
+  apart.DofLoad[DofsOf(3).Y] = -1;
+  const AnalysisOutcome loaded = AnalyseFrame(apart);
+  EXPECT_EQ(loaded.Status, AnalysisStatus::UnstiffenedLoad);
+  EXPECT_EQ(loaded.Message, FrameFailsMessage);
+}
+
 TEST(AnalyseFrame, AcceptsALoadThatPassesTheEndOnlyByRounding) {
   FrameModel frame = Cantilever(2.0E+8, 0);
   AddLoad(frame, 1, UniformLoad, -10, 1.0f, 4.00001f);
@@ -249,14 +301,6 @@ struct ErrorCase {
 
 TEST(AnalyseFrame, ArithmeticAndStorageFailuresRaiseRunTimeErrors) {
   const std::vector<ErrorCase> cases = {
-      {"member of length 0",
-       [] {
-         FrameModel f = Cantilever(2.0E+8, 5);
-         SetJoint(f, 2, 0, 0, Free, {0, 5, 0});
-         ComputeMemberGeometry(f);
-         return f;
-       },
-       -1, ErrDivisionByZero, LocZeroLengthStiffness},
       {"displacement beyond the stored range",
        [] {
          FrameModel f = NewFrame(2, 1, 1.0E-30);
@@ -268,14 +312,6 @@ TEST(AnalyseFrame, ArithmeticAndStorageFailuresRaiseRunTimeErrors) {
        -1, ErrOverflow, LocResultOverflow},
       {"band larger than the memory allowed", [] { return Cantilever(2.0E+8, 5); }, 50,
        ErrOutOfMemory, LocBandTooLarge},
-      {"free joints and no members",
-       [] {
-         FrameModel f = NewFrame(2, 0, 2.0E+8);
-         SetJoint(f, 1, 0, 0, Fixed);
-         SetJoint(f, 2, 1, 0, Free, {0, 1, 0});
-         return f;
-       },
-       -1, ErrInvalidArgument, LocNoBand},
   };
   for (const ErrorCase& c : cases) {
     FrameModel frame = c.Build();
