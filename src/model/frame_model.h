@@ -196,9 +196,9 @@ void ForEachTable(Visit&& visit) {
 constexpr int MaxTableItems = INT_MAX / 3;
 
 // A stored count as a number of items: its nearest whole number, ties to even;
-// 0 for a count that is not a positive number; at most MaxTableItems.
+// 0 for a count that is not a finite positive number; at most MaxTableItems.
 inline int ItemTotal(float count) {
-  if (!(count > 0)) return 0;
+  if (!(count > 0) || !std::isfinite(count)) return 0;
   if (count >= static_cast<float>(MaxTableItems)) return MaxTableItems;
   return static_cast<int>(WholeNumber(count));
 }
