@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/analysis.h"
+#include "analysis/stages.h"
 #include "bench/frame_builders.h"
 
 namespace kestrel {

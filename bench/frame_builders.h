@@ -60,7 +60,7 @@ inline void SetMember(FrameModel& frame, int member, int end1, int end2, float i
 
 inline void AddLoad(FrameModel& frame, int member, LoadKind type, float weight, float start,
                     float length = 0) {
-  const int n = static_cast<int>(WholeNumber(frame.MemberLoadCount[member])) + 1;
+  const int n = LoadTotal(frame, member) + 1;
   frame.MemberLoads[member][n] = MemberLoad{static_cast<float>(type), weight, start, length};
   frame.MemberLoadCount[member] = static_cast<float>(n);
 }

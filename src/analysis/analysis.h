@@ -1,13 +1,38 @@
 // The analysis engine: from the frame description to joint displacements,
-// member end forces and support reactions, in seven stages.
+// member end forces and support reactions, in seven stages. This is what the
+// dialogue and the command line call; the stages and their work record are in
+// analysis/stages.h.
+//
+// Axes and signs
+// - Global axes: X positive to the right, Y upward; rotations and moments
+//   positive counter-clockwise.
+// - Member axes: x runs from end 1 to end 2 (MemberDirCos: c and s, the cosine
+//   and sine of its angle from global X); y is x turned 90 degrees
+//   counter-clockwise. On a member drawn from left to right y points up; on one
+//   drawn upward it points to the left (-X).
+// - Member loads: a positive LoadWeight acts in +y for the transverse kinds
+//   (point, uniform, the two triangles) and in +x, toward end 2, for the axial
+//   kind; LoadStart is measured from end 1 along x. Gravity on a member drawn
+//   from left to right is therefore negative.
+// - MemberEndForce (m, 1..6) and MemberFixedEndForce: the forces and moments
+//   that the joints exert on the member, in member axes: 1 axial (+x), 2 shear
+//   (+y), 3 moment (counter-clockwise) at end 1; 4, 5, 6 the same at end 2. A
+//   member in tension has a negative axial force at end 1 and a positive one at
+//   end 2. A member fixed at both ends under a downward load has positive
+//   shears, a positive moment at end 1 and a negative one at end 2.
+// - JointDisplacement: translation in X and Y and counter-clockwise rotation
+//   (radians) of each joint, in global axes; 0 at a restrained degree of freedom.
+// - SupportReaction: the force in X and Y and the moment that the support
+//   exerts on the frame at a restrained degree of freedom, in global axes; 0 at
+//   a free one. Joint loads, member loads and reactions add up to zero.
+// By hand: a member from joint 1 (fixed) to joint 2 (free) along +X, length L,
+// with an upward load P at joint 2, has end forces 0, -P, -P*L at end 1 and
+// 0, +P, 0 at end 2; the reactions at joint 1 are X 0, Y -P, moment -P*L.
 //
 // Everything is computed in double precision from the single-precision frame
 // and rounded to single precision only where a result is stored in the frame.
-// The stages share an AnalysisWork record; AnalyseFrame runs them in order and
-// is the one way the dialogue and the command line calculate a frame.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +43,9 @@
 
 namespace kestrel {
 
-// Where the engine raises run-time errors (05SS, SS = stage * 10 + site).
+// Where the engine raises run-time errors (05SS, SS = stage * 10 + site). The
+// sites of codes 5 and 11 guard stages run on their own: AnalyseFrame refuses
+// such frames in stage 1.
 constexpr int LocAnalysisStorage = 511;      // 7: work storage for the run
 constexpr int LocBandTooLarge = 521;         // 7: band larger than the memory available
 constexpr int LocBandStorage = 522;          // 7: band storage could not be obtained
@@ -36,40 +63,22 @@ constexpr int LocResultOverflow = 572;       // 6: result does not fit a stored 
 constexpr std::string_view IncompleteFrameMessage =
     "Frame Description incomplete - Cannot Calculate";
 constexpr std::string_view FrameFailsMessage = "BAD INPUT DATA - Frame fails, recheck input";
+// A frame with free degrees of freedom and not one member.
+constexpr std::string_view NoMembersMessage = "No members stiffen the free joints - recheck input";
 
 constexpr int StageCount = 7;
 // The status text of stage 1..7, shown while it runs.
 std::string_view StageStatusText(int stage);
 
-// A load's start, or start plus length, may pass the member's end by this
-// fraction of its length (rounding of typed values) before it is refused.
-constexpr double LoadPositionTolerance = 1.0E-5;
-// A pivot at or below this fraction of its diagonal entry before the
-// decomposition means the frame is a mechanism.
-constexpr double PivotTolerance = 1.0E-12;
-
-// Six end values of a member in member axes (1..6): axial, shear, moment at
-// end 1, then at end 2.
-using EndForces = std::array<double, 7>;
-
-// The seven stiffness factors of one member, its pinned ends taken into account.
-struct StiffnessFactors {
-  double AxialStiffness = 0;  // E*A/L
-  double RotStiffEnd1 = 0;    // moment at end 1 per unit rotation of end 1
-  double RotStiffEnd2 = 0;
-  double CarryOverStiff = 0;  // moment at one end per unit rotation of the other
-  double ShearRotEnd1 = 0;    // (CarryOverStiff + RotStiffEnd1) / L
-  double ShearRotEnd2 = 0;
-  double ShearStiffness = 0;  // (ShearRotEnd2 + ShearRotEnd1) / L
-};
-
 // How a calculation ended when it did not raise a run-time error.
 enum class AnalysisStatus {
   Solved,
-  Incomplete,       // a member end outside 1..JointCount, or storage not sized for the counts
-  LoadOffMember,    // a member load does not lie on its member
-  PivotFailed,      // stiffness matrix not positive definite (a mechanism)
-  UnstiffenedLoad,  // a load on a free degree of freedom that no member stiffens
+  Incomplete,        // a member end outside 1..JointCount, or storage not sized for the counts
+  LoadOffMember,     // a member load does not lie on its member
+  ZeroLengthMember,  // a member whose two ends are at one place
+  NoMembers,         // free degrees of freedom but no member at all
+  PivotFailed,       // stiffness matrix not positive definite (a mechanism)
+  UnstiffenedLoad,   // a load on a free degree of freedom that no member stiffens
 };
 
 // A degree of freedom by joint and direction (0 X, 1 Y, 2 rotation).
@@ -112,45 +121,10 @@ struct AnalysisDiagnostics {
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
-  int Member = 0;       // the member refused (Incomplete, LoadOffMember), else 0
+  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember), else 0
   int Load = 0;         // the load refused (LoadOffMember), else 0
   int LastStage = 0;    // the last stage that ran
   AnalysisDiagnostics Diagnostics;
-};
-
-// Work values of one calculation, all double precision. Indices from 1 like
-// the frame's tables; element 0 is unused.
-struct AnalysisWork {
-  // Bytes the band may take; negative when the caller knows no limit.
-  long long MemoryLimitBytes = -1;
-
-  int JointCount = 0;
-  int MemberCount = 0;
-  int DofCount = 0;
-  int FreeDofCount = 0;
-  int BandWidth = 0;
-  std::vector<int> RestraintsUpTo;  // 0..DofCount, restrained DOF among 1..d
-  std::vector<int> DofOfEquation;   // 1..DofCount
-  // Upper band of the free DOF: row e (1..FreeDofCount) starts at
-  // (e - 1) * BandWidth, its column c (1..BandWidth) holds K(e, e + c - 1).
-  // After DecomposeBand column 1 holds 1 / U(e, e), column c > 1 U(e, e + c - 1).
-  std::vector<double> Band;
-  std::vector<double> CombinedLoad;       // 1..DofCount by equation number
-  std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
-  std::vector<double> JointDisplacement;  // 1..DofCount
-  std::vector<double> SupportReaction;    // 1..DofCount
-  std::vector<double> MemberForceSum;     // 1..DofCount: global end forces of the displacements
-  std::vector<EndForces> MemberFixedEndForce;  // 1..MemberCount
-  std::vector<EndForces> MemberEndForce;       // 1..MemberCount
-  std::vector<int> UnstiffenedEquations;       // free equations given the unit diagonal
-  bool DecompositionFailed = false;
-  int FailedEquation = 0;  // equation whose pivot failed
-
-  // Refusal found by a stage (Solved while none).
-  AnalysisStatus Status = AnalysisStatus::Solved;
-  std::string Message;
-  int RefusedMember = 0;
-  int RefusedLoad = 0;
 };
 
 // Reports each stage (1..7) with its status text just before it runs.
@@ -164,60 +138,10 @@ using StageObserver = std::function<void(int stage, std::string_view statusText)
 // then cleared the results (except when the storage does not fit the counts).
 // memoryLimitBytes is what the machine can give the band (the caller asks the
 // system; negative when it cannot tell): a larger band is refused with error 7
-// before it is allocated.
-// Raises RunTimeError 11 (member of length 0), 6 (a value not finite), 7 (band
-// storage), 5 (free degrees of freedom but no members).
+// before it is allocated. A member of length 0 and a frame without members
+// that has free degrees of freedom are refused before any band is formed.
+// Raises RunTimeError 6 (a value not finite) or 7 (work or band storage).
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = {},
                              long long memoryLimitBytes = -1);
-
-// Runs stage 1..StageCount (the procedures below, in that order) on the frame
-// and the work record of the run.
-void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work);
-
-// The numbering of stage 1, valid until the next run. d is 1..DofCount.
-bool IsRestrained(const AnalysisWork& work, int dof);
-// d - RestraintsUpTo(d): the equation of a free DOF, or the free DOF below a restrained one.
-int FreeIndex(const AnalysisWork& work, int dof);
-// Free DOF take equations 1..FreeDofCount, restrained ones FreeDofCount+1..DofCount,
-// both in ascending DOF order.
-int EquationNumber(const AnalysisWork& work, int dof);
-
-// Stage 1. Checks that the storage fits the counts, numbers the equations
-// (a non-zero restraint flag counts as restrained), places the joint loads,
-// lists the supported joints and clears every result of an earlier run; then
-// checks every member's ends and loads. Sets work.Status on a refusal.
-void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
-
-// Stage 2. Finds the band width of the free DOF (ends taken in joint order,
-// whichever end is named first) and creates the band, all zero. Raises 7 before
-// allocating when the band would not fit in work.MemoryLimitBytes.
-void SetBandWidth(const FrameModel& frame, AnalysisWork& work);
-
-// The stiffness factors of member m (1..MemberCount). An end counts as pinned
-// when its flag is not 0. Raises 11 at location for a member of length 0.
-StiffnessFactors MemberStiffnessFactors(const FrameModel& frame, int member, int location);
-
-// Stage 3. Adds every member's stiffness into the band, then gives each free
-// DOF that no member stiffens a unit diagonal and lists it.
-void AssembleStiffness(const FrameModel& frame, AnalysisWork& work);
-
-// The fixed-end forces (forces of the supports on the member, member axes) of
-// one load on a member of length L with the given end conditions: the clamped
-// values, with the moment of a pinned end released and carried over.
-EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bool pinned2);
-
-// Stage 5. Sums the fixed-end forces of every member's loads into
-// MemberFixedEndForce and subtracts their global components from the load
-// vector; then refuses (work.Status) when a free DOF without stiffness carries
-// a load.
-void StoreMemberLoading(FrameModel& frame, AnalysisWork& work);
-
-// Stage 7. Joint displacements, member end forces and support reactions, in
-// double precision; every value is checked (6) before any is stored.
-void FinalCalculations(FrameModel& frame, AnalysisWork& work);
-
-// Equilibrium sums and residual of a solved frame; the unstiffened and failed
-// degrees of freedom of any run.
-AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWork& work);
 
 }  // namespace kestrel

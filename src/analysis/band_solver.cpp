@@ -1,3 +1,4 @@
+// Stages 4 and 6: the factorisation of the band and the two substitutions.
 #include "analysis/band_solver.h"
 
 #include <algorithm>
@@ -22,13 +23,13 @@ void DecomposeBand(AnalysisWork& work) {
   std::vector<double> sums(static_cast<std::size_t>(w));
   double* sum = sums.data();
   for (int i = 1; i <= n; ++i) {
-    double* row = band + static_cast<std::ptrdiff_t>(i - 1) * w;
+    double* row = band + BandIndex(i, 1, w);
     const int last = std::min(n - i + 1, w);
     for (int j = 0; j < last; ++j) sum[j] = row[j];
     const int above = std::min(w - 1, i - 1);
     for (int k = 1; k <= above; ++k) {
       // Row i - k: column 1 + k is U(i - k, i), column j + k is U(i - k, i + j - 1).
-      const double* upper = row - static_cast<std::ptrdiff_t>(k) * w;
+      const double* upper = band + BandIndex(i - k, 1, w);
       const double factor = upper[k];
       const int count = std::min(w - k, last);
       const double* source = upper + k;
@@ -58,9 +59,7 @@ void SolveBand(AnalysisWork& work) {
   const double* band = work.Band.data();
   const double* load = work.CombinedLoad.data();
   double* x = work.FreeDisplacement.data();
-  auto at = [band, w](int e, int c) {
-    return band[static_cast<std::ptrdiff_t>(e - 1) * w + c - 1];
-  };
+  auto at = [band, w](int e, int c) { return band[BandIndex(e, c, w)]; };
   for (int i = 1; i <= n; ++i) {
     const int j0 = std::max(1, i + 1 - w);
     double sum = load[i];
@@ -69,7 +68,7 @@ void SolveBand(AnalysisWork& work) {
   }
   for (int i = n; i >= 1; --i) {
     const int j1 = std::min(n, w + i - 1);
-    const double* row = band + static_cast<std::ptrdiff_t>(i - 1) * w;
+    const double* row = band + BandIndex(i, 1, w);
     double sum = x[i];
     for (int k = i + 1; k <= j1; ++k) sum -= x[k] * row[k - i];
     x[i] = row[0] * sum;

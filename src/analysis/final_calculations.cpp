@@ -1,4 +1,5 @@
-#include "analysis/analysis.h"
+// Stage 7: joint displacements, member end forces and support reactions.
+#include "analysis/stages.h"
 #include "analysis/stored_value.h"
 
 namespace kestrel {

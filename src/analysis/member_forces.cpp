@@ -405,7 +405,7 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
     state.EndDisplacement[3 * end + 3] = frame.JointDisplacement[jd.Rotation];
   }
 
-  const int count = LoadCountOf(frame, member);
+  const int count = LoadTotal(frame, member);
   state.Loads.reserve(static_cast<std::size_t>(count));
   for (int n = 1; n <= count; ++n) state.Loads.push_back({frame.MemberLoads[member][n], 1.0});
   return state;

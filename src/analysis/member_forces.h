@@ -70,7 +70,7 @@ struct MemberState {
 // Member m (1..MemberCount) of a solved frame: its length, E*A and E*I, pinned
 // ends (non-zero flags, as the analysis takes them), MemberEndForce, the
 // displacements of its joints turned into member axes, and its loads
-// 1..LoadCountOf with factor 1. Reads the frame only.
+// 1..LoadTotal with factor 1. Reads the frame only.
 MemberState MemberStateOf(const FrameModel& frame, int member);
 
 // A part of a combination: factor times a state.

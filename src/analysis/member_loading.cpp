@@ -1,21 +1,31 @@
-#include "analysis/analysis.h"
+// Stage 5: the fixed-end forces of the member loads and their equivalent joint loads.
+#include "analysis/stages.h"
 #include "analysis/stored_value.h"
 #include "core/errors.h"
 
 namespace kestrel {
 namespace {
 
-// E*I times the end slopes of the simply supported member under one load:
-// x is the distance from the other end (point, uniform) or that distance over
-// the length (triangles).
+// E*I times the end rotations of the member simply supported at both ends under
+// one load, each end's rotation taken with x measured from the load's resultant
+// to the other end: the distance itself for the point and uniform loads, that
+// distance over the length for the triangles. End 1 is therefore taken with
+// x = b (resultant to end 2), end 2 with x = a (end 1 to resultant). For a
+// positive load (+y) both are positive: end 1 turns counter-clockwise, end 2
+// clockwise.
 struct SlopeTerms {
-  double L, W, B, Q;
+  double L;  // member length
+  double W;  // the load's total (resultant) value
+  double B;  // loaded length (uniform and triangles)
+  double Q;  // B / L
   double Point(double x) const { return x * W * (L * L - x * x) / (6 * L); }
   double Uniform(double x) const { return x * W * (4 * (L * L - x * x) - B * B) / (24 * L); }
-  double TriA(double x) const {
+  // A triangle, at the end on the side of its zero intensity.
+  double TriangleZeroSide(double x) const {
     return L * L * W * (270 * (x - x * x * x) - Q * Q * (45 * x + 2 * Q)) / 1620;
   }
-  double TriB(double x) const {
+  // A triangle, at the end on the side of its greatest intensity.
+  double TrianglePeakSide(double x) const {
     return L * L * W * (270 * (x - x * x * x) - Q * Q * (45 * x - 2 * Q)) / 1620;
   }
 };
@@ -31,65 +41,71 @@ EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bo
   const SlopeTerms slope{L, w, span, span / L};
   const long type = WholeNumber(load.LoadType);
   if (type == AxialLoad) {
-    const double a = start;
-    const double b = L - a;
-    f[1] = -w * b / L;
-    f[4] = -w * a / L;
+    // The two clamps share the load as a lever would, each pushing against it:
+    // end 1 takes W * b / L, end 2 W * a / L.
+    const double toLoad = start;       // a: end 1 to the load
+    const double beyond = L - toLoad;  // b: the load to end 2
+    f[AxialEnd1] = -w * beyond / L;
+    f[AxialEnd2] = -w * toLoad / L;
     return f;
   }
   if (type < PointLoad || type > AxialLoad) return f;
 
-  double a = 0;
-  double theta1 = 0;
-  double theta2 = 0;
+  double toResultant = 0;   // a: end 1 to the load's resultant
+  double rotationEnd1 = 0;  // E*I times the simply supported rotation of end 1
+  double rotationEnd2 = 0;  // and of end 2
   switch (type) {
     case PointLoad:
-      a = start;
-      theta1 = slope.Point(L - a);
-      theta2 = slope.Point(a);
+      toResultant = start;
+      rotationEnd1 = slope.Point(L - toResultant);
+      rotationEnd2 = slope.Point(toResultant);
       break;
     case UniformLoad:
-      a = start + span / 2;
-      theta1 = slope.Uniform(L - a);
-      theta2 = slope.Uniform(a);
+      toResultant = start + span / 2;
+      rotationEnd1 = slope.Uniform(L - toResultant);
+      rotationEnd2 = slope.Uniform(toResultant);
       break;
-    case IncreasingToEnd2:
-      a = start + 2 * span / 3;
-      theta1 = slope.TriA((L - a) / L);
-      theta2 = slope.TriB(a / L);
+    case IncreasingToEnd2:  // zero at the start, end 1's side
+      toResultant = start + 2 * span / 3;
+      rotationEnd1 = slope.TriangleZeroSide((L - toResultant) / L);
+      rotationEnd2 = slope.TrianglePeakSide(toResultant / L);
       break;
-    default:  // IncreasingToEnd1
-      a = start + span / 3;
-      theta1 = slope.TriB((L - a) / L);
-      theta2 = slope.TriA(a / L);
+    default:  // IncreasingToEnd1: greatest at the start, end 1's side
+      toResultant = start + span / 3;
+      rotationEnd1 = slope.TrianglePeakSide((L - toResultant) / L);
+      rotationEnd2 = slope.TriangleZeroSide(toResultant / L);
       break;
   }
-  const double b = L - a;
-  double m1 = (2 * theta2 - 4 * theta1) / L;
-  double m2 = (4 * theta2 - 2 * theta1) / L;
+  const double beyondResultant = L - toResultant;  // b: the resultant to end 2
+  // The clamp moments that turn both ends back (4EI/L and 2EI/L per unit
+  // rotation of the near and the far end).
+  double momentEnd1 = (2 * rotationEnd2 - 4 * rotationEnd1) / L;
+  double momentEnd2 = (4 * rotationEnd2 - 2 * rotationEnd1) / L;
   // A pinned end carries no moment: its clamped moment is released and half
   // of it carried over to the other end, if that one is fixed.
   if (pinned1 && pinned2) {
-    m1 = 0;
-    m2 = 0;
+    momentEnd1 = 0;
+    momentEnd2 = 0;
   } else if (pinned1) {
-    m2 -= m1 / 2;
-    m1 = 0;
+    momentEnd2 -= momentEnd1 / 2;
+    momentEnd1 = 0;
   } else if (pinned2) {
-    m1 -= m2 / 2;
-    m2 = 0;
+    momentEnd1 -= momentEnd2 / 2;
+    momentEnd2 = 0;
   }
-  f[3] = m1;
-  f[6] = m2;
-  f[2] = (m2 + m1 - b * w) / L;
-  f[5] = (-m1 - m2 - a * w) / L;
+  f[MomentEnd1] = momentEnd1;
+  f[MomentEnd2] = momentEnd2;
+  // Each shear: the simply supported reaction against the load (-W * b / L at
+  // end 1, -W * a / L at end 2) and the shear of the two end moments.
+  f[ShearEnd1] = (momentEnd2 + momentEnd1 - beyondResultant * w) / L;
+  f[ShearEnd2] = (-momentEnd1 - momentEnd2 - toResultant * w) / L;
   return f;
 }
 
 void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
   double* load = work.CombinedLoad.data();
   for (int m = 1; m <= work.MemberCount; ++m) {
-    const int count = LoadCountOf(frame, m);
+    const int count = LoadTotal(frame, m);
     if (count == 0) continue;
     const double length = frame.MemberLength[m];
     if (length == 0) RaiseError(ErrDivisionByZero, LocZeroLengthLoading);

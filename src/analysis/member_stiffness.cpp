@@ -1,8 +1,10 @@
+// Stage 3: the stiffness factors of each member and their assembly into the band.
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "analysis/analysis.h"
+#include "analysis/band_solver.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -98,13 +100,13 @@ void AssembleStiffness(const FrameModel& frame, AnalysisWork& work) {
         const int row = std::min(equation[p], equation[q]);
         const int column = std::max(equation[p], equation[q]) - row + 1;
         assert(column <= w);
-        band[static_cast<std::ptrdiff_t>(row - 1) * w + column - 1] += k[p][q];
+        band[BandIndex(row, column, w)] += k[p][q];
       }
     }
   }
   work.UnstiffenedEquations.clear();
   for (int e = 1; e <= n; ++e) {
-    double& diagonal = band[static_cast<std::ptrdiff_t>(e - 1) * w];
+    double& diagonal = band[BandIndex(e, 1, w)];
     if (!std::isfinite(diagonal)) RaiseError(ErrOverflow, LocStiffnessOverflow);
     if (diagonal == 0) {
       diagonal = 1;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "core/allocation.h"
 #include "core/errors.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -71,13 +72,9 @@ std::string ReadWholeFile(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseOsError(errno, LocCopyRead, path);
   std::string bytes;
-  try {
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocCopyRead, path);
-  } catch (const std::length_error&) {
-    RaiseError(ErrOutOfMemory, LocCopyRead, path);
-  }
+  AllocateOrRaise(
+      LocCopyRead,
+      [&] { bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0))); }, path);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

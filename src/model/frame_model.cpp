@@ -1,83 +1,76 @@
 #include "model/frame_model.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
+#include "core/allocation.h"
 #include "core/errors.h"
 
 namespace kestrel {
 namespace {
 
-std::size_t CountOf(float value) {
-  const long n = WholeNumber(value);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+// A count below -0.5 (its nearest whole number negative) names no number of items.
+bool NamesItems(float count) { return !(count < -0.5f); }
+
+std::size_t ItemsFor(const FrameCounts& counts, TableKind kind) {
+  switch (kind) {
+    case TableKind::Joint:
+      return static_cast<std::size_t>(ItemTotal(counts.JointCount));
+    case TableKind::Dof:
+      return static_cast<std::size_t>(ItemTotal(counts.DofCount));
+    case TableKind::Member:
+      break;
+  }
+  return static_cast<std::size_t>(ItemTotal(counts.MemberCount));
 }
 
 }  // namespace
 
-void ResetFrameStorage(FrameModel& frame) {
-  const std::size_t joints = CountOf(frame.JointCount);
-  const std::size_t members = CountOf(frame.MemberCount);
-  const std::size_t dofs = CountOf(frame.DofCount);
-  try {
-    FrameModel fresh;
-    fresh.JointX.Reset(joints);
-    fresh.JointY.Reset(joints);
-    fresh.DofRestrained.Reset(dofs);
-    fresh.DofLoad.Reset(dofs);
-    fresh.MemberEnd1.Reset(members);
-    fresh.MemberEnd2.Reset(members);
-    fresh.MemberPinned.Reset(members);
-    fresh.MemberInertia.Reset(members);
-    fresh.MemberArea.Reset(members);
-    fresh.MemberLoadCount.Reset(members);
-    fresh.MemberLoads.Reset(members);
-    fresh.MemberLength.Reset(members);
-    fresh.MemberDirCos.Reset(members);
-    fresh.MemberTag.Reset(members);
-    fresh.MemberSpare1.Reset(members);
-    fresh.MemberSpare2.Reset(members);
-    fresh.SupportJointList.Reset(joints);
-    fresh.RestraintsUpTo.Reset(dofs);
-    fresh.CombinedLoad.Reset(dofs);
-    fresh.SupportReaction.Reset(dofs);
-    fresh.JointDisplacement.Reset(dofs);
-    fresh.FreeDisplacement.Reset(dofs);
-    fresh.MemberEndForce.Reset(members);
-    fresh.MemberFixedEndForce.Reset(members);
-
-    frame.JointX = std::move(fresh.JointX);
-    frame.JointY = std::move(fresh.JointY);
-    frame.DofRestrained = std::move(fresh.DofRestrained);
-    frame.DofLoad = std::move(fresh.DofLoad);
-    frame.MemberEnd1 = std::move(fresh.MemberEnd1);
-    frame.MemberEnd2 = std::move(fresh.MemberEnd2);
-    frame.MemberPinned = std::move(fresh.MemberPinned);
-    frame.MemberInertia = std::move(fresh.MemberInertia);
-    frame.MemberArea = std::move(fresh.MemberArea);
-    frame.MemberLoadCount = std::move(fresh.MemberLoadCount);
-    frame.MemberLoads = std::move(fresh.MemberLoads);
-    frame.MemberLength = std::move(fresh.MemberLength);
-    frame.MemberDirCos = std::move(fresh.MemberDirCos);
-    frame.MemberTag = std::move(fresh.MemberTag);
-    frame.MemberSpare1 = std::move(fresh.MemberSpare1);
-    frame.MemberSpare2 = std::move(fresh.MemberSpare2);
-    frame.SupportJointList = std::move(fresh.SupportJointList);
-    frame.RestraintsUpTo = std::move(fresh.RestraintsUpTo);
-    frame.CombinedLoad = std::move(fresh.CombinedLoad);
-    frame.SupportReaction = std::move(fresh.SupportReaction);
-    frame.JointDisplacement = std::move(fresh.JointDisplacement);
-    frame.FreeDisplacement = std::move(fresh.FreeDisplacement);
-    frame.MemberEndForce = std::move(fresh.MemberEndForce);
-    frame.MemberFixedEndForce = std::move(fresh.MemberFixedEndForce);
-    frame.MemberDispForce = EndValues{};
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrOutOfMemory, LocFrameStorage);
-  } catch (const std::length_error&) {
-    RaiseError(ErrOutOfMemory, LocFrameStorage);
+int ItemsOfKind(const FrameModel& frame, TableKind kind) {
+  switch (kind) {
+    case TableKind::Joint:
+      return JointTotal(frame);
+    case TableKind::Dof:
+      return std::max(DofTotal(frame), DofsOf(JointTotal(frame)).Rotation);
+    case TableKind::Member:
+      break;
   }
+  return MemberTotal(frame);
+}
+
+bool StorageFitsCounts(const FrameModel& frame) {
+  if (!NamesItems(frame.JointCount) || !NamesItems(frame.MemberCount) ||
+      !NamesItems(frame.DofCount)) {
+    return false;
+  }
+  bool fits = true;
+  ForEachTable([&](auto table, const TableInfo& info) {
+    fits =
+        fits && (frame.*table).Count() >= static_cast<std::size_t>(ItemsOfKind(frame, info.Kind));
+  });
+  return fits;
+}
+
+void SizeFrame(FrameModel& frame, const FrameCounts& counts) {
+  // A count this large would be cut by ItemTotal: no table of it can be had.
+  for (float count : {counts.JointCount, counts.MemberCount, counts.DofCount}) {
+    if (count >= static_cast<float>(MaxTableItems)) RaiseError(ErrOutOfMemory, LocFrameStorage);
+  }
+  FrameModel fresh;
+  AllocateOrRaise(LocFrameStorage, [&] {
+    ForEachTable([&](auto table, const TableInfo& info) {
+      (fresh.*table).Reset(ItemsFor(counts, info.Kind));
+    });
+  });
+  ForEachTable([&](auto table, const TableInfo&) { frame.*table = std::move(fresh.*table); });
+  frame.JointCount = counts.JointCount;
+  frame.MemberCount = counts.MemberCount;
+  frame.DofCount = counts.DofCount;
+  frame.MemberDispForce = EndValues{};
+}
+
+void ResetFrameStorage(FrameModel& frame) {
+  SizeFrame(frame, FrameCounts{frame.JointCount, frame.MemberCount, frame.DofCount});
 }
 
 void ComputeMemberGeometry(FrameModel& frame, int member) {
@@ -98,8 +91,8 @@ void ComputeMemberGeometry(FrameModel& frame, int member) {
 }
 
 void ComputeMemberGeometry(FrameModel& frame) {
-  const int members = std::min(MemberTotal(frame), static_cast<int>(frame.MemberEnd1.Count()));
-  for (int m = 1; m <= members; ++m) ComputeMemberGeometry(frame, m);
+  assert(StorageFitsCounts(frame));
+  for (int m = 1; m <= MemberTotal(frame); ++m) ComputeMemberGeometry(frame, m);
 }
 
 }  // namespace kestrel

@@ -2,11 +2,14 @@
 // values only the frame file carries.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/one_based.h"
@@ -65,6 +68,14 @@ struct DirectionCosines {
 
 // Six end values of a member: axial, shear, moment at end 1, then at end 2 (1..6).
 using EndValues = std::array<float, 7>;
+enum EndValueIndex : int {
+  AxialEnd1 = 1,
+  ShearEnd1 = 2,
+  MomentEnd1 = 3,
+  AxialEnd2 = 4,
+  ShearEnd2 = 5,
+  MomentEnd2 = 6,
+};
 
 struct ProjectInfo {
   std::string ProjectName;                // at most 40 characters
@@ -83,8 +94,60 @@ struct AuxRecord {
   friend bool operator==(const AuxRecord&, const AuxRecord&) = default;
 };
 
+// The kinds of per-item table, by the count that sizes them.
+enum class TableKind { Joint, Dof, Member };
+// What a table holds: the frame as described (entered, read from a file, or the
+// member geometry derived from those), or the results of the last calculation.
+enum class TableRole { Description, Result };
+
+struct TableInfo {
+  std::string_view Name;
+  TableKind Kind;
+  TableRole Role;
+};
+
+// Items each table holds at program start, before any frame has been sized.
+constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::Joint ? 15 : 20; }
+
+// Every per-joint, per-degree-of-freedom and per-member table of the frame,
+// listed here and nowhere else. X(Kind, Type, Name, Role) declares
+// OneBased<Type> Name in FrameModel; ForEachTable hands each one to its caller.
+// Sizing (SizeFrame), the storage check (StorageFitsCounts) and the tests' frame
+// comparisons all go through ForEachTable, so a table added to this list is
+// sized, checked and compared with no other edit.
+#define KESTREL_FRAME_TABLES(X)                                            \
+  /* Per joint. */                                                         \
+  X(Joint, float, JointX, Description)                                     \
+  X(Joint, float, JointY, Description)                                     \
+  X(Joint, float, SupportJointList, Result)                                \
+  /* Per degree of freedom (DofsOf). */                                    \
+  X(Dof, float, DofRestrained, Description) /* 0 free, else restrained */  \
+  X(Dof, float, DofLoad, Description)                                      \
+  X(Dof, float, RestraintsUpTo, Result)                                    \
+  X(Dof, float, CombinedLoad, Result) /* by equation number */             \
+  X(Dof, float, SupportReaction, Result)                                   \
+  X(Dof, float, JointDisplacement, Result)                                 \
+  X(Dof, float, FreeDisplacement, Result) /* by equation number */         \
+  /* Per member. */                                                        \
+  X(Member, float, MemberEnd1, Description)                                \
+  X(Member, float, MemberEnd2, Description)                                \
+  X(Member, EndPair, MemberPinned, Description) /* 0 rigid, else pinned */ \
+  X(Member, float, MemberInertia, Description)                             \
+  X(Member, float, MemberArea, Description)                                \
+  X(Member, float, MemberLoadCount, Description)                           \
+  X(Member, MemberLoadSet, MemberLoads, Description)                       \
+  X(Member, float, MemberLength, Description)                              \
+  X(Member, DirectionCosines, MemberDirCos, Description)                   \
+  X(Member, std::string, MemberTag, Description)                           \
+  X(Member, float, MemberSpare1, Description)                              \
+  X(Member, float, MemberSpare2, Description)                              \
+  X(Member, EndValues, MemberEndForce, Result)                             \
+  X(Member, EndValues, MemberFixedEndForce, Result)
+
 struct FrameModel {
   // Counts, stored as single-precision numbers like every engineering value.
+  // JointCount, MemberCount and DofCount size the tables and change only with
+  // them (SizeFrame).
   float JointCount = 0;
   float MemberCount = 0;
   float SupportedJointCount = 0;
@@ -95,35 +158,13 @@ struct FrameModel {
 
   ProjectInfo Project;
 
-  // Per joint.
-  OneBased<float> JointX = OneBased<float>(15);
-  OneBased<float> JointY = OneBased<float>(15);
-  // Per degree of freedom (DofsOf).
-  OneBased<float> DofRestrained = OneBased<float>(20);  // 0 free, non-zero restrained
-  OneBased<float> DofLoad = OneBased<float>(20);
-  // Per member.
-  OneBased<float> MemberEnd1 = OneBased<float>(20);
-  OneBased<float> MemberEnd2 = OneBased<float>(20);
-  OneBased<EndPair> MemberPinned = OneBased<EndPair>(20);  // 0 rigid, non-zero pinned
-  OneBased<float> MemberInertia = OneBased<float>(20);
-  OneBased<float> MemberArea = OneBased<float>(20);
-  OneBased<float> MemberLoadCount = OneBased<float>(20);
-  OneBased<MemberLoadSet> MemberLoads = OneBased<MemberLoadSet>(20);
-  OneBased<float> MemberLength = OneBased<float>(20);
-  OneBased<DirectionCosines> MemberDirCos = OneBased<DirectionCosines>(20);
-  OneBased<std::string> MemberTag = OneBased<std::string>(20);
-  OneBased<float> MemberSpare1 = OneBased<float>(20);
-  OneBased<float> MemberSpare2 = OneBased<float>(20);
+  // The tables of the list above, per joint, per degree of freedom, per member.
+#define KESTREL_DECLARE_TABLE(kind, type, name, role) \
+  OneBased<type> name = OneBased<type>(InitialItems(TableKind::kind));
+  KESTREL_FRAME_TABLES(KESTREL_DECLARE_TABLE)
+#undef KESTREL_DECLARE_TABLE
 
-  // Analysis storage, sized with the frame.
-  OneBased<float> SupportJointList = OneBased<float>(15);  // per joint
-  OneBased<float> RestraintsUpTo = OneBased<float>(20);    // per degree of freedom
-  OneBased<float> CombinedLoad = OneBased<float>(20);
-  OneBased<float> SupportReaction = OneBased<float>(20);
-  OneBased<float> JointDisplacement = OneBased<float>(20);
-  OneBased<float> FreeDisplacement = OneBased<float>(20);  // by equation number
-  OneBased<EndValues> MemberEndForce = OneBased<EndValues>(20);
-  OneBased<EndValues> MemberFixedEndForce = OneBased<EndValues>(20);
+  // Analysis work values kept with the frame.
   EndValues MemberDispForce{};
   float RestrainedJointCount = 0;
 
@@ -135,30 +176,72 @@ struct FrameModel {
   std::array<AuxRecord, AuxRecordLimit + 1> Aux{};  // records 1..20
 };
 
-// The loads member m carries, entries 1..count of its ten slots: MemberLoadCount
-// as a whole number, cut to 0..MemberLoadSlots. Every reader of the loads (the
-// calculation, the report, the file writer, the copy in the member grid) takes this many.
-inline int LoadCountOf(const FrameModel& frame, int member) {
-  const long count = WholeNumber(frame.MemberLoadCount[member]);
-  return static_cast<int>(count < 0 ? 0 : count > MemberLoadSlots ? MemberLoadSlots : count);
+// Calls visit(&FrameModel::Name, TableInfo) for every table of the list, in its
+// order: (frame.*table) is then the table itself.
+template <class Visit>
+void ForEachTable(Visit&& visit) {
+#define KESTREL_VISIT_TABLE(kind, type, name, role) \
+  visit(&FrameModel::name, TableInfo{#name, TableKind::kind, TableRole::role});
+  KESTREL_FRAME_TABLES(KESTREL_VISIT_TABLE)
+#undef KESTREL_VISIT_TABLE
 }
 
-inline int JointTotal(const FrameModel& frame) {
-  return static_cast<int>(WholeNumber(frame.JointCount));
-}
-inline int MemberTotal(const FrameModel& frame) {
-  return static_cast<int>(WholeNumber(frame.MemberCount));
-}
-inline int DofTotal(const FrameModel& frame) {
-  return static_cast<int>(WholeNumber(frame.DofCount));
+#undef KESTREL_FRAME_TABLES
+
+// Counts as numbers of items. A count is stored as a float and need not be
+// whole, so every count the program sizes tables by or loops over goes through
+// this one family.
+
+// Items a table may hold: three degrees of freedom per joint stay inside an int.
+constexpr int MaxTableItems = INT_MAX / 3;
+
+// A stored count as a number of items: its nearest whole number, ties to even;
+// 0 for a count that is not a finite positive number; at most MaxTableItems.
+inline int ItemTotal(float count) {
+  if (!(count > 0) || !std::isfinite(count)) return 0;
+  if (count >= static_cast<float>(MaxTableItems)) return MaxTableItems;
+  return static_cast<int>(WholeNumber(count));
 }
 
-// Re-creates every per-joint, per-degree-of-freedom and per-member table, the
-// analysis storage included, for JointCount, MemberCount and DofCount as they
-// stand, all zero (texts empty), and clears MemberDispForce. Counts, project
-// texts and the file-only values are left alone. The new storage is obtained
-// before the old is released: when it cannot be had, the frame is unchanged and
-// the run-time error 7 (out of memory) is raised.
+inline int JointTotal(const FrameModel& frame) { return ItemTotal(frame.JointCount); }
+inline int MemberTotal(const FrameModel& frame) { return ItemTotal(frame.MemberCount); }
+inline int DofTotal(const FrameModel& frame) { return ItemTotal(frame.DofCount); }
+
+// The loads member m (1..MemberTotal) carries, entries 1..LoadTotal of its ten
+// slots: MemberLoadCount cut to 0..MemberLoadSlots. Every reader of the loads
+// (the calculation, the report, the file writer, the copy in the member grid)
+// takes this many.
+inline int LoadTotal(const FrameModel& frame, int member) {
+  return std::min(ItemTotal(frame.MemberLoadCount[member]), MemberLoadSlots);
+}
+
+// The items every table of a kind must hold for the frame's counts: JointTotal,
+// MemberTotal, and for the degrees of freedom DofTotal and three per joint.
+int ItemsOfKind(const FrameModel& frame, TableKind kind);
+
+// True when the counts name numbers of items (none below zero) and every table
+// of the list holds at least the items of its kind. The engine refuses a frame
+// that fails it; readers that index the tables by the counts assert it.
+bool StorageFitsCounts(const FrameModel& frame);
+
+// The counts that size the frame's tables.
+struct FrameCounts {
+  float JointCount = 0;
+  float MemberCount = 0;
+  float DofCount = 0;
+};
+
+// Gives the frame the size of the counts: builds every table of the list anew
+// for them, all zero (texts empty), and only then commits JointCount,
+// MemberCount, DofCount and the tables together; clears MemberDispForce. All new
+// storage is obtained before anything changes: when it cannot be had (a count
+// of MaxTableItems or more among them), run-time error 7 (out of memory) is
+// raised and the frame is exactly as it was. The other counts, the project
+// texts and the file-only values are left alone.
+void SizeFrame(FrameModel& frame, const FrameCounts& counts);
+
+// SizeFrame for JointCount, MemberCount and DofCount as they stand: every table
+// re-created, all zero, and MemberDispForce cleared.
 void ResetFrameStorage(FrameModel& frame);
 
 // Writes MemberLength and MemberDirCos of every member from the joint

@@ -349,8 +349,8 @@ float LoadCountField(FieldScanner& in) {
 }
 
 void ReadLoads(FieldScanner& in, FrameModel& frame, int m, bool fillers) {
-  const auto count = static_cast<std::size_t>(frame.MemberLoadCount[m]);
-  for (std::size_t k = 1; k <= count; ++k) {
+  const int count = LoadTotal(frame, m);
+  for (int k = 1; k <= count; ++k) {
     MemberLoad& load = frame.MemberLoads[m][k];
     load.LoadType = in.Index(1, 5, LocLoadLoadType, "a load type");
     load.LoadWeight = in.Float();
@@ -399,17 +399,12 @@ std::string FrameFileNumber(double value) {
 }
 
 std::string FrameFileText(const FrameModel& frame) {
-  const int joints = std::max(JointTotal(frame), 0);
-  const int members = std::max(MemberTotal(frame), 0);
-  const auto jointRows = static_cast<int>(std::min(frame.JointX.Count(), frame.JointY.Count()));
-  const auto dofRows =
-      static_cast<int>(std::min(frame.DofRestrained.Count(), frame.DofLoad.Count()));
-  if (joints > jointRows || DofsOf(joints).Rotation > dofRows ||
-      members > static_cast<int>(frame.MemberLoads.Count())) {
+  if (!StorageFitsCounts(frame)) {
     RaiseError(ErrInternal, LocSaveInconsistent, "the frame's tables do not match its counts");
   }
-  const int auxCount =
-      static_cast<int>(std::clamp<long>(WholeNumber(frame.AuxRecordCount), 0, AuxRecordLimit));
+  const int joints = JointTotal(frame);
+  const int members = MemberTotal(frame);
+  const int auxCount = std::min(ItemTotal(frame.AuxRecordCount), AuxRecordLimit);
 
   RecordWriter out;
   out.Number(frame.FileFormatNumber);
@@ -460,7 +455,7 @@ std::string FrameFileText(const FrameModel& frame) {
     out.Number(frame.MemberPinned[m].End2);
     out.Fillers(2, 5);
     out.EndRecord();
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(LoadCountOf(frame, m)); ++k) {
+    for (int k = 1; k <= LoadTotal(frame, m); ++k) {
       const MemberLoad& load = frame.MemberLoads[m][k];
       out.Number(load.LoadType);
       out.Number(load.LoadWeight);
@@ -531,8 +526,8 @@ void ReadFrameFile(std::istream& stream, FrameModel& frame) {
   }
 
   frame.AuxRecordCount = auxCount;
-  for (std::size_t r = 1; r <= static_cast<std::size_t>(auxCount); ++r) {
-    AuxRecord& aux = frame.Aux[r];
+  for (int r = 1; r <= ItemTotal(auxCount); ++r) {
+    AuxRecord& aux = frame.Aux[static_cast<std::size_t>(r)];
     aux.AuxText1 = in.Text();
     aux.AuxText2 = in.Text();
     aux.AuxText3 = in.Text();

@@ -1,5 +1,7 @@
 #include "report/report_body.h"
 
+#include <cassert>
+
 #include "analysis/analysis.h"
 #include "shell/masks.h"
 #include "shell/screen_helpers.h"
@@ -51,7 +53,7 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const char* pin1 = PinMark(frame.MemberPinned[m].End1);
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
-    const int loads = LoadCountOf(frame, m);
+    const int loads = LoadTotal(frame, m);
     if (loads == 0) {
       out(Margin(FormatMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
                                             frame.MemberInertia[m], frame.MemberArea[m]})));
@@ -119,12 +121,14 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
 }  // namespace
 
 void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out) {
+  assert(StorageFitsCounts(frame));
   CountSection(frame, out);
   JointSection(frame, out);
   MemberSection(frame, out);
 }
 
 void ResultTableLines(const FrameModel& frame, const ReportLineOut& out) {
+  assert(StorageFitsCounts(frame));
   DisplacementSection(frame, out);
   EndForceSection(frame, out);
   MomentSection(frame, out);

@@ -1,7 +1,6 @@
 #include "views/results_views.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,16 +14,6 @@
 
 namespace kestrel {
 namespace {
-
-// Counts and joint numbers are stored as floats. A count that is not a finite
-// positive number counts as 0; the cap keeps 3 * joint inside an int.
-constexpr int CountCap = INT_MAX / 3;
-
-int CountOf(float value) {
-  if (!std::isfinite(value) || value <= 0) return 0;
-  if (value >= static_cast<float>(CountCap)) return CountCap;
-  return static_cast<int>(WholeNumber(value));
-}
 
 // Element i of a table, or 0 when the table has no element i.
 float ValueAt(const OneBased<float>& table, long long i) {
@@ -52,9 +41,9 @@ bool SupportListIsCurrent(const FrameModel& frame, int joints) {
                                                        static_cast<std::size_t>(joints)))) {
     return false;
   }
-  const auto n = static_cast<std::size_t>(count);
+  const int n = ItemTotal(count);
   float previous = 0;
-  for (std::size_t k = 1; k <= n; ++k) {
+  for (int k = 1; k <= n; ++k) {
     const float joint = frame.SupportJointList[k];
     if (joint != std::nearbyint(joint) || joint <= previous || joint > static_cast<float>(joints)) {
       return false;
@@ -80,7 +69,7 @@ ViewLayout DisplacementView(const FrameModel& frame) {
   return {{"=============== Joint Displacements ================",
            "Joint    ---- X ----     ---- Y ----  -- Rotation --"},
           ViewFirstRow,
-          CountOf(frame.JointCount),
+          JointTotal(frame),
           [&frame](int n) {
             const JointDofs dofs = DofsOf(n);
             return FormatMask(DisplacementMask, {n, ValueAt(frame.JointDisplacement, dofs.X),
@@ -95,7 +84,7 @@ ViewLayout ForceView(const FrameModel& frame) {
            "     ------------- Axial ------------  ------------ Shear -------------",
            "Mbr             End1             End2             End1             End2"},
           ViewFirstRow + 1,
-          CountOf(frame.MemberCount),
+          MemberTotal(frame),
           [&frame](int n) {
             return FormatMask(ForceMask, {n, EndForce(frame, n, 1), EndForce(frame, n, 4),
                                           EndForce(frame, n, 2), EndForce(frame, n, 5)});
@@ -105,7 +94,7 @@ ViewLayout ForceView(const FrameModel& frame) {
 ViewLayout MomentView(const FrameModel& frame) {
   return {{"========== Member Moments============", "Mbr             End1             End2"},
           ViewFirstRow,
-          CountOf(frame.MemberCount),
+          MemberTotal(frame),
           [&frame](int n) {
             return FormatMask(MomentMask, {n, EndForce(frame, n, 3), EndForce(frame, n, 6)});
           }};
@@ -208,12 +197,11 @@ void OpenView(const ViewLayout& view) {
 }  // namespace
 
 std::vector<int> ReactionJoints(const FrameModel& frame) {
-  const int joints = CountOf(frame.JointCount);
+  const int joints = JointTotal(frame);
   std::vector<int> list;
   if (SupportListIsCurrent(frame, joints)) {
-    const auto n = static_cast<std::size_t>(frame.RestrainedJointCount);
-    for (std::size_t k = 1; k <= n; ++k)
-      list.push_back(static_cast<int>(frame.SupportJointList[k]));
+    const int n = ItemTotal(frame.RestrainedJointCount);
+    for (int k = 1; k <= n; ++k) list.push_back(static_cast<int>(frame.SupportJointList[k]));
     return list;
   }
   const int stored = static_cast<int>(

@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/band_solver.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 
 namespace kestrel {
 namespace {
@@ -421,6 +422,46 @@ TEST(AnalyseFrame, HorizontalCantileverMatchesBeamTheory) {
   EXPECT_NEAR(d.Reactions.Moment, -p * len, 1e-9);
   EXPECT_LT(d.RelativeResidual, 1e-12);
   EXPECT_TRUE(d.UnstiffenedDofs.empty());
+}
+
+// The signs the analysis interface states, by hand: a bar pulled at its free
+// end, a beam fixed at both ends under a downward load, and a transverse load on
+// a member drawn upward (its y axis points to -X).
+TEST(AnalyseFrame, EndForcesAndReactionsHaveTheStatedSigns) {
+  const double p = 12, len = 4;
+  FrameModel bar = NewFrame(2, 1, 2.0E+8);
+  SetJoint(bar, 1, 0, 0, Fixed);
+  SetJoint(bar, 2, static_cast<float>(len), 0, Free, {static_cast<float>(p), 0, 0});
+  SetMember(bar, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  ASSERT_EQ(AnalyseFrame(bar).Status, AnalysisStatus::Solved);
+  ExpectNear(bar.MemberEndForce[1][AxialEnd1], -p, "tension, end 1");
+  ExpectNear(bar.MemberEndForce[1][AxialEnd2], p, "tension, end 2");
+  ExpectNear(bar.SupportReaction[DofsOf(1).X], -p, "bar reaction X");
+
+  FrameModel beam = NewFrame(2, 1, 2.0E+8);
+  SetJoint(beam, 1, 0, 0, Fixed);
+  SetJoint(beam, 2, static_cast<float>(len), 0, Fixed);
+  SetMember(beam, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  AddLoad(beam, 1, PointLoad, static_cast<float>(-p), static_cast<float>(len / 2));
+  ASSERT_EQ(AnalyseFrame(beam).Status, AnalysisStatus::Solved);
+  const EndValues& f = beam.MemberEndForce[1];
+  ExpectNear(f[ShearEnd1], p / 2, "beam shear, end 1");
+  ExpectNear(f[ShearEnd2], p / 2, "beam shear, end 2");
+  ExpectNear(f[MomentEnd1], p * len / 8, "beam moment, end 1");
+  ExpectNear(f[MomentEnd2], -p * len / 8, "beam moment, end 2");
+  ExpectNear(beam.SupportReaction[DofsOf(1).Y], p / 2, "beam reaction Y");
+  ExpectNear(beam.SupportReaction[DofsOf(1).Rotation], p * len / 8, "beam reaction moment");
+
+  FrameModel column = NewFrame(2, 1, 2.0E+8);
+  SetJoint(column, 1, 0, 0, Fixed);
+  SetJoint(column, 2, 0, static_cast<float>(len), Fixed);
+  SetMember(column, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  AddLoad(column, 1, PointLoad, static_cast<float>(p), static_cast<float>(len / 2));
+  const AnalysisOutcome upward = AnalyseFrame(column);
+  ASSERT_EQ(upward.Status, AnalysisStatus::Solved);
+  ExpectNear(upward.Diagnostics.MemberLoads.X, -p, "load on the column");
+  ExpectNear(column.SupportReaction[DofsOf(1).X], p / 2, "column reaction X, base");
+  ExpectNear(column.SupportReaction[DofsOf(2).X], p / 2, "column reaction X, top");
 }
 
 // A horizontal member of length 6 carrying one load, its supports chosen so

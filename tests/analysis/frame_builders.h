@@ -6,6 +6,7 @@
 
 #include "bench/frame_builders.h"
 #include "model/frame_model.h"
+#include "support/frame_tables.h"
 
 namespace kestrel::testing {
 
@@ -17,7 +18,7 @@ inline void DescribeFromOtherEnd(FrameModel& frame, int m) {
   std::swap(frame.MemberEnd1[m], frame.MemberEnd2[m]);
   std::swap(frame.MemberPinned[m].End1, frame.MemberPinned[m].End2);
   const float length = frame.MemberLength[m];
-  for (int n = 1; n <= WholeNumber(frame.MemberLoadCount[m]); ++n) {
+  for (int n = 1; n <= LoadTotal(frame, m); ++n) {
     MemberLoad& load = frame.MemberLoads[m][n];
     load.LoadWeight = -load.LoadWeight;
     switch (WholeNumber(load.LoadType)) {
@@ -38,18 +39,13 @@ inline void DescribeFromOtherEnd(FrameModel& frame, int m) {
   ComputeMemberGeometry(frame, m);
 }
 
-// True when every input field of the two frames is the same (results are not compared).
+// True when every input field of the two frames is the same: the frame-level
+// values and every table that describes the frame (results are not compared).
 inline bool InputsEqual(const FrameModel& a, const FrameModel& b) {
   return a.JointCount == b.JointCount && a.MemberCount == b.MemberCount &&
          a.SupportedJointCount == b.SupportedJointCount && a.DofCount == b.DofCount &&
-         a.ElasticModulus == b.ElasticModulus && a.Project == b.Project && a.JointX == b.JointX &&
-         a.JointY == b.JointY && a.DofRestrained == b.DofRestrained && a.DofLoad == b.DofLoad &&
-         a.MemberEnd1 == b.MemberEnd1 && a.MemberEnd2 == b.MemberEnd2 &&
-         a.MemberPinned == b.MemberPinned && a.MemberInertia == b.MemberInertia &&
-         a.MemberArea == b.MemberArea && a.MemberLoadCount == b.MemberLoadCount &&
-         a.MemberLoads == b.MemberLoads && a.MemberLength == b.MemberLength &&
-         a.MemberDirCos == b.MemberDirCos && a.MemberTag == b.MemberTag &&
-         a.MemberSpare1 == b.MemberSpare1 && a.MemberSpare2 == b.MemberSpare2;
+         a.ElasticModulus == b.ElasticModulus && a.Project == b.Project &&
+         TablesThatDiffer(a, b, TableRole::Description).empty();
 }
 
 }  // namespace kestrel::testing

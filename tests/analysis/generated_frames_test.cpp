@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 
 namespace kestrel {
 namespace {
@@ -59,7 +60,7 @@ void ExpectMembersBalance(const FrameModel& frame, double tol) {
     double axial = f[1] + f[4], shear = f[2] + f[5], moment = f[3] + f[6] + f[5] * length;
     double scale = std::fabs(f[1]) + std::fabs(f[2]) + std::fabs(f[3]) / length + std::fabs(f[4]) +
                    std::fabs(f[5]) + std::fabs(f[6]) / length;
-    for (int n = 1; n <= WholeNumber(frame.MemberLoadCount[m]); ++n) {
+    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
       const MemberLoad& load = frame.MemberLoads[m][n];
       if (WholeNumber(load.LoadType) == AxialLoad) {
         axial += load.LoadWeight;
@@ -119,7 +120,7 @@ void ExpectFrameBalances(const FrameModel& frame, const AnalysisDiagnostics& d) 
         std::max({extent, std::fabs(double{frame.JointX[j]}), std::fabs(double{frame.JointY[j]})});
   }
   for (int m = 1; m <= MemberTotal(frame); ++m) {
-    for (int n = 1; n <= WholeNumber(frame.MemberLoadCount[m]); ++n) {
+    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
       total += std::fabs(frame.MemberLoads[m][n].LoadWeight);
     }
   }
@@ -149,6 +150,18 @@ TEST(GeneratedFrames, SolvedFramesAreInEquilibriumEverywhere) {
     ExpectJointsBalance(frame, 1e-5);
     ExpectFrameBalances(frame, outcome.Diagnostics);
   }
+}
+
+// The residual is measured, not assumed: a solution spoiled by 1 per cent
+// leaves 1 per cent of the largest load unbalanced.
+TEST(GeneratedFrames, ASpoiledSolutionShowsItsResidual) {
+  FrameModel frame = MixedFrame(3, 5, 35u);
+  AnalysisWork work;
+  for (int stage = 1; stage < StageCount; ++stage) RunAnalysisStage(stage, frame, work);
+  ASSERT_EQ(work.Status, AnalysisStatus::Solved);
+  for (double& x : work.FreeDisplacement) x *= 1.01;
+  RunAnalysisStage(StageCount, frame, work);
+  EXPECT_NEAR(ComputeDiagnostics(frame, work).RelativeResidual, 0.01, 1e-4);
 }
 
 // The 10 x 100 building: 3300 equations with steel sections, where single

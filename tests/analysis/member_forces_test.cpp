@@ -410,7 +410,7 @@ TEST(MemberForces, CombinedStatesEqualTheFrameUnderTheCombinedLoads) {
     q.MemberLoadCount[m] = 0;
     AddLoad(q, m, UniformLoad, -7, 0, 0.5f * base.MemberLength[m]);
     AddLoad(q, m, AxialLoad, 3, 0.25f * base.MemberLength[m]);
-    const int own = LoadCountOf(base, m);
+    const int own = LoadTotal(base, m);
     for (int n = 1; n <= own; ++n) combined.MemberLoads[m][n].LoadWeight *= 1.35f;
     combined.MemberLoadCount[m] = static_cast<float>(own);
     AddLoad(combined, m, UniformLoad, 1.5f * -7, 0, 0.5f * base.MemberLength[m]);

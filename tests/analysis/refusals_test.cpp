@@ -1,13 +1,16 @@
 // Frames the engine must refuse, and the run-time errors that end a calculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/band_solver.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -121,6 +124,32 @@ TEST(AnalyseFrame, RefusesFramesItCannotSolveAndLeavesTheirInputAlone) {
        AnalysisStatus::UnstiffenedLoad, fails, 5},
       {"portal on pinned bases with a beam pinned at both ends", SwayingPortal,
        AnalysisStatus::PivotFailed, fails, 4},
+      {"member whose ends meet",
+       [] {
+         FrameModel f = Cantilever(2.0E+8, 5);
+         SetJoint(f, 2, 0, 0, Free, {0, 5, 0});
+         ComputeMemberGeometry(f);
+         return f;
+       },
+       AnalysisStatus::ZeroLengthMember, "Member 1 has zero length - recheck input", 1},
+      {"member on a single joint, second of two",
+       [] {
+         FrameModel f = NewFrame(3, 2, 2.0E+8);
+         SetJoint(f, 1, 0, 0, Fixed);
+         SetJoint(f, 2, 4, 0, Free, {0, 5, 0});
+         SetMember(f, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+         SetMember(f, 2, 3, 3, 1.0E-4f, 1.0E-2f);
+         return f;
+       },
+       AnalysisStatus::ZeroLengthMember, "Member 2 has zero length - recheck input", 1},
+      {"free joints and no members",
+       [] {
+         FrameModel f = NewFrame(2, 0, 2.0E+8);
+         SetJoint(f, 1, 0, 0, Fixed);
+         SetJoint(f, 2, 1, 0, Free, {0, 1, 0});
+         return f;
+       },
+       AnalysisStatus::NoMembers, std::string(NoMembersMessage), 1},
       {"beam on two rollers",
        [] {
          FrameModel f = NewFrame(2, 1, 2.0E+8);
@@ -168,6 +197,38 @@ TEST(AnalyseFrame, NamesTheDegreesOfFreedomThatMakeAFrameFail) {
   EXPECT_EQ(pivot.Dof, DofsOf(pivot.Joint).X + pivot.Direction);
 }
 
+// A bar pinned at both ends, from a pinned support up to a free joint: nothing
+// stops the free end swinging about the support. Its Y equation has no
+// stiffness left once X is eliminated, yet at this slope rounding leaves the
+// pivot a little above zero; only the pivot tolerance finds the mechanism.
+TEST(AnalyseFrame, RefusesAMechanismThatRoundingKeepsPositive) {
+  FrameModel frame = NewFrame(2, 1, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Pinned);
+  SetJoint(frame, 2, 1, 2, Free, {0, -10, 0});
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f, true, true);
+
+  // Equations: 1 rotation of joint 1, 2 X and 3 Y of joint 2, 4 its rotation.
+  FrameModel assembled = frame;
+  AnalysisWork work;
+  for (int stage = 1; stage <= 3; ++stage) RunAnalysisStage(stage, assembled, work);
+  const auto entry = [&work](int row, int column) {
+    return work.Band[static_cast<std::size_t>(BandIndex(row, column, work.BandWidth))];
+  };
+  // As the decomposition forms it: U(2, 3) = K(2, 3) / sqrt(K(2, 2)), and the
+  // rotation of joint 1 couples with neither.
+  const double coupling = 1.0 / std::sqrt(entry(2, 1)) * entry(2, 2);
+  const double pivotY = entry(3, 1) - coupling * coupling;
+  ASSERT_GT(pivotY, 0);
+  ASSERT_LT(pivotY, 1.0E-12 * entry(3, 1));
+
+  const AnalysisOutcome outcome = AnalyseFrame(frame);
+  EXPECT_EQ(outcome.Status, AnalysisStatus::PivotFailed);
+  EXPECT_EQ(outcome.Message, FrameFailsMessage);
+  EXPECT_EQ(outcome.LastStage, 4);
+  ASSERT_TRUE(outcome.Diagnostics.FailedPivot.has_value());
+  EXPECT_EQ(DescribeDof(*outcome.Diagnostics.FailedPivot), "joint 2 Y");
+}
+
 TEST(AnalyseFrame, SolvesWhenOnlyUnloadedRotationsLackStiffness) {
   // The same bars at a right angle carry a load at their shared joint.
   FrameModel frame = NewFrame(3, 2, 2.0E+8);
@@ -183,6 +244,32 @@ TEST(AnalyseFrame, SolvesWhenOnlyUnloadedRotationsLackStiffness) {
   EXPECT_NEAR(frame.MemberEndForce[2][1], -10, 1e-5);  // the hanger holds it up
   EXPECT_NEAR(frame.SupportReaction[1], -4, 1e-5);
   EXPECT_NEAR(frame.SupportReaction[8], 10, 1e-5);
+}
+
+// The refusals of members stop at frames that can be solved: no members where
+// every joint is fixed, and a joint that no member reaches (solved while it is
+// unloaded, listed as unstiffened; refused with message 3 once loaded).
+TEST(AnalyseFrame, FramesWithoutMembersWhereTheyAreNotNeeded) {
+  FrameModel fixed = NewFrame(2, 0, 2.0E+8);
+  SetJoint(fixed, 1, 0, 0, Fixed, {3, 0, 0});
+  SetJoint(fixed, 2, 4, 0, Fixed, {0, -2, 0});
+  ASSERT_EQ(AnalyseFrame(fixed).Status, AnalysisStatus::Solved);
+  EXPECT_EQ(fixed.SupportReaction[DofsOf(1).X], -3);
+  EXPECT_EQ(fixed.SupportReaction[DofsOf(2).Y], 2);
+
+  FrameModel apart = NewFrame(3, 1, 2.0E+8);
+  SetJoint(apart, 1, 0, 0, Fixed);
+  SetJoint(apart, 2, 5, 0, Free, {0, 5, 0});
+  SetJoint(apart, 3, 9, 9, Free);
+  SetMember(apart, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  const AnalysisOutcome unloaded = AnalyseFrame(apart);
+  ASSERT_EQ(unloaded.Status, AnalysisStatus::Solved);
+  EXPECT_EQ(unloaded.Diagnostics.UnstiffenedDofs,
+            (std::vector<DofName>{NameOfDof(7), NameOfDof(8), NameOfDof(9)}));
+  apart.DofLoad[DofsOf(3).Y] = -1;
+  const AnalysisOutcome loaded = AnalyseFrame(apart);
+  EXPECT_EQ(loaded.Status, AnalysisStatus::UnstiffenedLoad);
+  EXPECT_EQ(loaded.Message, FrameFailsMessage);
 }
 
 TEST(AnalyseFrame, AcceptsALoadThatPassesTheEndOnlyByRounding) {
@@ -214,14 +301,6 @@ struct ErrorCase {
 
 TEST(AnalyseFrame, ArithmeticAndStorageFailuresRaiseRunTimeErrors) {
   const std::vector<ErrorCase> cases = {
-      {"member of length 0",
-       [] {
-         FrameModel f = Cantilever(2.0E+8, 5);
-         SetJoint(f, 2, 0, 0, Free, {0, 5, 0});
-         ComputeMemberGeometry(f);
-         return f;
-       },
-       -1, ErrDivisionByZero, LocZeroLengthStiffness},
       {"displacement beyond the stored range",
        [] {
          FrameModel f = NewFrame(2, 1, 1.0E-30);
@@ -233,14 +312,6 @@ TEST(AnalyseFrame, ArithmeticAndStorageFailuresRaiseRunTimeErrors) {
        -1, ErrOverflow, LocResultOverflow},
       {"band larger than the memory allowed", [] { return Cantilever(2.0E+8, 5); }, 50,
        ErrOutOfMemory, LocBandTooLarge},
-      {"free joints and no members",
-       [] {
-         FrameModel f = NewFrame(2, 0, 2.0E+8);
-         SetJoint(f, 1, 0, 0, Fixed);
-         SetJoint(f, 2, 1, 0, Free, {0, 1, 0});
-         return f;
-       },
-       -1, ErrInvalidArgument, LocNoBand},
   };
   for (const ErrorCase& c : cases) {
     FrameModel frame = c.Build();

@@ -614,6 +614,10 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
   Write("MOMENT.FRM", FrameFileText(Truss(2.5f)));
   Write("OFF.FRM", FrameFileText(LoadOffMember()));
   Write("ZERO.FRM", FrameFileText(ZeroLengthMember()));
+  FrameModel bare = NewFrame(2, 0);
+  SetJoint(bare, 1, 0, 0, {1, 1, 1});
+  SetJoint(bare, 2, 4, 0, {0, 0, 0}, {0, -5, 0});
+  Write("BARE.FRM", FrameFileText(bare));
   const std::string run = "kestrel: run \"kestrel --help\" for the usage";
 
   const BadCase cases[] = {
@@ -672,10 +676,10 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"report", "OFF.FRM"},
        StatusFailed,
        {"kestrel: Member 1: load 1 lies outside the member - recheck input"}},
-      {{"solve", "ZERO.FRM"},
+      {{"solve", "ZERO.FRM"}, StatusFailed, {"kestrel: Member 1 has zero length - recheck input"}},
+      {{"solve", "BARE.FRM", "--json"},
        StatusFailed,
-       {"kestrel: AN ERROR HAS OCCURRED (error code 11, error address " +
-        std::to_string(LocZeroLengthStiffness) + ")"}},
+       {"kestrel: No members stiffen the free joints - recheck input"}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
        {"kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +

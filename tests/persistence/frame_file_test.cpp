@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "persistence/sample_frames.h"
+#include "support/frame_tables.h"
 
 namespace kestrel {
 namespace {
@@ -69,7 +70,7 @@ TEST(FrameFileText, WritesTheSmallFrameToTheByte) {
   EXPECT_EQ(FrameFileText(SmallFrame()), Joined(SmallFileLines));
 }
 
-// Every input field of both frames, table by table.
+// Every field of both frames that the file carries, table by table.
 void ExpectSameFrame(const FrameModel& a, const FrameModel& b) {
   EXPECT_EQ(a.JointCount, b.JointCount);
   EXPECT_EQ(a.MemberCount, b.MemberCount);
@@ -79,27 +80,9 @@ void ExpectSameFrame(const FrameModel& a, const FrameModel& b) {
   EXPECT_EQ(a.FreeDofCount, b.FreeDofCount);
   EXPECT_EQ(a.ElasticModulus, b.ElasticModulus);
   EXPECT_TRUE(a.Project == b.Project);
-  EXPECT_TRUE(a.JointX == b.JointX);
-  EXPECT_TRUE(a.JointY == b.JointY);
-  EXPECT_TRUE(a.DofRestrained == b.DofRestrained);
-  EXPECT_TRUE(a.DofLoad == b.DofLoad);
-  EXPECT_TRUE(a.MemberEnd1 == b.MemberEnd1);
-  EXPECT_TRUE(a.MemberEnd2 == b.MemberEnd2);
-  EXPECT_TRUE(a.MemberPinned == b.MemberPinned);
-  EXPECT_TRUE(a.MemberInertia == b.MemberInertia);
-  EXPECT_TRUE(a.MemberArea == b.MemberArea);
-  EXPECT_TRUE(a.MemberLoadCount == b.MemberLoadCount);
-  EXPECT_TRUE(a.MemberTag == b.MemberTag);
-  EXPECT_TRUE(a.MemberSpare1 == b.MemberSpare1);
-  EXPECT_TRUE(a.MemberSpare2 == b.MemberSpare2);
-  EXPECT_TRUE(a.MemberLength == b.MemberLength);
-  EXPECT_TRUE(a.MemberDirCos == b.MemberDirCos);
-  ASSERT_EQ(a.MemberLoads.Count(), b.MemberLoads.Count());
-  for (std::size_t m = 1; m <= a.MemberLoads.Count(); ++m) {
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(a.MemberLoadCount[m]); ++k) {
-      EXPECT_TRUE(a.MemberLoads[m][k] == b.MemberLoads[m][k]) << "member " << m << " load " << k;
-    }
-  }
+  // Every table that describes the frame; the loads as far as each count goes.
+  EXPECT_EQ(testing::TablesThatDiffer(a, b, TableRole::Description, true),
+            std::vector<std::string>{});
   EXPECT_EQ(a.FileFormatNumber, b.FileFormatNumber);
   EXPECT_EQ(a.HeaderSpare, b.HeaderSpare);
   EXPECT_EQ(a.AuxRecordCount, b.AuxRecordCount);

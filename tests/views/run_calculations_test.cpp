@@ -104,6 +104,17 @@ TEST_F(RunCalculationsTest, RefusedFramesShowTheirMessageAndKeepTheProgressState
          f.MemberLoads[1][1] = MemberLoad{1, -5, 50, 0};
        },
        "Member 1: load 1 lies outside the member - recheck input"},
+      {"member whose ends meet",
+       [](FrameModel& f) {
+         f.JointX[2] = 0;
+         ComputeMemberGeometry(f);
+       },
+       "Member 1 has zero length - recheck input"},
+      {"free joints and no members",
+       [](FrameModel& f) {
+         SizeFrame(f, FrameCounts{2, 0, 6});
+       },
+       NoMembersMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -117,13 +128,13 @@ TEST_F(RunCalculationsTest, RefusedFramesShowTheirMessageAndKeepTheProgressState
 
 // The status row names the stage that is running when a run-time error ends it.
 TEST_F(RunCalculationsTest, StageTextIsShownBeforeTheStageRuns) {
-  frame.JointX[2] = 0;  // zero length: division by zero in stage 3
-  ComputeMemberGeometry(frame);
+  frame.ElasticModulus = 1.0E+300;  // E * A / L beyond any number: overflow in stage 3
+  frame.MemberArea[1] = 1.0E+30f;
   try {
     RunCalculations(frame, progress);
     ADD_FAILURE() << "no error raised";
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code, ErrDivisionByZero);
+    EXPECT_EQ(e.Code, ErrOverflow);
   }
   const std::string status = CenterText("Create Member Stiffness Matrix", 80);
   EXPECT_EQ(RowSlice(12, 1, static_cast<int>(status.size())), status);

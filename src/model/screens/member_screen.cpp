@@ -103,8 +103,7 @@ void EditLoadField(MemberLoad& load, int row, int field) {
 }  // namespace
 
 void LoadTable(FrameModel& frame, int member) {
-  const int count = static_cast<int>(
-      std::clamp<long>(WholeNumber(frame.MemberLoadCount[member]), 1, MaxMemberLoads));
+  const int count = std::clamp(LoadTotal(frame, member), 1, MaxMemberLoads);
   ShowLoads(frame, member, count);
   int k = 1;
   for (;;) {

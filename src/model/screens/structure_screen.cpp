@@ -18,33 +18,6 @@ constexpr int CountWidth = 5;
 constexpr int ModulusWidth = 10;
 constexpr float CountHigh = static_cast<float>(CountLimit);
 
-// Puts the previous counts back unless the new frame was committed, so that a
-// failure to obtain storage leaves the previous frame whole.
-class CountsRestorer {
- public:
-  explicit CountsRestorer(FrameModel& frame)
-      : frame_(frame),
-        members_(frame.MemberCount),
-        joints_(frame.JointCount),
-        dofs_(frame.DofCount),
-        freeDofs_(frame.FreeDofCount) {}
-  CountsRestorer(const CountsRestorer&) = delete;
-  CountsRestorer& operator=(const CountsRestorer&) = delete;
-  ~CountsRestorer() {
-    if (committed_) return;
-    frame_.MemberCount = members_;
-    frame_.JointCount = joints_;
-    frame_.DofCount = dofs_;
-    frame_.FreeDofCount = freeDofs_;
-  }
-  void Commit() { committed_ = true; }
-
- private:
-  FrameModel& frame_;
-  float members_, joints_, dofs_, freeDofs_;
-  bool committed_ = false;
-};
-
 void PrintValue(int row, float value) { PrintAt(row, ValueColumn, NumberText(value)); }
 
 float EditModulus(int row, double modulus) {
@@ -54,15 +27,8 @@ float EditModulus(int row, double modulus) {
 }  // namespace
 
 void StartNewFrame(FrameModel& frame, Progress& progress, const FrameSize& size) {
-  {
-    CountsRestorer restorer(frame);
-    frame.MemberCount = size.MemberCount;
-    frame.JointCount = size.JointCount;
-    frame.DofCount = 3 * size.JointCount;
-    frame.FreeDofCount = frame.DofCount;
-    ResetFrameStorage(frame);
-    restorer.Commit();
-  }
+  SizeFrame(frame, FrameCounts{size.JointCount, size.MemberCount, 3 * size.JointCount});
+  frame.FreeDofCount = frame.DofCount;
   frame.SupportedJointCount = size.SupportedJointCount;
   frame.ElasticModulus = size.ElasticModulus;
   progress.FrameIncomplete = true;

@@ -13,12 +13,12 @@ struct FrameSize {
   double ElasticModulus = 0;
 };
 
-// Starts a new, empty frame of the given size: the storage for the new counts
-// is obtained first (ResetFrameStorage); only then are the counts, DofCount =
-// FreeDofCount = 3 x JointCount, the supported joints and the modulus written
-// and the progress state set to step 2 with nothing described. When the storage
-// cannot be had the run-time error is raised and the frame and the progress
-// state are left exactly as they were.
+// Starts a new, empty frame of the given size: the tables for the new counts
+// are obtained first and committed with the counts, DofCount = 3 x JointCount
+// (SizeFrame); only then are FreeDofCount = DofCount, the supported joints and
+// the modulus written and the progress state set to step 2 with nothing
+// described. When the storage cannot be had the run-time error is raised and
+// the frame and the progress state are left exactly as they were.
 void StartNewFrame(FrameModel& frame, Progress& progress, const FrameSize& size);
 
 // Takes the member and joint counts (0 to 32000, 2 to 32000), the supported

@@ -1,6 +1,7 @@
 #include "model/screens/tables.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -57,19 +58,15 @@ constexpr std::string_view FooterRows[] = {
     "│ End  PgDn  Cursor Dn │ F10/ESC- Main Menu  F4- Copy │   NO    │             │",
 };
 
-// The number of items the grid may show: the count, but never more than the
-// frame has storage for.
+// The number of items the grid shows: the count, which the storage holds.
 int JointItems(const FrameModel& frame) {
-  const long storage = static_cast<long>(
-      std::min(frame.JointX.Count(), std::min(frame.JointY.Count(), frame.DofLoad.Count() / 3)));
-  const long restrained = static_cast<long>(frame.DofRestrained.Count() / 3);
-  return static_cast<int>(
-      std::clamp(WholeNumber(frame.JointCount), 0L, std::min(storage, restrained)));
+  assert(StorageFitsCounts(frame));
+  return JointTotal(frame);
 }
 
 int MemberItems(const FrameModel& frame) {
-  const long storage = static_cast<long>(frame.MemberLoads.Count());
-  return static_cast<int>(std::clamp(WholeNumber(frame.MemberCount), 0L, storage));
+  assert(StorageFitsCounts(frame));
+  return MemberTotal(frame);
 }
 
 std::string YesNo(float flag) { return flag != 0 ? "Yes" : "No "; }
@@ -204,7 +201,7 @@ void CopyMember(FrameModel& frame, const GridState& grid) {
   frame.MemberInertia[to] = frame.MemberInertia[from];
   frame.MemberArea[to] = frame.MemberArea[from];
   frame.MemberLoadCount[to] = frame.MemberLoadCount[from];
-  const int loads = LoadCountOf(frame, from);
+  const int loads = LoadTotal(frame, from);
   for (int k = 1; k <= loads; ++k) {
     frame.MemberLoads[to][static_cast<std::size_t>(k)] =
         frame.MemberLoads[from][static_cast<std::size_t>(k)];

@@ -1,0 +1,90 @@
+// What a calculation leaves for checking: equilibrium sums, the residual of the
+// solution and the degrees of freedom that no member stiffens.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/stages.h"
+
+namespace kestrel {
+namespace {
+
+void AddAt(EquilibriumSums& sums, double x, double y, double fx, double fy, double moment) {
+  sums.X += fx;
+  sums.Y += fy;
+  sums.Moment += x * fy - y * fx + moment;
+}
+
+}  // namespace
+
+AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWork& work) {
+  AnalysisDiagnostics diagnostics;
+  for (int e : work.UnstiffenedEquations) {
+    const DofName name = NameOfDof(work.DofOfEquation[e]);
+    diagnostics.UnstiffenedDofs.push_back(name);
+    if (work.CombinedLoad[e] != 0) diagnostics.LoadedUnstiffenedDofs.push_back(name);
+  }
+  if (work.DecompositionFailed) {
+    diagnostics.FailedPivot = NameOfDof(work.DofOfEquation[work.FailedEquation]);
+  }
+  if (work.Status != AnalysisStatus::Solved) return diagnostics;
+
+  for (int j = 1; j <= work.JointCount; ++j) {
+    const JointDofs jd = DofsOf(j);
+    const double x = frame.JointX[j];
+    const double y = frame.JointY[j];
+    AddAt(diagnostics.JointLoads, x, y, frame.DofLoad[jd.X], frame.DofLoad[jd.Y],
+          frame.DofLoad[jd.Rotation]);
+    AddAt(diagnostics.Reactions, x, y, work.SupportReaction[jd.X], work.SupportReaction[jd.Y],
+          work.SupportReaction[jd.Rotation]);
+  }
+  for (int m = 1; m <= work.MemberCount; ++m) {
+    const int end1 = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
+    const double c = frame.MemberDirCos[m].Cos;
+    const double s = frame.MemberDirCos[m].Sin;
+    const double length = frame.MemberLength[m];
+    const int loads = LoadTotal(frame, m);
+    for (int n = 1; n <= loads; ++n) {
+      const MemberLoad& load = frame.MemberLoads[m][n];
+      const double w = load.LoadWeight;
+      const double start = load.LoadStart;
+      const double span = load.LoadLength;
+      double at = 0;  // distance of the resultant from end 1
+      switch (WholeNumber(load.LoadType)) {
+        case PointLoad:
+        case AxialLoad:
+          at = start;
+          break;
+        case UniformLoad:
+          at = start + span / 2;
+          break;
+        case IncreasingToEnd2:
+          at = start + 2 * span / 3;
+          break;
+        case IncreasingToEnd1:
+          at = start + span / 3;
+          break;
+        default:
+          continue;
+      }
+      if (length == 0) continue;
+      const bool axial = WholeNumber(load.LoadType) == AxialLoad;
+      const double fx = axial ? c * w : -s * w;
+      const double fy = axial ? s * w : c * w;
+      AddAt(diagnostics.MemberLoads, frame.JointX[end1] + at * c, frame.JointY[end1] + at * s, fx,
+            fy, 0);
+    }
+  }
+
+  double largestLoad = 0;
+  double largestResidual = 0;
+  for (int dof = 1; dof <= work.DofCount; ++dof) {
+    if (IsRestrained(work, dof)) continue;
+    const double load = work.CombinedLoad[FreeIndex(work, dof)];
+    largestLoad = std::max(largestLoad, std::fabs(load));
+    largestResidual = std::max(largestResidual, std::fabs(work.MemberForceSum[dof] - load));
+  }
+  diagnostics.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
+  return diagnostics;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,161 @@
+// Stage 1: the restraint list, the equation numbering and the joint loads, and
+// the checks of the members before any band is formed.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/stages.h"
+#include "core/allocation.h"
+#include "core/errors.h"
+
+namespace kestrel {
+namespace {
+
+template <class T>
+void Fill(std::vector<T>& table, std::size_t count, const T& value = T{}) {
+  table.assign(count + 1, value);
+}
+
+void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int member = 0,
+            int load = 0) {
+  work.Status = status;
+  work.Message = std::move(message);
+  work.RefusedMember = member;
+  work.RefusedLoad = load;
+}
+
+bool LoadLiesOnMember(const MemberLoad& load, double length) {
+  const long type = WholeNumber(load.LoadType);
+  if (type < PointLoad || type > AxialLoad) return true;  // contributes nothing
+  const double slack = LoadPositionTolerance * length;
+  const double start = load.LoadStart;
+  if (start < -slack || start > length + slack) return false;
+  if (type == PointLoad || type == AxialLoad) return true;
+  const double span = load.LoadLength;
+  return span >= -slack && start + span <= length + slack;
+}
+
+// Free degrees of freedom need members to stiffen them; every member must join
+// two described joints, have a length and carry its loads on itself. Refused
+// here, before any band is formed, rather than divided by in a later stage.
+void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
+  if (work.MemberCount == 0 && work.FreeDofCount > 0) {
+    Refuse(work, AnalysisStatus::NoMembers, std::string(NoMembersMessage));
+    return;
+  }
+  for (int m = 1; m <= work.MemberCount; ++m) {
+    const long end1 = WholeNumber(frame.MemberEnd1[m]);
+    const long end2 = WholeNumber(frame.MemberEnd2[m]);
+    if (end1 < 1 || end1 > work.JointCount || end2 < 1 || end2 > work.JointCount) {
+      Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage), m);
+      return;
+    }
+  }
+  for (int m = 1; m <= work.MemberCount; ++m) {
+    const double length = frame.MemberLength[m];
+    if (length == 0) {
+      Refuse(work, AnalysisStatus::ZeroLengthMember,
+             "Member " + std::to_string(m) + " has zero length - recheck input", m);
+      return;
+    }
+    const int loads = LoadTotal(frame, m);
+    for (int n = 1; n <= loads; ++n) {
+      if (!LoadLiesOnMember(frame.MemberLoads[m][n], length)) {
+        Refuse(work, AnalysisStatus::LoadOffMember,
+               "Member " + std::to_string(m) + ": load " + std::to_string(n) +
+                   " lies outside the member - recheck input",
+               m, n);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool IsRestrained(const AnalysisWork& work, int dof) {
+  return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];
+}
+
+int FreeIndex(const AnalysisWork& work, int dof) { return dof - work.RestraintsUpTo[dof]; }
+
+int EquationNumber(const AnalysisWork& work, int dof) {
+  return IsRestrained(work, dof) ? work.FreeDofCount + work.RestraintsUpTo[dof]
+                                 : dof - work.RestraintsUpTo[dof];
+}
+
+void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
+  work.Status = AnalysisStatus::Solved;
+  work.Message.clear();
+  work.RefusedMember = work.RefusedLoad = 0;
+  work.DecompositionFailed = false;
+  work.FailedEquation = 0;
+  work.BandWidth = 0;
+  work.UnstiffenedEquations.clear();
+  if (!StorageFitsCounts(frame)) {
+    Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
+    return;
+  }
+  const int joints = JointTotal(frame);
+  const int members = MemberTotal(frame);
+  // Three per joint, whatever DofCount holds; the storage check makes sure they are there.
+  const int dofs = DofsOf(joints).Rotation;
+  work.JointCount = joints;
+  work.MemberCount = members;
+  work.DofCount = dofs;
+  const auto d = static_cast<std::size_t>(dofs);
+  const auto m = static_cast<std::size_t>(members);
+  AllocateOrRaise(LocAnalysisStorage, [&] {
+    Fill(work.RestraintsUpTo, d, 0);
+    Fill(work.DofOfEquation, d, 0);
+    Fill(work.CombinedLoad, d, 0.0);
+    Fill(work.JointDisplacement, d, 0.0);
+    Fill(work.SupportReaction, d, 0.0);
+    Fill(work.MemberForceSum, d, 0.0);
+    Fill(work.MemberFixedEndForce, m, EndForces{});
+    Fill(work.MemberEndForce, m, EndForces{});
+  });
+
+  for (int dof = 1; dof <= dofs; ++dof) {
+    const int restrained = frame.DofRestrained[dof] != 0 ? 1 : 0;
+    work.RestraintsUpTo[dof] = work.RestraintsUpTo[dof - 1] + restrained;
+    frame.RestraintsUpTo[dof] = static_cast<float>(work.RestraintsUpTo[dof]);
+    frame.SupportReaction[dof] = 0;
+    frame.JointDisplacement[dof] = 0;
+  }
+  const int restraints = work.RestraintsUpTo[d];
+  work.FreeDofCount = dofs - restraints;
+  frame.SupportRestraintCount = static_cast<float>(restraints);
+  frame.FreeDofCount = static_cast<float>(work.FreeDofCount);
+  AllocateOrRaise(LocAnalysisStorage, [&] {
+    Fill(work.FreeDisplacement, static_cast<std::size_t>(work.FreeDofCount), 0.0);
+  });
+
+  for (int dof = 1; dof <= dofs; ++dof) {
+    const int e = EquationNumber(work, dof);
+    work.DofOfEquation[e] = dof;
+    work.CombinedLoad[e] = frame.DofLoad[dof];
+    frame.CombinedLoad[e] = frame.DofLoad[dof];
+  }
+
+  int listed = 0;
+  for (int j = 1; j <= joints; ++j) {
+    const JointDofs jd = DofsOf(j);
+    if (IsRestrained(work, jd.X) || IsRestrained(work, jd.Y) || IsRestrained(work, jd.Rotation)) {
+      frame.SupportJointList[++listed] = static_cast<float>(j);
+    }
+  }
+  for (int j = listed + 1; j <= joints; ++j) frame.SupportJointList[j] = 0;
+  frame.RestrainedJointCount = static_cast<float>(listed);
+
+  for (int member = 1; member <= members; ++member) {
+    frame.MemberFixedEndForce[member] = EndValues{};
+    frame.MemberEndForce[member] = EndValues{};
+  }
+  for (int dof = 1; dof <= dofs; ++dof) frame.FreeDisplacement[dof] = 0;
+  frame.MemberDispForce = EndValues{};
+
+  CheckMembers(frame, work);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,130 @@
+// The seven stages of the calculation and the work record they share. AnalyseFrame
+// (analysis.h) runs them in order; tests and benchmarks may run them one by one.
+// Each stage is found in the file named after it:
+//   1 restraints_and_loads.cpp  InitRestraintsAndLoads, the equation numbering
+//   2 band_width.cpp            SetBandWidth
+//   3 member_stiffness.cpp      MemberStiffnessFactors, AssembleStiffness
+//   4 band_solver.cpp           DecomposeBand (band_solver.h)
+//   5 member_loading.cpp        FixedEndForces, StoreMemberLoading
+//   6 band_solver.cpp           SolveBand (band_solver.h)
+//   7 final_calculations.cpp    FinalCalculations
+// and diagnostics.cpp checks what they left (ComputeDiagnostics).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "model/frame_model.h"
+
+namespace kestrel {
+
+// A load's start, or start plus length, may pass the member's end by this
+// fraction of its length (rounding of typed values) before it is refused.
+constexpr double LoadPositionTolerance = 1.0E-5;
+// A pivot at or below this fraction of its diagonal entry before the
+// decomposition means the frame is a mechanism.
+constexpr double PivotTolerance = 1.0E-12;
+
+// Six end values of a member in member axes (1..6, indexed as EndValues):
+// axial, shear, moment at end 1, then at end 2.
+using EndForces = std::array<double, 7>;
+
+// The seven stiffness factors of one member, its pinned ends taken into account.
+struct StiffnessFactors {
+  double AxialStiffness = 0;  // E*A/L
+  double RotStiffEnd1 = 0;    // moment at end 1 per unit rotation of end 1
+  double RotStiffEnd2 = 0;
+  double CarryOverStiff = 0;  // moment at one end per unit rotation of the other
+  double ShearRotEnd1 = 0;    // (CarryOverStiff + RotStiffEnd1) / L
+  double ShearRotEnd2 = 0;
+  double ShearStiffness = 0;  // (ShearRotEnd2 + ShearRotEnd1) / L
+};
+
+// Work values of one calculation, all double precision. Indices from 1 like
+// the frame's tables; element 0 is unused.
+struct AnalysisWork {
+  // Bytes the band may take; negative when the caller knows no limit.
+  long long MemoryLimitBytes = -1;
+
+  int JointCount = 0;
+  int MemberCount = 0;
+  int DofCount = 0;
+  int FreeDofCount = 0;
+  int BandWidth = 0;
+  std::vector<int> RestraintsUpTo;  // 0..DofCount, restrained DOF among 1..d
+  std::vector<int> DofOfEquation;   // 1..DofCount
+  // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
+  // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
+  std::vector<double> Band;
+  std::vector<double> CombinedLoad;       // 1..DofCount by equation number
+  std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
+  std::vector<double> JointDisplacement;  // 1..DofCount
+  std::vector<double> SupportReaction;    // 1..DofCount
+  std::vector<double> MemberForceSum;     // 1..DofCount: global end forces of the displacements
+  std::vector<EndForces> MemberFixedEndForce;  // 1..MemberCount
+  std::vector<EndForces> MemberEndForce;       // 1..MemberCount
+  std::vector<int> UnstiffenedEquations;       // free equations given the unit diagonal
+  bool DecompositionFailed = false;
+  int FailedEquation = 0;  // equation whose pivot failed
+
+  // Refusal found by a stage (Solved while none).
+  AnalysisStatus Status = AnalysisStatus::Solved;
+  std::string Message;
+  int RefusedMember = 0;
+  int RefusedLoad = 0;
+};
+
+// Runs stage 1..StageCount (the procedures below, in that order) on the frame
+// and the work record of the run.
+void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work);
+
+// The numbering of stage 1, valid until the next run. d is 1..DofCount.
+bool IsRestrained(const AnalysisWork& work, int dof);
+// d - RestraintsUpTo(d): the equation of a free DOF, or the free DOF below a restrained one.
+int FreeIndex(const AnalysisWork& work, int dof);
+// Free DOF take equations 1..FreeDofCount, restrained ones FreeDofCount+1..DofCount,
+// both in ascending DOF order.
+int EquationNumber(const AnalysisWork& work, int dof);
+
+// Stage 1. Checks that the storage fits the counts, numbers the equations
+// (a non-zero restraint flag counts as restrained), places the joint loads,
+// lists the supported joints and clears every result of an earlier run; then
+// refuses free degrees of freedom without members, and checks every member's
+// ends, length and loads. Sets work.Status on a refusal.
+void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
+
+// Stage 2. Finds the band width of the free DOF (ends taken in joint order,
+// whichever end is named first) and creates the band, all zero. Raises 7 before
+// allocating when the band would not fit in work.MemoryLimitBytes.
+void SetBandWidth(const FrameModel& frame, AnalysisWork& work);
+
+// The stiffness factors of member m (1..MemberCount). An end counts as pinned
+// when its flag is not 0. Raises 11 at location for a member of length 0.
+StiffnessFactors MemberStiffnessFactors(const FrameModel& frame, int member, int location);
+
+// Stage 3. Adds every member's stiffness into the band, then gives each free
+// DOF that no member stiffens a unit diagonal and lists it.
+void AssembleStiffness(const FrameModel& frame, AnalysisWork& work);
+
+// The fixed-end forces (forces of the supports on the member, member axes) of
+// one load on a member of length L with the given end conditions: the clamped
+// values, with the moment of a pinned end released and carried over.
+EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bool pinned2);
+
+// Stage 5. Sums the fixed-end forces of every member's loads into
+// MemberFixedEndForce and subtracts their global components from the load
+// vector; then refuses (work.Status) when a free DOF without stiffness carries
+// a load.
+void StoreMemberLoading(FrameModel& frame, AnalysisWork& work);
+
+// Stage 7. Joint displacements, member end forces and support reactions, in
+// double precision; every value is checked (6) before any is stored.
+void FinalCalculations(FrameModel& frame, AnalysisWork& work);
+
+// Equilibrium sums and residual of a solved frame; the unstiffened and failed
+// degrees of freedom of any run.
+AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWork& work);
+
+}  // namespace kestrel
