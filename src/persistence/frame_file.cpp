@@ -320,8 +320,14 @@ void CheckDofCount(const FrameModel& frame) {
   }
 }
 
+// 2..32000 joints, as the new-frame screen takes them, or 0: the frame that
+// leaving that screen at once creates before any size was entered.
 float JointCountField(FieldScanner& in) {
-  return in.Count(2, CountLimit, LocLoadJointCount, "JointCount");
+  const float joints = in.Count(0, CountLimit, LocLoadJointCount, "JointCount");
+  if (joints == 1) {
+    RaiseError(ErrInvalidArgument, LocLoadJointCount, "JointCount 1 is neither 0 nor 2 to 32000");
+  }
+  return joints;
 }
 float MemberCountField(FieldScanner& in) {
   return in.Count(0, CountLimit, LocLoadMemberCount, "MemberCount");
@@ -340,8 +346,9 @@ void ReadJoint(FieldScanner& in, FrameModel& frame, int j, bool fillers) {
   if (fillers) in.Fillers(2, 5);
 }
 
+// A joint 1..JointCount, or 0 for an end the member screen has not been given yet.
 float MemberEndField(FieldScanner& in, const FrameModel& frame) {
-  return in.Index(1, JointTotal(frame), LocLoadMemberEnd, "a member end");
+  return in.Index(0, JointTotal(frame), LocLoadMemberEnd, "a member end");
 }
 
 float LoadCountField(FieldScanner& in) {
@@ -352,7 +359,8 @@ void ReadLoads(FieldScanner& in, FrameModel& frame, int m, bool fillers) {
   const int count = LoadTotal(frame, m);
   for (int k = 1; k <= count; ++k) {
     MemberLoad& load = frame.MemberLoads[m][k];
-    load.LoadType = in.Index(1, 5, LocLoadLoadType, "a load type");
+    // 0: a row the load table added and the user left untouched; it loads nothing.
+    load.LoadType = in.Index(0, 5, LocLoadLoadType, "a load type");
     load.LoadWeight = in.Float();
     load.LoadStart = in.Float();
     load.LoadLength = in.Float();

@@ -18,6 +18,7 @@
 #include "platform/os_errors.h"
 #include "shell/field_editor.h"
 #include "shell/recovery.h"
+#include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
@@ -125,6 +126,10 @@ void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
 }
 
 void SaveFrameToDisk(FrameModel& frame) {
+  if (!frame.HasFrame) {
+    ShowPanic(NoFrameToSaveMessage);
+    return;
+  }
   SetColor(Brown, Black);
   const std::string blankRow = Cp("│") + std::string(78, ' ') + Cp("│");
   for (int row = 22; row <= 24; ++row) PrintAt(row, 1, blankRow);

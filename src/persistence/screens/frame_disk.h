@@ -46,8 +46,14 @@ std::string SaveFileName(const std::string& answer, const std::string& frameFile
 // Leaving the selector without a pick changes nothing.
 void GetFrameFromDisk(FrameModel& frame, Progress& progress);
 
+// Shown by "Save Input Data to Disk" while there is no frame in memory.
+constexpr std::string_view NoFrameToSaveMessage =
+    "No frame to save - describe or load a frame first";
+
 // "Save Input Data to Disk": ask for a name and a designation and write the
-// file. Changes FrameDesignation and FrameFileName.
+// file. Changes FrameDesignation and FrameFileName. Without a frame (nothing
+// created or loaded yet: HasFrame false) shows NoFrameToSaveMessage, asks
+// nothing and writes nothing.
 void SaveFrameToDisk(FrameModel& frame);
 
 }  // namespace kestrel
