@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <streambuf>
 #include <system_error>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/startup.h"
@@ -351,6 +352,17 @@ float MemberEndField(FieldScanner& in, const FrameModel& frame) {
   return in.Index(0, JointTotal(frame), LocLoadMemberEnd, "a member end");
 }
 
+// The ends of member m in ascending order, their pinned flags with them, as the
+// member screen leaves them. A load's start is measured from the lower-numbered
+// joint, so a member stored from its higher joint is read as the same member
+// with its loads unchanged, and every reader of the frame sees one frame.
+void PutEndsInOrder(FrameModel& frame, int m) {
+  if (frame.MemberEnd2[m] < frame.MemberEnd1[m]) {
+    std::swap(frame.MemberEnd1[m], frame.MemberEnd2[m]);
+    std::swap(frame.MemberPinned[m].End1, frame.MemberPinned[m].End2);
+  }
+}
+
 float LoadCountField(FieldScanner& in) {
   return in.Count(0, MemberLoadSlots, LocLoadLoadCount, "MemberLoadCount");
 }
@@ -530,6 +542,7 @@ void ReadFrameFile(std::istream& stream, FrameModel& frame) {
     frame.MemberPinned[m].End2 = in.Flag();
     in.Fillers(2, 5);
     ReadLoads(in, frame, m, true);
+    PutEndsInOrder(frame, m);
     ComputeMemberGeometry(frame, m);
   }
 
@@ -575,6 +588,7 @@ void ReadEarlierFrameFile(std::istream& stream, FrameModel& frame) {
     frame.MemberPinned[m].End1 = in.Flag();
     frame.MemberPinned[m].End2 = in.Flag();
     ReadLoads(in, frame, m, false);
+    PutEndsInOrder(frame, m);
     ComputeMemberGeometry(frame, m);
   }
 }

@@ -54,7 +54,9 @@ std::string FrameFileText(const FrameModel& frame);
 // Read the current layout (first field 101) or the earlier layout (first byte a
 // double quote) into frame, field after field, whatever the line breaks; records
 // may end in CR LF or LF alone. ResetFrameStorage runs once the counts are read;
-// member geometry is derived as each member is read. Values the layout does not
+// a member stored from its higher joint has its ends, and their pinned flags,
+// put in ascending order (its loads unchanged, measured from the lower joint),
+// as the member screen leaves a member; then its geometry is derived. Values the layout does not
 // hold keep what frame had (the earlier layout keeps ProjectDate, FirmName,
 // FileFormatNumber, HeaderSpare and the auxiliary records).
 // Raises a RunTimeError on the first fault: the file ends early (62), a number is

@@ -413,6 +413,24 @@ TEST(FrameFileText, ReadsTheZerosOfAFrameNotYetFilledIn) {
   EXPECT_EQ(FrameFileText(frame), Joined(lines));
 }
 
+TEST(FrameFileText, AMemberStoredFromItsHigherJointIsReadInAscendingOrder) {
+  std::vector<std::string> lines = SmallFileLines;
+  lines[4] = "2,1,\"\",20,400,0,0,1,1,0,\"\",\"\",0,0,0,0,0";
+  const std::string earlier =
+      "\"A\",\"B\",\"C\",\"D\",\"E\",1,2,2,4,29000000,6,2,"
+      "0,0,1,1,1,0,0,0,12.5,0,0,1,0,10,0,-2.5,"
+      "2,1,400,20,1,1,0,2,-1.5,0,12.5\r\n";
+  for (const std::string& text : {Joined(lines), earlier}) {
+    FrameModel frame;
+    ReadText(text, frame);
+    EXPECT_EQ(frame.MemberEnd1[1], 1);
+    EXPECT_EQ(frame.MemberEnd2[1], 2);
+    EXPECT_EQ(frame.MemberPinned[1], (EndPair{0, 1}));  // the pin stays at joint 2
+    EXPECT_EQ(frame.MemberLoads[1][1], (MemberLoad{2, -1.5f, 0, 12.5f}));
+    EXPECT_EQ(frame.MemberDirCos[1], (DirectionCosines{1, 0}));
+  }
+}
+
 TEST(FrameFileText, TheFuzzerSeedsAreValidFilesOfBothLayouts) {
   for (const char* name : {"current_small.frm", "current_lf.frm", "earlier.frm"}) {
     std::ifstream file(std::string(KESTREL_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
