@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/allocation.h"
 #include "core/errors.h"
@@ -33,16 +34,16 @@ void WaitForEnterKey() {
 }
 
 // Asks for a name or path in the message area with value as the default. The
-// field ends where the screen row ends. The screen shows the default in its own
-// character set; a default left as it stands (even when the field shows only
-// its beginning) gives value back exactly as stored.
+// field holds PathFieldWidth characters and scrolls within the columns left
+// before the box's border. The screen shows the default in its own character
+// set; a default left as it stands gives value back exactly as stored.
 std::string AskText(std::string_view prompt, const std::string& value) {
   Locate(MessageRow, MessageColumn);
   const int fieldStart = MessageColumn + static_cast<int>(prompt.size());
-  const int width = std::min(PromptWidth, ScreenColumns - fieldStart);
+  const int columns = MessageColumn + MessageWidth - fieldStart;
   const std::string shown = Cp(value);
-  const std::string answer = GetText(prompt, shown, width);
-  if (answer == shown.substr(0, static_cast<std::size_t>(width))) return value;
+  const std::string answer = GetScrollingText(prompt, shown, PathFieldWidth, columns);
+  if (answer == shown.substr(0, static_cast<std::size_t>(PathFieldWidth))) return value;
   return Utf8FromCp437(answer);
 }
 

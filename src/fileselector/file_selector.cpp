@@ -187,13 +187,13 @@ int LoadDirectory(SelectorState& state) {
 }
 
 void PrintInRow(int row, int column, std::string_view text) {
-  const auto room = static_cast<std::size_t>(ScreenColumns - column + 1);
+  const auto room = static_cast<std::size_t>(std::max(MessageColumn + MessageWidth - column, 0));
   PrintAt(row, column, text.substr(0, room));
 }
 
 void ClearMessage() {
-  PrintAt(MessageRow, MessageColumn, std::string(32, ' '));
-  PrintAt(MessageRow + 1, MessageColumn, std::string(32, ' '));
+  PrintAt(MessageRow, MessageColumn, std::string(MessageWidth, ' '));
+  PrintAt(MessageRow + 1, MessageColumn, std::string(MessageWidth, ' '));
 }
 
 void ShowPath(SelectorState& state) {

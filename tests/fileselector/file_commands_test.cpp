@@ -213,7 +213,7 @@ TEST_F(FileCommandTest, ChangePathDefaultIsTheWholeCurrentPathEvenWhenTheFieldCu
   std::string selected;
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(RowSlice(11, 46, 10), "New Path: ");
-  EXPECT_EQ(RowSlice(11, 56, 24), dir_.string().substr(0, 24));
+  EXPECT_EQ(RowSlice(11, 56, 24), dir_.string().substr(0, 23) + "║");
 
   ResetScreenState();
   TypeKeys(Keys::F6, "y", Keys::Enter);
@@ -226,6 +226,34 @@ TEST_F(FileCommandTest, ChangePathDefaultIsTheWholeCurrentPathEvenWhenTheFieldCu
   TypeKeys(Keys::F6, "n");
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(Message(11), std::string(32, ' '));
+}
+
+TEST_F(FileCommandTest, APathOfSixtyCharactersIsTypedWholeWithinTheBox) {
+  WriteFile("a.frm", "x");
+  const std::string path = std::string(53, 'd') + "/frames";
+  ASSERT_EQ(path.size(), 60u);
+  std::filesystem::create_directories(path);
+  WriteFile(path + "/deep.frm", "x");
+  // While it is typed, the field shows its end and keeps off the border.
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, path);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(11, 46, 34), "New Path: " + path.substr(38) + " ║");
+
+  ResetScreenState();
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, path, Keys::Enter);
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / path);
+  EXPECT_EQ(ListedAt(3), "deep.frm");
+}
+
+TEST_F(FileCommandTest, ALongBadPathLeavesTheBoxBorderAndNoStrayCharacter) {
+  WriteFile("a.frm", "x");
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, std::string(40, 'g'), Keys::Enter);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(11, 46, 34), "Bad Path - Push ENTER to continue║");
+  EXPECT_EQ(RowSlice(12, 46, 34), std::string(33, ' ') + "║");
 }
 
 TEST_F(FileCommandTest, ChangeDrive) {
