@@ -10,11 +10,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/allocation.h"
 #include "core/errors.h"
+#include "fileselector/file_selector.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/os_errors.h"
@@ -118,6 +121,28 @@ bool NextPageWanted() {
   }
 }
 
+// After a change into the folder now current: true when it lists a file. When
+// it lists none, says so, naming the folder, makes the folder of the list
+// current again and keeps the list, so that the selector never ends up in a
+// folder it cannot load from.
+bool FolderListsFiles(const SelectorState& state) {
+  std::vector<DirectoryEntry> entries;
+  const int result = FindFiles(state.Filter, entries);
+  if (result == 0) return true;
+  const std::string folder = CurrentDirectory();
+  ChangeDirectory(state.CurrentPath);
+  ClearMessage();
+  Beep();
+  PrintAt(MessageRow, MessageColumn, ShownPath(folder, MessageWidth));
+  PrintInRow(
+      MessageRow + 1, MessageColumn,
+      (result == ErrFileNotFound ? "has no " + state.Filter : std::string("cannot be read")) +
+          " - Push ENTER");
+  WaitForEnterKey();
+  ClearMessage();
+  return false;
+}
+
 void ViewerBand(int row, std::string_view text) {
   PrintAt(row, 1, PadRight(CenterText(text, 80) + std::string(40, ' '), 80));
 }
@@ -182,6 +207,7 @@ void ChangeDriveCommand(SelectorState& state) {
   const std::string drive = AskText("New Drive: ", state.CurrentDrive);
   const int result = drive == state.CurrentDrive ? 0 : ChangeDirectory(drive);
   if (result == 0) {
+    if (drive != state.CurrentDrive && !FolderListsFiles(state)) return;
     ShowPath(state);
     state.CursorIndex = 1;
     state.TopOffset = 0;
@@ -206,6 +232,8 @@ void ChangePathCommand(SelectorState& state) {
     WaitForEnterKey();
     ClearMessage();
     ChangeDirectory(state.CurrentPath);
+  } else if (!FolderListsFiles(state)) {
+    return;
   }
   ShowPath(state);
   state.CursorIndex = 1;

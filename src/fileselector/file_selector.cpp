@@ -72,7 +72,7 @@ void HandleKey(SelectorState& state, Key key) {
     state.SelectorResult = 0;
     state.Done = true;
   } else if (key == Keys::Esc || key == Keys::F10) {
-    state.SelectorResult = 1;
+    state.SelectorResult = SelectorLeft;
     state.Done = true;
   } else if (key == Keys::Up) {
     Move(state, -1);
@@ -194,6 +194,13 @@ void PrintInRow(int row, int column, std::string_view text) {
 void ClearMessage() {
   PrintAt(MessageRow, MessageColumn, std::string(MessageWidth, ' '));
   PrintAt(MessageRow + 1, MessageColumn, std::string(MessageWidth, ' '));
+}
+
+std::string ShownPath(std::string_view path, std::size_t width) {
+  const std::string shown = Cp(path);
+  if (shown.size() <= width) return shown;
+  if (width <= 3) return shown.substr(shown.size() - width);
+  return "..." + shown.substr(shown.size() - (width - 3));
 }
 
 void ShowPath(SelectorState& state) {

@@ -228,6 +228,35 @@ TEST_F(FileCommandTest, ChangePathDefaultIsTheWholeCurrentPathEvenWhenTheFieldCu
   EXPECT_EQ(Message(11), std::string(32, ' '));
 }
 
+TEST_F(FileCommandTest, AFolderWithoutMatchingFilesIsRefusedAndTheListStays) {
+  WriteFile("a.frm", "x");
+  WriteFile("b.frm", "x");
+  std::filesystem::create_directory("e");
+  WriteFile("e/notes.txt", "x");
+  const std::string folder = (dir_ / "e").string();
+  ASSERT_LE(folder.size(), 33u) << "the message shows the whole name";
+  for (const Key command : {Keys::F6, Keys::F5}) {
+    SCOPED_TRACE(command == Keys::F6 ? "F6" : "F5");
+    ResetScreenState();
+    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter);
+    std::string selected;
+    ASSERT_TRUE(Run(selected).Waiting);
+    EXPECT_EQ(RowSlice(11, 46, 34), PadRight(folder, 33) + "║");
+    EXPECT_EQ(RowSlice(12, 46, 34), PadRight("has no *.FRM - Push ENTER", 33) + "║");
+    EXPECT_EQ(BellCount(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), dir_) << "the folder of the list is current";
+
+    ResetScreenState();
+    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter, Keys::Enter,
+             Keys::Enter);
+    const Outcome outcome = Run(selected);
+    ASSERT_FALSE(outcome.Waiting);
+    EXPECT_EQ(outcome.Result, 0);
+    EXPECT_EQ(selected, "b.frm") << "the bar stayed where it was";
+    EXPECT_EQ(std::filesystem::current_path(), dir_);
+  }
+}
+
 TEST_F(FileCommandTest, APathOfSixtyCharactersIsTypedWholeWithinTheBox) {
   WriteFile("a.frm", "x");
   const std::string path = std::string(53, 'd') + "/frames";

@@ -256,4 +256,11 @@ TEST(WildcardMatchTest, StarsQuestionMarksAndCase) {
   }
 }
 
+TEST(ShownPathTest, KeepsTheEndOfALongPath) {
+  EXPECT_EQ(ShownPath("/home/eng", 33), "/home/eng");
+  EXPECT_EQ(ShownPath("/home/eng/projects/2024/frames", 16), "...s/2024/frames");
+  EXPECT_EQ(ShownPath("/home/eng/projects/2024/frames", 16).size(), 16u);
+  EXPECT_EQ(ShownPath("/home/ing\xC3\xA9nieur", 12), "...ing\x82nieur");  // the screen's é
+}
+
 }  // namespace kestrel::testing

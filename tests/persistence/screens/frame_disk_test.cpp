@@ -245,9 +245,15 @@ TEST_F(FrameDiskTest, ACancelledPickKeepsTheFrameAndItsName) {
   EXPECT_EQ(FileContents("work.frm"), text);
 }
 
-TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesChangesNothing) {
+TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
   FrameModel frame = FrameOnScreen();
   Progress progress;
+  EXPECT_TRUE(testing::RunsOutOfKeys([&] { GetFrameFromDisk(frame, progress); }));
+  const std::string folder = fs::current_path().string();
+  ASSERT_LE(folder.size(), 41u) << "the box shows the whole name";
+  EXPECT_EQ(RowSlice(13, 4, 24 + static_cast<int>(folder.size())),
+            "PANIC: No *.FRM file in " + folder);
+  TypeKeys(Keys::Enter);
   GetFrameFromDisk(frame, progress);
   EXPECT_EQ(frame.FrameFileName, "work.frm");
   EXPECT_EQ(frame.JointCount, 3);
