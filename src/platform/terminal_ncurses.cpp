@@ -210,7 +210,9 @@ void CheckTerminalGone() {
   }
 }
 
-std::optional<Key> CursesKey(int code) {
+// The PC key of a curses key code; Keys::Unknown for a key the program has no
+// name for (F11, F12, shifted keys, ...).
+Key CursesKey(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return ExtendedKey(Keys::F1.Code + code - KEY_F(1));
   switch (code) {
     case KEY_UP:
@@ -248,7 +250,7 @@ std::optional<Key> CursesKey(int code) {
   }
   const auto named = Session.NamedKeys.find(code);
   if (named != Session.NamedKeys.end()) return named->second;
-  return std::nullopt;
+  return Keys::Unknown;
 }
 
 // One read of at most timeoutMs: a character, a curses key code, or nothing.
@@ -273,8 +275,9 @@ void PutBack(const RawInput& input) {
 
 // After an ESC that curses did not match to a key of the terminal description:
 // a lone Esc, or a sequence of a key the description leaves out (tmux sends
-// xterm's Ctrl+Left whatever TERM says). Empty when the sequence names no key.
-std::optional<Key> ReadAfterEsc() {
+// xterm's Ctrl+Left whatever TERM says). Keys::Unknown when the sequence names
+// no key of the program.
+Key ReadAfterEsc() {
   RawInput next = ReadRaw(EscDelayMs);
   if (next.Kind != RawInput::Character || (next.Value != '[' && next.Value != 'O')) {
     PutBack(next);
@@ -284,11 +287,11 @@ std::optional<Key> ReadAfterEsc() {
   for (;;) {
     const SequenceResult result = DecodeEscapeSequence(sequence);
     if (result.State == SequenceState::Complete) return result.Decoded;
-    if (result.State == SequenceState::Unknown) return std::nullopt;
+    if (result.State == SequenceState::Unknown) return Keys::Unknown;
     next = ReadRaw(EscDelayMs);
     if (next.Kind != RawInput::Character || next.Value >= 0x80) {
       PutBack(next);
-      return std::nullopt;
+      return Keys::Unknown;
     }
     sequence += static_cast<char>(next.Value);
   }

@@ -184,9 +184,13 @@ const std::vector<KeyCase> CommonKeys = {
     {"\t", CharKey(9)},
     {"\xC3\xA9", CharKey(130)},
     {"\xE2\x95\x94", CharKey(201)},
-    // a key the program has no use for (Shift+Left), then a character outside
-    // code page 437: both dropped, the key after them arrives
-    {"\033[1;2D\xE2\x82\xAC"
+    // keys the program has no name for arrive as the key every screen refuses
+    {"\033[23~", Keys::Unknown},   // F11
+    {"\033[24~", Keys::Unknown},   // F12
+    {"\033[1;2D", Keys::Unknown},  // Shift+Left
+    {"\033[1;3C", Keys::Unknown},  // Alt+Right
+    // a character outside code page 437 is dropped, the key after it arrives
+    {"\xE2\x82\xAC"
      "b",
      CharKey('b')}};
 
