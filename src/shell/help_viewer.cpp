@@ -216,10 +216,16 @@ void SetHelpDataDirectories(std::vector<std::string> directories) {
   Locations().DataDirectories = std::move(directories);
 }
 
-void InitHelpLocations(std::string_view installedDataDirectory) {
+void InitHelpLocations(std::string_view installedDataDirectory,
+                       std::string_view dataFromExecutable) {
   CaptureStartDirectory();
-  std::vector<std::string> directories{std::string(installedDataDirectory)};
-  const std::string source = SourceTreeOf(ExecutableDirectory());
+  const std::string executable = ExecutableDirectory();
+  std::vector<std::string> directories;
+  if (!executable.empty() && !dataFromExecutable.empty()) {
+    directories.push_back(executable + "/" + std::string(dataFromExecutable));
+  }
+  directories.emplace_back(installedDataDirectory);
+  const std::string source = SourceTreeOf(executable);
   if (!source.empty()) directories.push_back(source + "/data");
   SetHelpDataDirectories(std::move(directories));
 }

@@ -35,8 +35,11 @@ void SetHelpDataDirectories(std::vector<std::string> directories);
 
 // Called by the program at start, before anything changes directory: records
 // the start directory and sets the data directories to the installed data
-// directory, then, when the program runs from a build tree, the data/ folder
-// of the source tree it was built from.
-void InitHelpLocations(std::string_view installedDataDirectory);
+// directory as seen from the executable (dataFromExecutable, relative to the
+// directory that holds it, so an installation found under any prefix), then as
+// configured (installedDataDirectory), then, when the program runs from a
+// build tree, the data/ folder of the source tree it was built from.
+void InitHelpLocations(std::string_view installedDataDirectory,
+                       std::string_view dataFromExecutable = {});
 
 }  // namespace kestrel
