@@ -181,9 +181,10 @@ void DeleteCommand(SelectorState& state) {
   const FileRow& row = HighlightedRow(state);
   PrintAt(MessageRow, MessageColumn, "Do you really want to delete the");
   Locate(MessageRow + 1, MessageColumn);
-  // The question and its answer stay on the row: a long name is cut.
-  const std::string name = row.Name.substr(0, 20);
-  if (AskYesNo("file: " + name + " (y/n): ") == 0) {
+  // The question and its answer stay inside the box: a long name is cut.
+  constexpr std::string_view Before = "file: ", After = " (y/n): ";
+  const std::string name = row.Name.substr(0, MessageWidth - Before.size() - After.size() - 1);
+  if (AskYesNo(std::string(Before) + name + std::string(After)) == 0) {
     ClearMessage();
     return;
   }

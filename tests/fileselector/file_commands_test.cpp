@@ -164,6 +164,16 @@ TEST_F(FileCommandTest, DeleteAsksAndKeepsTheBarsPosition) {
   EXPECT_TRUE(Highlighted(4)) << "the last file deleted: the bar moves up one";
 }
 
+TEST_F(FileCommandTest, DeletingAFileOfALongNameAsksInsideTheBox) {
+  WriteFile("a_frame_of_a_long_name.frm", "x");
+  TypeKeys(Keys::F4);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  // The answer goes in column 78, the last before the border.
+  EXPECT_EQ(RowSlice(12, 46, 34), PadRight("file: a_frame_of_a_long_ (y/n): ", 33) + "║");
+  EXPECT_EQ(CursorColumn(), 78);
+}
+
 TEST_F(FileCommandTest, DeletingTheOnlyFileEndsTheSelector) {
   WriteFile("only.frm", "x");
   TypeKeys(Keys::F4, "y");
@@ -247,8 +257,7 @@ TEST_F(FileCommandTest, AFolderWithoutMatchingFilesIsRefusedAndTheListStays) {
     EXPECT_EQ(std::filesystem::current_path(), dir_) << "the folder of the list is current";
 
     ResetScreenState();
-    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter, Keys::Enter,
-             Keys::Enter);
+    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter, Keys::Enter, Keys::Enter);
     const Outcome outcome = Run(selected);
     ASSERT_FALSE(outcome.Waiting);
     EXPECT_EQ(outcome.Result, 0);
