@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -13,8 +14,10 @@
 
 #include "analysis/analysis.h"
 #include "analysis/member_forces.h"
+#include "app/pictures_command.h"
 #include "core/errors.h"
 #include "core/startup.h"
+#include "drawing/pictures.h"
 #include "persistence/screens/frame_disk.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -369,6 +372,7 @@ struct ReportOptions {
   int FirstPage = StartingPageNumber;
   std::string Designation;  // UTF-8 as typed; the frame's designation when not given
   bool DesignationGiven = false;
+  PaperSize Paper = PaperSize::A4;  // for a PDF report
 };
 
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
@@ -381,13 +385,47 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   // the report cuts the designation to its 20 characters.
   const std::string designation =
       options.DesignationGiven ? Cp(options.Designation) : frame.Project.FrameDesignation;
-  const std::string bytes = BuildReport(frame, state, designation);
   if (options.OutFile.empty()) {
-    Send(out, bytes);
+    Send(out, BuildReport(frame, state, designation));
+  } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
+    ReplaceFileContents(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
+                        LocReportWrite);
   } else {
-    ReplaceFileContents(options.OutFile, bytes, LocReportWrite);
+    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation), LocReportWrite);
   }
   return StatusSuccess;
+}
+
+// ------------------------------------------------------------------ plot
+
+struct PlotOptions {
+  std::string File;
+  std::string OutFile;  // DefaultPictureName(File) when not given
+  PlotViews Views;
+};
+
+// The frame and its loads are drawn from the file alone, so that a frame the
+// engine refuses can still be looked at; the result views need the calculation.
+int Plot(const PlotOptions& options, std::ostream& err) {
+  const std::string outFile =
+      options.OutFile.empty() ? DefaultPictureName(options.File) : options.OutFile;
+  const std::vector<FrameView> views = ViewsOf(options.Views);
+  FrameModel frame;
+  if (views.size() > 1) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, options.File);
+  }
+  ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
+                      LocPlotWrite);
+  return StatusSuccess;
+}
+
+std::string PictureNameCheck(const std::string& name) {
+  return PictureFormatOf(name) ? std::string()
+                               : "the picture's name must end in .svg, .pdf or .png: " + name;
 }
 
 // ------------------------------------------------------------------ parsing
@@ -457,11 +495,36 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
           ->add_option("--designation", reportOptions.Designation,
                        "Designation in the title (20 characters; default: the frame's)")
           ->type_name("TEXT");
+  const std::map<std::string, PaperSize> papers = {{"a4", PaperSize::A4},
+                                                   {"letter", PaperSize::Letter}};
+  report
+      ->add_option("--paper", reportOptions.Paper,
+                   "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->transform(CLI::CheckedTransformer(papers, CLI::ignore_case))
+      ->type_name("a4|letter");
   report->footer(HelpFooter);
+
+  CLI::App* plot =
+      app.add_subcommand("plot", "Draw FILE as a picture (calculated for the result views)");
+  PlotOptions plotOptions;
+  plot->add_option("FILE", plotOptions.File, "Frame file (either layout)")
+      ->required()
+      ->type_name("");
+  plot->add_option("-o,--output", plotOptions.OutFile,
+                   "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
+                   "with .svg)")
+      ->check(CLI::Validator(PictureNameCheck, "OUTFILE"))
+      ->type_name("OUTFILE");
+  plot->add_flag("--deformed", plotOptions.Views.Deformed, "Draw the deflected shape");
+  plot->add_flag("--moment", plotOptions.Views.Moment,
+                 "Draw the bending moments (on the tension side)");
+  plot->add_flag("--shear", plotOptions.Views.Shear, "Draw the shear forces");
+  plot->add_flag("--axial", plotOptions.Views.Axial, "Draw the axial forces");
+  plot->footer(HelpFooter);
 
   try {
     app.parse(argc, argv);
-    if (openOption->count() > 0 && (solve->parsed() || report->parsed())) {
+    if (openOption->count() > 0 && (solve->parsed() || report->parsed() || plot->parsed())) {
       throw CLI::ExtrasError(std::vector<std::string>{openFile});
     }
   } catch (const CLI::CallForHelp&) {
@@ -484,6 +547,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
     reportOptions.DesignationGiven = designationOption->count() > 0;
     return Guarded(err, [&] { return Report(reportOptions, out, err); });
   }
+  if (plot->parsed()) return Guarded(err, [&] { return Plot(plotOptions, err); });
   if (openOption->count() == 0) return interactive({});
   return interactive([openFile](ProgramState& state) {
     ClearScreen();
