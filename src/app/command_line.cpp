@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -495,12 +494,11 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
           ->add_option("--designation", reportOptions.Designation,
                        "Designation in the title (20 characters; default: the frame's)")
           ->type_name("TEXT");
-  const std::map<std::string, PaperSize> papers = {{"a4", PaperSize::A4},
-                                                   {"letter", PaperSize::Letter}};
+  std::string paper = "a4";
   report
-      ->add_option("--paper", reportOptions.Paper,
+      ->add_option("--paper", paper,
                    "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
-      ->transform(CLI::CheckedTransformer(papers, CLI::ignore_case))
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
       ->type_name("a4|letter");
   report->footer(HelpFooter);
 
@@ -513,7 +511,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   plot->add_option("-o,--output", plotOptions.OutFile,
                    "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
                    "with .svg)")
-      ->check(CLI::Validator(PictureNameCheck, "OUTFILE"))
+      ->check(CLI::Validator(PictureNameCheck, ""))
       ->type_name("OUTFILE");
   plot->add_flag("--deformed", plotOptions.Views.Deformed, "Draw the deflected shape");
   plot->add_flag("--moment", plotOptions.Views.Moment,
@@ -545,6 +543,8 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   if (solve->parsed()) return Guarded(err, [&] { return Solve(solveOptions, out, err); });
   if (report->parsed()) {
     reportOptions.DesignationGiven = designationOption->count() > 0;
+    reportOptions.Paper =
+        CLI::detail::to_lower(paper) == "letter" ? PaperSize::Letter : PaperSize::A4;
     return Guarded(err, [&] { return Report(reportOptions, out, err); });
   }
   if (plot->parsed()) return Guarded(err, [&] { return Plot(plotOptions, err); });
