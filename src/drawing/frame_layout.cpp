@@ -45,17 +45,34 @@ double MedianMemberLength(const FrameModel& frame, const DrawnCounts& counts, co
   return size > 0 ? size / 10 : 1;
 }
 
+// The most distributed loads one member carries: they are drawn one beyond
+// the other.
+int StackedLoads(const FrameModel& frame, const DrawnCounts& counts) {
+  int most = 0;
+  for (int m = 1; m <= counts.Members; ++m) {
+    int stacked = 0;
+    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
+      const long type = WholeNumber(frame.MemberLoads[m][n].LoadType);
+      if (type >= UniformLoad && type <= IncreasingToEnd1) ++stacked;
+    }
+    most = std::max(most, stacked);
+  }
+  return most;
+}
+
 // Room around the frame for the support symbols, load arrows and labels.
-double MarginFor(const DrawingSizes& s) {
-  return std::max(2.2 * s.Support, 1.3 * s.Arrow + 1.6 * s.Text) + 4;
+double MarginFor(const DrawingSizes& s, int stacked) {
+  return std::max(2.2 * s.Support,
+                  (1.3 + 1.15 * std::max(stacked - 1, 0)) * s.Arrow + 1.6 * s.Text) +
+         4;
 }
 
 double TitleHeight(const DrawingSizes& s) { return 2.2 * s.Title; }
 
 constexpr double PreferredMember = 64;  // points an ordinary member takes on the page
 constexpr double MaxPanelSide = 3000;
-constexpr double MinPanelWidth = 480;
-constexpr double MinPanelHeight = 300;
+constexpr double MinPanelWidth = 640;
+constexpr double MinPanelHeight = 440;
 
 }  // namespace
 
@@ -101,10 +118,11 @@ FrameLayout FitFrame(const FrameModel& frame, const Box& box) {
   const double width = box.X1 - box.X0, height = box.Y1 - box.Y0;
   // The sizes depend on the scale and the room they take on the scale: a few
   // rounds settle both.
+  const int stacked = StackedLoads(frame, layout.Counts);
   double scale = 1;
   DrawingSizes sizes = SizesFor(60);
   for (int round = 0; round < 4; ++round) {
-    const double margin = MarginFor(sizes);
+    const double margin = MarginFor(sizes, stacked);
     const double roomX = std::max(width - 2 * margin, 1.0);
     const double roomY = std::max(height - TitleHeight(sizes) - 2 * margin, 1.0);
     const double byX = spanX > 0 ? roomX / spanX : HUGE_VAL;
@@ -130,7 +148,7 @@ PanelSize PreferredPanelSize(const FrameModel& frame) {
   const Extent e = ExtentOf(frame, counts);
   const double scale = PreferredMember / MedianMemberLength(frame, counts, e);
   const DrawingSizes sizes = SizesFor(PreferredMember);
-  const double margin = MarginFor(sizes);
+  const double margin = MarginFor(sizes, StackedLoads(frame, counts));
   double width = scale * (e.MaxX - e.MinX), height = scale * (e.MaxY - e.MinY);
   // A frame too large for that scale is drawn smaller, its labels thinned.
   const double room = MaxPanelSide - 2 * margin - TitleHeight(sizes);

@@ -11,10 +11,7 @@
 namespace kestrel {
 namespace {
 
-// Label ranks: the lower are placed first and kept when space runs out.
-constexpr int RankValue = 1;
-constexpr int RankJoint = 2;
-constexpr int RankMember = 3;
+constexpr int RankLoad = 0;  // load values come first
 
 // ------------------------------------------------------------------ structure
 
@@ -63,6 +60,8 @@ void DrawMembers(const FrameModel& frame, const FrameLayout& layout, bool faint,
     const MemberAxes axes = AxesOf(frame, layout, m);
     AddLine(sketch, Part::Member, {axes.Start, axes.End}, colour, faint ? 0.7 * s.Line : s.Line);
   }
+  // Joint dots only where members are long enough on the page for them to show.
+  if (faint || layout.Member < 16) return;
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     AddCircle(sketch, Part::Joint, layout.Page(frame.JointX[j], frame.JointY[j]), 1.1 * s.Line,
               colour, 0, colour);
@@ -96,8 +95,7 @@ void DrawHinges(const FrameModel& frame, const FrameLayout& layout, Sketch& sket
   }
 }
 
-void NumberLabels(const FrameModel& frame, const FrameLayout& layout, int rankShift,
-                  Sketch& sketch) {
+void NumberLabels(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
   const double t = layout.Sizes.Text, d = 0.85 * t;
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
@@ -106,7 +104,7 @@ void NumberLabels(const FrameModel& frame, const FrameLayout& layout, int rankSh
     AskLabel(
         sketch, Part::Joint, text, t, Ink,
         {p + Point{d + w, -d}, p + Point{-d - w, -d}, p + Point{d + w, d}, p + Point{-d - w, d}},
-        RankJoint + rankShift);
+        RankJointNumber);
   }
   for (int m = 1; m <= layout.Counts.Members; ++m) {
     if (!MemberDrawn(frame, layout.Counts, m)) continue;
@@ -117,7 +115,7 @@ void NumberLabels(const FrameModel& frame, const FrameLayout& layout, int rankSh
         sketch, Part::Member, std::to_string(m), 0.9 * t, MemberBlue,
         {mid - off * axes.Y, mid + off * axes.Y, mid + (0.2 * axes.Length) * axes.X - off * axes.Y,
          mid - (0.2 * axes.Length) * axes.X - off * axes.Y},
-        RankMember + rankShift, true);
+        RankMemberNumber, true);
   }
 }
 
@@ -140,7 +138,7 @@ void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& 
       const double w = TextWidth(text, s.Text) / 2 + 2;
       AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
                {tail - w * d, tail + Point{0, -0.9 * s.Text}, tail + Point{0, 0.9 * s.Text}},
-               RankValue);
+               RankLoad);
     }
     if (fy != 0) {
       const Point d{0, -Sign(fy)};
@@ -149,7 +147,7 @@ void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& 
       const std::string text = ValueText(fy);
       const double w = TextWidth(text, s.Text) / 2 + 2;
       AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
-               {tail - (0.9 * s.Text) * d, tail + Point{w, 0}, tail - Point{w, 0}}, RankValue);
+               {tail - (0.9 * s.Text) * d, tail + Point{w, 0}, tail - Point{w, 0}}, RankLoad);
     }
     if (moment != 0) {
       const double r = 0.45 * s.Arrow;
@@ -158,7 +156,7 @@ void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& 
       const double w = TextWidth(text, s.Text) / 2 + 2;
       const double k = r * std::numbers::sqrt2 / 2 + 0.6 * s.Text;
       AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
-               {p + Point{k + w, -k}, p + Point{-k - w, -k}, p + Point{k + w, k}}, RankValue);
+               {p + Point{k + w, -k}, p + Point{-k - w, -k}, p + Point{k + w, k}}, RankLoad);
     }
   }
 }
@@ -187,7 +185,7 @@ void DrawPointLoad(const MemberAxes& axes, const FrameLayout& layout, double at,
   AskLabel(sketch, Part::MemberLoad, ValueText(w), s.Text, LoadRed,
            {tail - (0.9 * s.Text) * d, tail - (0.9 * s.Text) * d + (0.5 * s.Arrow) * axes.X,
             tail - (0.9 * s.Text) * d - (0.5 * s.Arrow) * axes.X},
-           RankValue);
+           RankLoad);
 }
 
 void DrawAxialLoad(const MemberAxes& axes, const FrameLayout& layout, double at, double w,
@@ -201,7 +199,7 @@ void DrawAxialLoad(const MemberAxes& axes, const FrameLayout& layout, double at,
   AskLabel(sketch, Part::MemberLoad, ValueText(w), s.Text, LoadRed,
            {tail - (0.5 * s.Arrow) * d + (0.6 * s.Text) * axes.Y, tail + (1.0 * s.Text) * axes.Y,
             tail - (0.4 * s.Text) * axes.Y},
-           RankValue);
+           RankLoad);
 }
 
 void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long type, double start,
@@ -232,8 +230,15 @@ void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long
   const Point top =
       AlongMember(axes, layout, start + peak * span, 0) - (offset + s.Arrow + 0.9 * s.Text) * d;
   const double slide = 0.3 * spanOnPage;
-  AskLabel(sketch, Part::MemberLoad, ValueText(w) + " total", s.Text, LoadRed,
-           {top, top + slide * axes.X, top - slide * axes.X}, RankValue);
+  // Failing those, beside the ends of the loaded length.
+  const std::string text = ValueText(w) + " total";
+  const double beside = TextWidth(text, s.Text) / 2 + 0.5 * s.Text;
+  const Point first = AlongMember(axes, layout, start, 0) - (offset + 0.5 * s.Arrow) * d;
+  const Point last = AlongMember(axes, layout, start + span, 0) - (offset + 0.5 * s.Arrow) * d;
+  AskLabel(sketch, Part::MemberLoad, text, s.Text, LoadRed,
+           {top, top + slide * axes.X, top - slide * axes.X, first - beside * axes.X,
+            last + beside * axes.X},
+           RankLoad);
   offset += 1.15 * s.Arrow;
 }
 
@@ -294,24 +299,29 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene) {
   const FrameLayout layout = FitFrame(frame, box);
   LabelGrid grid(3 * layout.Sizes.Text);
-  DrawTitle(ViewTitle(frame, view), layout, grid, scene);
   Sketch sketch{scene, {}};
   const bool results = ShowsResults(view);
+  if (results) {
+    const ResultData data = GatherResults(frame, view);
+    DrawTitle(ResultTitle(view, data), layout, grid, scene);
+    DrawResultView(frame, view, layout, data, sketch);
+  } else {
+    DrawTitle(ViewTitle(frame, view), layout, grid, scene);
+  }
   DrawMembers(frame, layout, results, sketch);
-  if (results) DrawResultView(frame, view, layout, sketch);
   DrawSupports(frame, layout, sketch);
   DrawHinges(frame, layout, sketch);
   if (!results) {
     DrawJointLoads(frame, layout, sketch);
     DrawMemberLoads(frame, layout, sketch);
   }
-  NumberLabels(frame, layout, results ? 2 : 0, sketch);
+  NumberLabels(frame, layout, sketch);
   PlaceLabels(std::move(sketch.Labels), grid, layout.Frame, scene);
 }
 
-Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views) {
+PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views) {
   const PanelSize panel = PreferredPanelSize(frame);
-  const int n = std::max<int>(1, static_cast<int>(views.size()));
+  const int n = std::max<int>(1, static_cast<int>(views));
   // The grid whose shape comes nearest a landscape page.
   int columns = 1;
   double best = HUGE_VAL;
@@ -326,23 +336,38 @@ Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views)
     }
   }
   const int rows = (n + columns - 1) / columns;
+  PictureLayout layout;
+  layout.Width = columns * panel.Width;
+  layout.Height = rows * panel.Height;
+  for (int i = 0; i < static_cast<int>(views); ++i) {
+    const double x = (i % columns) * panel.Width, y = (i / columns) * panel.Height;
+    layout.Panels.push_back({x, y, x + panel.Width, y + panel.Height});
+  }
+  return layout;
+}
+
+void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
+                      Scene& scene) {
+  if (bordered) {
+    Sketch border{scene, {}};
+    AddLine(border, Part::Note,
+            {{box.X0 + 2, box.Y0 + 2},
+             {box.X1 - 2, box.Y0 + 2},
+             {box.X1 - 2, box.Y1 - 2},
+             {box.X0 + 2, box.Y1 - 2},
+             {box.X0 + 2, box.Y0 + 2}},
+            Grey, 0.5);
+  }
+  DrawFramePanel(frame, view, box, scene);
+}
+
+Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views) {
+  const PictureLayout layout = LayoutPicture(frame, views.size());
   Scene scene;
-  scene.Width = columns * panel.Width;
-  scene.Height = rows * panel.Height;
+  scene.Width = layout.Width;
+  scene.Height = layout.Height;
   for (std::size_t i = 0; i < views.size(); ++i) {
-    const double x = static_cast<double>(static_cast<int>(i) % columns) * panel.Width;
-    const double y = static_cast<double>(static_cast<int>(i) / columns) * panel.Height;
-    const Box box{x, y, x + panel.Width, y + panel.Height};
-    if (views.size() > 1) {
-      Sketch frameLine{scene, {}};
-      AddPolygon(frameLine, Part::Note,
-                 {{box.X0 + 2, box.Y0 + 2},
-                  {box.X1 - 2, box.Y0 + 2},
-                  {box.X1 - 2, box.Y1 - 2},
-                  {box.X0 + 2, box.Y1 - 2}},
-                 Grey, 0.5, White, 0);
-    }
-    DrawFramePanel(frame, views[i], box, scene);
+    DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, scene);
   }
   return scene;
 }

@@ -58,8 +58,22 @@ std::string ViewTitle(const FrameModel& frame, FrameView view);
 // overlap others are left out, the least important first.
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene);
 
-// One picture of the frame: one panel per view, arranged in a grid of rows and
-// columns that keeps the picture near a landscape page's shape.
+// Where the panels of a picture of n views go: a grid of rows and columns of
+// panels of the preferred size that keeps the picture near a landscape page's
+// shape.
+struct PictureLayout {
+  double Width = 0;
+  double Height = 0;
+  std::vector<Box> Panels;  // in the order of the views
+};
+PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views);
+
+// DrawFramePanel, in a thin frame of its own when bordered (a picture of
+// several panels).
+void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
+                      Scene& scene);
+
+// One picture of the frame, one panel per view (LayoutPicture), as one scene.
 Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views);
 
 }  // namespace kestrel

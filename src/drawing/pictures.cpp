@@ -18,6 +18,9 @@ namespace {
 
 constexpr double PngPixelsPerPoint = 1.5;
 constexpr double PngPixelLimit = 8.0e6;
+// Shapes of one style are painted together in paths of at most this many, which
+// keeps the rasteriser's work space small on a frame of many members.
+constexpr std::size_t MaxShapesPerPath = 2000;
 
 // The lines a full report page holds: 9 header lines, 45 body lines, the blank
 // line and 5 footer lines. The text is sized so that 80 columns and this many
@@ -135,10 +138,12 @@ void DrawShapes(cairo_t* cr, const std::vector<Shape>& shapes) {
     // Shapes with a see-through fill are painted one by one, so that where they
     // overlap the fill stays as light as elsewhere.
     const bool alone = first.Filled && first.FillOpacity < 1;
+    std::size_t traced = 0;
     do {
       Trace(cr, shapes[order[i]]);
       ++i;
-    } while (!alone && i < order.size() && StyleOf(shapes[order[i]]) == style);
+    } while (!alone && ++traced < MaxShapesPerPath && i < order.size() &&
+             StyleOf(shapes[order[i]]) == style);
     Paint(cr, first);
   }
 }
@@ -267,9 +272,15 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view path) {
   return std::nullopt;
 }
 
-std::string RenderScene(const Scene& scene, PictureFormat format) {
+namespace {
+
+// Renders a picture of the size as a file of the format, drawn by draw on a
+// context whose units are points.
+template <class Draw>
+std::string Render(double width, double height, PictureFormat format, Draw&& draw) {
   std::string bytes;
-  const double width = std::max(scene.Width, 1.0), height = std::max(scene.Height, 1.0);
+  width = std::max(width, 1.0);
+  height = std::max(height, 1.0);
   double zoom = 1;
   SurfacePtr surface;
   switch (format) {
@@ -281,20 +292,19 @@ std::string RenderScene(const Scene& scene, PictureFormat format) {
       surface.reset(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
       PdfMetadata(surface.get());
       break;
-    case PictureFormat::Png: {
+    case PictureFormat::Png:
       zoom = std::min(PngPixelsPerPoint, std::sqrt(PngPixelLimit / (width * height)));
       surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
                                                static_cast<int>(std::ceil(width * zoom)),
                                                static_cast<int>(std::ceil(height * zoom))));
       break;
-    }
   }
   Check(cairo_surface_status(surface.get()), LocPictureRender);
   {
     const ContextPtr cr(cairo_create(surface.get()));
     PaintWhite(cr.get());
     cairo_scale(cr.get(), zoom, zoom);
-    DrawScene(cr.get(), scene);
+    draw(cr.get());
     Check(cairo_status(cr.get()), LocPictureRender);
   }
   if (format == PictureFormat::Png) {
@@ -306,9 +316,23 @@ std::string RenderScene(const Scene& scene, PictureFormat format) {
   return bytes;
 }
 
+}  // namespace
+
+std::string RenderScene(const Scene& scene, PictureFormat format) {
+  return Render(scene.Width, scene.Height, format, [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+}
+
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
                              PictureFormat format) {
-  return RenderScene(FramePicture(frame, views), format);
+  // Panel by panel, so that only one panel's scene is held at a time.
+  const PictureLayout layout = LayoutPicture(frame, views.size());
+  return Render(layout.Width, layout.Height, format, [&](cairo_t* cr) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      Scene panel;
+      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel);
+      DrawScene(cr, panel);
+    }
+  });
 }
 
 std::string DrawReportPdf(const FrameModel& frame, const std::vector<ReportPdfPage>& pages,

@@ -18,7 +18,7 @@ void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, 
 }
 
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
-                Colour fill, double opacity) {
+                Colour fill) {
   Shape shape;
   shape.Of = of;
   shape.Points = std::move(points);
@@ -27,7 +27,6 @@ void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line,
   shape.Width = width;
   shape.Filled = true;
   shape.Fill = fill;
-  shape.FillOpacity = opacity;
   sketch.Into.Shapes.push_back(std::move(shape));
 }
 
@@ -52,7 +51,7 @@ void AddHead(Sketch& sketch, Part of, Point tip, Point unit, Colour colour, doub
   const Point side{-unit.Y, unit.X};
   const Point base = tip - head * unit;
   AddPolygon(sketch, of, {tip, base + (0.38 * head) * side, base - (0.38 * head) * side}, colour, 0,
-             colour, 1);
+             colour);
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away,
   };
   auto triangle = [&](double v) {
     AddPolygon(sketch, Part::Support, {at(0, 0), at(-0.6, v), at(0.6, v)}, SupportGreen, width,
-               White, 1);
+               White);
   };
   auto rollers = [&](double v, double spread) {
     for (double u : {-spread, spread}) {
@@ -138,7 +137,7 @@ void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away,
     case SupportKind::RotationOnly: {
       const double h = 0.55;
       AddPolygon(sketch, Part::Support, {at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, SupportGreen,
-                 width, SupportGreen, 0.15);
+                 width, Tint(SupportGreen, 0.15));
       AddLine(sketch, Part::Support, {at(-h, h), at(h, -h)}, SupportGreen, 0.7 * width);
       AddLine(sketch, Part::Support, {at(-h, 0), at(0, -h)}, SupportGreen, 0.7 * width);
       AddLine(sketch, Part::Support, {at(0, h), at(h, 0)}, SupportGreen, 0.7 * width);

@@ -17,6 +17,12 @@ constexpr Colour MemberBlue{0.1, 0.3, 0.75};
 constexpr Colour SupportGreen{0.05, 0.4, 0.2};
 constexpr Colour White{1, 1, 1};
 
+// colour as a transparent tint of share over white would show, but opaque:
+// shapes of one colour can then be painted together.
+constexpr Colour Tint(Colour c, double share) {
+  return {1 - share * (1 - c.R), 1 - share * (1 - c.G), 1 - share * (1 - c.B)};
+}
+
 // What a panel is drawing into: the scene and the labels it will place at the end.
 struct Sketch {
   Scene& Into;
@@ -25,8 +31,9 @@ struct Sketch {
 
 void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, double width,
              bool dashed = false);
+// A closed outline filled with fill; width 0 draws no outline.
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
-                Colour fill, double opacity);
+                Colour fill);
 void AddCircle(Sketch& sketch, Part of, Point centre, double radius, Colour line, double width,
                Colour fill);
 // A straight arrow from tail to tip with a filled head of length head.
