@@ -6,25 +6,30 @@
 
 namespace kestrel {
 
-void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, double width,
-             bool dashed) {
+namespace {
+
+Shape Outline(Part of, std::vector<Point> points, Colour line, double width) {
   Shape shape;
   shape.Of = of;
   shape.Points = std::move(points);
-  shape.Line = colour;
+  shape.Line = line;
   shape.Width = width;
+  return shape;
+}
+
+}  // namespace
+
+void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, double width,
+             bool dashed) {
+  Shape shape = Outline(of, std::move(points), colour, width);
   shape.Dashed = dashed;
   sketch.Into.Shapes.push_back(std::move(shape));
 }
 
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
                 Colour fill) {
-  Shape shape;
-  shape.Of = of;
-  shape.Points = std::move(points);
+  Shape shape = Outline(of, std::move(points), line, width);
   shape.Closed = true;
-  shape.Line = line;
-  shape.Width = width;
   shape.Filled = true;
   shape.Fill = fill;
   sketch.Into.Shapes.push_back(std::move(shape));
@@ -32,13 +37,9 @@ void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line,
 
 void AddCircle(Sketch& sketch, Part of, Point centre, double radius, Colour line, double width,
                Colour fill) {
-  Shape shape;
-  shape.Of = of;
-  shape.Points = {centre};
+  Shape shape = Outline(of, {centre}, line, width);
   shape.Radius = radius;
   shape.Closed = true;
-  shape.Line = line;
-  shape.Width = width;
   shape.Filled = true;
   shape.Fill = fill;
   sketch.Into.Shapes.push_back(std::move(shape));

@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "report/report_pages.h"
 #include "support/picture_checks.h"
+#include "support/picture_frames.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -29,27 +30,6 @@ namespace fs = std::filesystem;
 using namespace kestrel::frames;
 using testing::FileContents;
 using testing::ToolRun;
-
-// A portal with loads of every kind, the beam pinned at end 2.
-FrameModel Portal() {
-  FrameModel frame = NewFrame(4, 3, 29000);
-  frame.Project.ProjectName = "Warehouse portal";
-  frame.Project.ProjectCode = "P-7";
-  frame.Project.DesignerName = Cp("Müller");
-  frame.Project.FrameDesignation = "Portal B";
-  SetJoint(frame, 1, 0, 0, Fixed);
-  SetJoint(frame, 2, 0, 12, Free, {10, 0, 0});
-  SetJoint(frame, 3, 20, 12, Free, {0, -5, 7.5f});
-  SetJoint(frame, 4, 20, 0, Pinned);
-  SetMember(frame, 1, 1, 2, 300, 12);
-  SetMember(frame, 2, 2, 3, 500, 15, false, true);
-  SetMember(frame, 3, 3, 4, 300, 12);
-  AddLoad(frame, 1, PointLoad, 4, 6);
-  AddLoad(frame, 2, UniformLoad, -40, 0, 20);
-  AddLoad(frame, 2, PointLoad, -12.5f, 5);
-  AddLoad(frame, 3, AxialLoad, -2, 4);
-  return frame;
-}
 
 // A beam on two rollers: nothing holds it along its axis, so it cannot be
 // calculated, but it can be looked at.
@@ -68,7 +48,7 @@ class PicturesCommandTest : public ::testing::Test {
     for (const char* tool : {"python3", "pdftotext", "pdfinfo"}) {
       ASSERT_TRUE(testing::ToolExists(tool)) << tool << " is missing: run scripts/deps";
     }
-    Write("PORTAL.FRM", FrameFileText(Portal()));
+    Write("PORTAL.FRM", FrameFileText(testing::PicturePortal()));
     Write("MECH.FRM", FrameFileText(Mechanism()));
   }
   std::string Path(const std::string& name) const { return (dir_.Path() / name).string(); }
@@ -113,6 +93,26 @@ TEST_F(PicturesCommandTest, PlotWritesTheFormatOfTheNameGiven) {
   for (const char* shown : {"Frame and loads", "-40 total", "-12.5", "7.5"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   }
+}
+
+TEST_F(PicturesCommandTest, TheResultOptionsAddTheirViews) {
+  const ToolRun run = Kestrel(
+      {"plot", "PORTAL.FRM", "-o", "A.pdf", "--axial", "--moment", "--deformed", "--shear"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  const std::string text = testing::PdfText(Path("A.pdf"));
+  std::size_t at = 0;
+  for (const char* title :
+       {"Frame and loads", "Deflected shape (displacements × ",
+        "Bending moments (drawn on the tension side)", "Shear forces", "Axial forces"}) {
+    const std::size_t found = text.find(title, at);
+    EXPECT_NE(found, std::string::npos) << title << " in order in\n" << text;
+    if (found != std::string::npos) at = found;
+  }
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "-o", "M.pdf", "--moment"}).Status, StatusSuccess);
+  const std::string moments = testing::PdfText(Path("M.pdf"));
+  EXPECT_NE(moments.find("Bending moments"), std::string::npos);
+  EXPECT_EQ(moments.find("Shear forces"), std::string::npos);
+  EXPECT_EQ(moments.find("Deflected shape"), std::string::npos);
 }
 
 TEST_F(PicturesCommandTest, AFrameThatCannotBeCalculatedStillDrawsButHasNoResults) {
@@ -197,8 +197,13 @@ TEST_F(PicturesCommandTest, ThePdfReportIsThePrintedReportAndItsDrawings) {
   }
   EXPECT_NE(testing::Squeezed(last).find("Page " + std::to_string(2 + textPages + 5)),
             std::string::npos);
-  EXPECT_NE(testing::PdfText(Path("R.pdf"), textPages + 1).find("Drawings continue on next page"),
-            std::string::npos);
+  const char* drawings[] = {"Frame and loads", "Deflected shape", "Bending moments", "Shear forces",
+                            "Axial forces"};
+  for (int i = 0; i < 5; ++i) {
+    const std::string page = testing::PdfText(Path("R.pdf"), textPages + 1 + i);
+    EXPECT_NE(page.find(drawings[i]), std::string::npos) << page;
+    EXPECT_EQ(page.find("Drawings continue on next page") != std::string::npos, i < 4) << page;
+  }
 
   // US Letter on request; any other extension keeps the printer's bytes.
   EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "L.PDF", "--paper", "letter"}).Status,

@@ -14,38 +14,16 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "bench/frame_builders.h"
 #include "support/picture_checks.h"
+#include "support/picture_frames.h"
 #include "support/test_files.h"
 
 namespace kestrel {
 namespace {
 
-using namespace kestrel::frames;
 using testing::Compare;
 using testing::DecodePng;
 using testing::RunTool;
-
-// A portal 20 wide and 12 high: fixed at joint 1, pinned at joint 4, a sway
-// load, a joint load and moment, every kind of member load, the beam pinned at
-// its end 2.
-FrameModel Portal() {
-  FrameModel frame = NewFrame(4, 3, 29000);
-  SetJoint(frame, 1, 0, 0, Fixed);
-  SetJoint(frame, 2, 0, 12, Free, {10, 0, 0});
-  SetJoint(frame, 3, 20, 12, Free, {0, -5, 7.5f});
-  SetJoint(frame, 4, 20, 0, Pinned);
-  SetMember(frame, 1, 1, 2, 300, 12);
-  SetMember(frame, 2, 2, 3, 500, 15, false, true);
-  SetMember(frame, 3, 3, 4, 300, 12);
-  AddLoad(frame, 1, PointLoad, 4, 6);
-  AddLoad(frame, 2, UniformLoad, -40, 0, 20);
-  AddLoad(frame, 2, PointLoad, -12.5f, 5);
-  AddLoad(frame, 2, IncreasingToEnd2, -3, 10, 10);
-  AddLoad(frame, 3, AxialLoad, -2, 4);
-  AddLoad(frame, 3, IncreasingToEnd1, 1.5f, 2, 8);
-  return frame;
-}
 
 class PicturesTest : public ::testing::Test {
  protected:
@@ -76,7 +54,7 @@ TEST(PictureFormatOf, FollowsTheExtensionInAnyCase) {
 }
 
 TEST_F(PicturesTest, EachFormatHasItsSignatureAndTheSvgIsWellFormed) {
-  const FrameModel frame = Portal();
+  const FrameModel frame = testing::PicturePortal();
   const std::string svg = DrawFramePicture(frame, {FrameView::Loads}, PictureFormat::Svg);
   const std::string pdf = DrawFramePicture(frame, {FrameView::Loads}, PictureFormat::Pdf);
   const std::string png = DrawFramePicture(frame, {FrameView::Loads}, PictureFormat::Png);
@@ -91,7 +69,7 @@ TEST_F(PicturesTest, EachFormatHasItsSignatureAndTheSvgIsWellFormed) {
 // The SVG as rsvg draws it is the picture cairo draws as PNG: the SVG holds
 // the whole drawing, and the PDF of the same drawing says in words what it holds.
 TEST_F(PicturesTest, TheSvgDrawsAsThePngAndThePdfTextNamesWhatIsOnIt) {
-  const FrameModel frame = Portal();
+  const FrameModel frame = testing::PicturePortal();
   const std::vector<FrameView> views = {FrameView::Loads};
   const testing::Picture ours = DecodePng(DrawFramePicture(frame, views, PictureFormat::Png));
   ASSERT_GT(ours.Width, 0);
@@ -183,7 +161,7 @@ const std::vector<FrameView> AllViews = {FrameView::Loads, FrameView::Deformed, 
                                          FrameView::Shear, FrameView::Axial};
 
 TEST_F(PicturesTest, ThePortalIsDrawnAsWhenItWasCheckedByEye) {
-  FrameModel frame = Portal();
+  FrameModel frame = testing::PicturePortal();
   ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
   const Scene scene = FramePicture(frame, AllViews);
   const std::string text = SceneText(scene);
