@@ -6,75 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/decimal.h"
 #include "core/errors.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
-
-// A positive number as its significant digits: value = 0.Digits * 10^Exponent,
-// so Exponent is the count of digits before the decimal point (0.05 has -1).
-// No leading or trailing zero digits; an empty Digits stands for zero.
-struct Decimal {
-  std::string Digits;
-  int Exponent = 0;
-};
-
-void StripTrailingZeros(Decimal& number) {
-  const auto last = number.Digits.find_last_not_of('0');
-  number.Digits.erase(last == std::string::npos ? 0 : last + 1);
-}
-
-// The exact decimal expansion of a positive finite number. A double is m * 2^k,
-// so its expansion ends after -k decimals; printing that many decimals leaves
-// nothing for printf to round.
-Decimal ExactDecimal(double magnitude) {
-  int binaryExponent = 0;
-  std::frexp(magnitude, &binaryExponent);
-  const int decimals = std::max(0, 53 - binaryExponent);
-  // The longest expansion: 309 whole digits, or "0." and 1127 decimals.
-  std::string text(1200, '\0');
-  const int size = std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
-  text.resize(static_cast<std::size_t>(std::clamp(size, 0, static_cast<int>(text.size()) - 1)));
-
-  const auto point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  std::string digits = whole;
-  if (point != std::string::npos) digits += text.substr(point + 1);
-  const auto first = digits.find_first_not_of('0');
-  Decimal number;
-  if (first == std::string::npos) return number;
-  number.Digits = digits.substr(first);
-  number.Exponent = static_cast<int>(whole.size()) - static_cast<int>(first);
-  StripTrailingZeros(number);
-  return number;
-}
-
-// Keeps the first keep digits, rounding half away from zero: the first dropped
-// digit alone decides, since the digits are exact. keep may be 0 or negative.
-void RoundDigits(Decimal& number, int keep) {
-  if (static_cast<int>(number.Digits.size()) <= keep) return;
-  if (keep < 0) {
-    number.Digits.clear();
-    return;
-  }
-  const bool up = number.Digits[static_cast<std::size_t>(keep)] >= '5';
-  number.Digits.resize(static_cast<std::size_t>(keep));
-  if (up) {
-    int i = keep - 1;
-    while (i >= 0 && number.Digits[static_cast<std::size_t>(i)] == '9') {
-      number.Digits[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i >= 0) {
-      ++number.Digits[static_cast<std::size_t>(i)];
-    } else {
-      number.Digits.insert(0, 1, '1');
-      ++number.Exponent;
-    }
-  }
-  StripTrailingZeros(number);
-}
 
 std::string Zeros(int count) {
   return std::string(static_cast<std::size_t>(std::max(0, count)), '0');
