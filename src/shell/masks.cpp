@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,27 +12,37 @@
 namespace kestrel {
 namespace {
 
-std::string Zeros(int count) {
-  return std::string(static_cast<std::size_t>(std::max(0, count)), '0');
-}
-
-// Plain positional text of a rounded number: no "0" before the point.
-std::string PositionalText(const Decimal& number) {
-  const int n = static_cast<int>(number.Digits.size());
+// Appends the plain positional text of a rounded number: no "0" before the point.
+void AppendPositional(std::string& text, const Decimal& number) {
+  const auto n = number.Digits.size();
   const int e = number.Exponent;
-  if (e >= n) return number.Digits + Zeros(e - n);
-  if (e <= 0) return "." + Zeros(-e) + number.Digits;
-  return number.Digits.substr(0, static_cast<std::size_t>(e)) + "." +
-         number.Digits.substr(static_cast<std::size_t>(e));
+  if (e >= static_cast<int>(n)) {
+    text += number.Digits;
+    text.append(static_cast<std::size_t>(e) - n, '0');
+  } else if (e <= 0) {
+    text += '.';
+    text.append(static_cast<std::size_t>(-e), '0');
+    text += number.Digits;
+  } else {
+    text.append(number.Digits, 0, static_cast<std::size_t>(e));
+    text += '.';
+    text.append(number.Digits, static_cast<std::size_t>(e));
+  }
 }
 
-std::string ExponentText(const Decimal& number) {
-  std::string text(1, number.Digits[0]);
-  if (number.Digits.size() > 1) text += "." + number.Digits.substr(1);
+// Appends d.dddE-xx: the first digit, the others after a point, and the power
+// of ten of the first digit with its sign and at least two digits.
+void AppendExponent(std::string& text, const Decimal& number) {
+  text += number.Digits[0];
+  if (number.Digits.size() > 1) {
+    text += '.';
+    text.append(number.Digits, 1);
+  }
   const int power = number.Exponent - 1;
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
-  return text + exponent;
+  text += power < 0 ? "E-" : "E+";
+  const int size = static_cast<int>(text.size());
+  text += std::to_string(std::abs(power));
+  if (static_cast<int>(text.size()) - size < 2) text.insert(static_cast<std::size_t>(size), 1, '0');
 }
 
 std::string NonFiniteText(double x) {
@@ -46,11 +55,12 @@ std::string NonFiniteText(double x) {
 std::string FittedText(float x, int significant, int width) {
   Decimal number = ExactDecimal(std::fabs(static_cast<double>(x)));
   RoundDigits(number, significant);
-  const std::string sign = x < 0 ? "-" : "";
-  const std::string positional = sign + PositionalText(number);
-  if (static_cast<int>(positional.size()) <= width) return positional;
-  const std::string exponent = sign + ExponentText(number);
-  if (static_cast<int>(exponent.size()) <= width) return exponent;
+  std::string text = x < 0 ? "-" : "";
+  AppendPositional(text, number);
+  if (static_cast<int>(text.size()) <= width) return text;
+  text.resize(x < 0 ? 1 : 0);
+  AppendExponent(text, number);
+  if (static_cast<int>(text.size()) <= width) return text;
   return {};
 }
 
@@ -97,36 +107,131 @@ int BackslashFieldWidth(std::string_view mask, std::size_t i) {
   return static_cast<int>(j - i + 1);
 }
 
-std::string FormatNumber(const NumericField& field, double value) {
-  if (!std::isfinite(value)) return "%" + NonFiniteText(value);
-  Decimal number = ExactDecimal(std::fabs(value));
-  RoundDigits(number, number.Exponent + field.Decimals);
-
-  std::string whole;
-  if (number.Exponent > 0 && !number.Digits.empty()) {
-    const int n = static_cast<int>(number.Digits.size());
-    whole = number.Digits.substr(0, static_cast<std::size_t>(std::min(n, number.Exponent))) +
-            Zeros(number.Exponent - n);
-  }
-  if (whole.empty()) whole = "0";
-  std::string text = whole;
-  if (field.HasPoint) {
-    std::string decimals;
-    for (int place = 1; place <= field.Decimals; ++place) {
-      const int index = number.Exponent + place - 1;
-      const bool inside = index >= 0 && index < static_cast<int>(number.Digits.size());
-      decimals += inside ? number.Digits[static_cast<std::size_t>(index)] : '0';
-    }
-    text += "." + decimals;
-  }
-  // The sign is that of the value before rounding, so -0.001 in "#.##" is -0.00.
+// The sign a numeric field writes for value: that of the value before
+// rounding, so -0.001 in "#.##" is -0.00; "+" only in a field that asks for it.
+void AppendSign(std::string& text, const NumericField& field, double value) {
   if (value < 0) {
-    text.insert(0, 1, '-');
+    text += '-';
   } else if (field.Plus) {
-    text.insert(0, 1, '+');
+    text += '+';
   }
-  if (static_cast<int>(text.size()) > field.Width) return "%" + text;
-  return std::string(static_cast<std::size_t>(field.Width) - text.size(), ' ') + text;
+}
+
+// The number rounded to the field's decimals, as the field writes it: the
+// whole-number digits ("0" when there are none), then the point and every
+// decimal, trailing zeros included.
+void AppendFixed(std::string& text, const Decimal& number, const NumericField& field) {
+  const int n = static_cast<int>(number.Digits.size());
+  if (number.Exponent > 0 && n > 0) {
+    text.append(number.Digits, 0, static_cast<std::size_t>(std::min(n, number.Exponent)));
+    text.append(static_cast<std::size_t>(std::max(0, number.Exponent - n)), '0');
+  } else {
+    text += '0';
+  }
+  if (!field.HasPoint) return;
+  text += '.';
+  for (int place = 1; place <= field.Decimals; ++place) {
+    const int index = number.Exponent + place - 1;
+    text += index >= 0 && index < n ? number.Digits[static_cast<std::size_t>(index)] : '0';
+  }
+}
+
+// A field with decimals whose rounded value keeps fewer than two significant
+// digits (0.01 or 0.00 in "#.##") shows a non-zero value in exponent form.
+bool LosesDigits(const NumericField& field, const Decimal& rounded) {
+  if (field.Decimals == 0) return false;
+  return rounded.Digits.empty() || rounded.Exponent + field.Decimals < 2;
+}
+
+// The value in exponent form with as many significant digits (at most 7) as
+// fit the field with its sign, or empty when not even one digit fits.
+std::string ExponentField(const NumericField& field, double value, const Decimal& exact) {
+  for (int significant = 7; significant >= 1; --significant) {
+    Decimal number = exact;
+    RoundDigits(number, significant);
+    std::string text;
+    AppendSign(text, field, value);
+    AppendExponent(text, number);
+    if (static_cast<int>(text.size()) <= field.Width) return text;
+  }
+  return {};
+}
+
+// The text right-justified in width columns, or "%" and the text when it is
+// too wide.
+std::string Justified(const std::string& text, int width) {
+  const auto size = text.size();
+  std::string out;
+  if (static_cast<int>(size) > width) {
+    out.reserve(size + 1);
+    out += '%';
+  } else {
+    out.reserve(static_cast<std::size_t>(width));
+    out.append(static_cast<std::size_t>(width) - size, ' ');
+  }
+  out += text;
+  return out;
+}
+
+// How a field with decimals shows a value that would keep fewer than two
+// significant digits: as the fixed decimals give it, or in exponent form.
+enum class SmallValues { Fixed, Exponent };
+
+std::string FormatNumber(const NumericField& field, double value, SmallValues small) {
+  std::string text;
+  if (!std::isfinite(value)) {
+    text = NonFiniteText(value);
+    return Justified(text, 0);
+  }
+  const Decimal exact = ExactDecimal(std::fabs(value));
+  Decimal number = exact;
+  RoundDigits(number, number.Exponent + field.Decimals);
+  if (small == SmallValues::Exponent && value != 0 && LosesDigits(field, number)) {
+    text = ExponentField(field, value, exact);
+    if (!text.empty()) return Justified(text, field.Width);
+  }
+  AppendSign(text, field, value);
+  AppendFixed(text, number, field);
+  return Justified(text, field.Width);
+}
+
+std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values,
+                       SmallValues small) {
+  std::string out;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < mask.size();) {
+    const char c = mask[i];
+    if (c == '_') {
+      if (i + 1 < mask.size()) out += mask[i + 1];
+      i += 2;
+      continue;
+    }
+    const int textWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
+    const bool numeric = IsNumericStart(mask, i);
+    if (textWidth == 0 && !numeric) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A field: the line ends before a field that has no value left.
+    if (value == values.end()) break;
+    if (numeric) {
+      const NumericField field = ReadNumericField(mask, i);
+      const auto* number = std::get_if<double>(&value->Value);
+      if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
+      out += FormatNumber(field, *number, small);
+    } else {
+      const auto* text = std::get_if<std::string>(&value->Value);
+      if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
+      // "!" is one column wide: the first character, or a blank for an empty text.
+      out += PadRight(*text, static_cast<std::size_t>(textWidth));
+      i += static_cast<std::size_t>(textWidth);
+    }
+    ++value;
+  }
+  // More values than fields: a value the line cannot show is a caller's mistake.
+  if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
+  return out;
 }
 
 }  // namespace
@@ -139,8 +244,13 @@ std::string NumberText(float x) {
   const int n = static_cast<int>(number.Digits.size());
   const int e = number.Exponent;
   const bool positional = e >= n ? e <= 7 : n - e <= 7;
-  const std::string text = positional ? PositionalText(number) : ExponentText(number);
-  return x < 0 ? "-" + text : text;
+  std::string text = x < 0 ? "-" : "";
+  if (positional) {
+    AppendPositional(text, number);
+  } else {
+    AppendExponent(text, number);
+  }
+  return text;
 }
 
 std::string RightNumber(float x, int width) {
@@ -164,41 +274,11 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  std::string out;
-  auto value = values.begin();
-  for (std::size_t i = 0; i < mask.size();) {
-    const char c = mask[i];
-    if (c == '_') {
-      if (i + 1 < mask.size()) out += mask[i + 1];
-      i += 2;
-      continue;
-    }
-    const int textWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
-    const bool numeric = IsNumericStart(mask, i);
-    if (textWidth == 0 && !numeric) {
-      out += c;
-      ++i;
-      continue;
-    }
-    // A field: the line ends before a field that has no value left.
-    if (value == values.end()) break;
-    if (numeric) {
-      const NumericField field = ReadNumericField(mask, i);
-      const auto* number = std::get_if<double>(&value->Value);
-      if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      out += FormatNumber(field, *number);
-    } else {
-      const auto* text = std::get_if<std::string>(&value->Value);
-      if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      // "!" is one column wide: the first character, or a blank for an empty text.
-      out += PadRight(*text, static_cast<std::size_t>(textWidth));
-      i += static_cast<std::size_t>(textWidth);
-    }
-    ++value;
-  }
-  // More values than fields: a value the line cannot show is a caller's mistake.
-  if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
-  return out;
+  return FormatLine(mask, values, SmallValues::Fixed);
+}
+
+std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, SmallValues::Exponent);
 }
 
 }  // namespace kestrel
