@@ -42,10 +42,23 @@ void SetPerNumber(benchmark::State& state, double numbersPerIteration) {
       benchmark::Counter(numbers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Arg: the value class. 0 results of ordinary size (1E-3 to 1E+3) in a result
-// field, 1 small results (1E-7 to 1E-3, the rotations of a building in kN and
-// m), 2 inputs (1E-1 to 1E+3) in an input field, 3 values too large for the
-// field ("%" form).
+// Formats the values in turn, one text per iteration.
+template <typename Format>
+void EachValue(benchmark::State& state, const std::vector<float>& values, const Format& format) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = format(values[i]);
+    benchmark::DoNotOptimize(text.data());
+    i = (i + 1) % PoolSize;
+  }
+  SetPerNumber(state, 1);
+}
+
+// One field of a table row (FormatRowMask, as the tables write them). Arg: the
+// value class. 0 results of ordinary size (1E-3 to 1E+3) in a result field, 1
+// small results (1E-7 to 1E-3, such as the rotations of a building in kN and
+// m, written in exponent form), 2 inputs (1E-1 to 1E+3) in an input field, 3
+// values too large for the field ("%" form).
 void MaskField(benchmark::State& state) {
   struct Kind {
     std::string_view Mask;
@@ -56,36 +69,16 @@ void MaskField(benchmark::State& state) {
                         {"#####.##", -1, 3},
                         {"#####.##", 5, 7}};
   const Kind& kind = kinds[state.range(0)];
-  const std::vector<float> values = LogUniform(kind.Low, kind.High, 1);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string text = FormatMask(kind.Mask, {values[i]});
-    benchmark::DoNotOptimize(text.data());
-    i = (i + 1) % PoolSize;
-  }
-  SetPerNumber(state, 1);
+  EachValue(state, LogUniform(kind.Low, kind.High, 1),
+            [&kind](float x) { return FormatRowMask(kind.Mask, {x}); });
 }
 
 void NumberTextOf(benchmark::State& state) {
-  const std::vector<float> values = LogUniform(-6, 8, 2);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string text = NumberText(values[i]);
-    benchmark::DoNotOptimize(text.data());
-    i = (i + 1) % PoolSize;
-  }
-  SetPerNumber(state, 1);
+  EachValue(state, LogUniform(-6, 8, 2), [](float x) { return NumberText(x); });
 }
 
 void FittedNumberOf(benchmark::State& state) {
-  const std::vector<float> values = LogUniform(-6, 8, 3);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string text = FittedNumber(values[i], 8);
-    benchmark::DoNotOptimize(text.data());
-    i = (i + 1) % PoolSize;
-  }
-  SetPerNumber(state, 1);
+  EachValue(state, LogUniform(-6, 8, 3), [](float x) { return FittedNumber(x, 8); });
 }
 
 const FrameModel& AnalysedBuilding() {

@@ -2,6 +2,8 @@
 // rounding engine behind the masks' number text and the frame file's numbers.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestrel {
@@ -25,5 +27,28 @@ Decimal ExactDecimal(double magnitude);
 // may be 0 (the number rounds to 0 or to one unit of the next digit up) or
 // negative (the number becomes zero).
 void RoundDigits(Decimal& number, int keep);
+
+// ---- the fast path: the same roundings without the full expansion
+
+// magnitude x 10^power, exactly: its whole part and whether what is left is one
+// half or more, so that Whole + HalfOrMore is the value rounded half away from
+// zero at the power's decimal place.
+struct ScaledValue {
+  std::uint64_t Whole = 0;
+  bool HalfOrMore = false;
+};
+
+// The scaled value of a positive finite number (or zero), computed in 128-bit
+// integers; nothing where they do not hold it: a whole part of 10^19 or more, a
+// power outside -38..27, or a double beyond 2^128 scaled down. The caller then
+// rounds the exact expansion.
+std::optional<ScaledValue> ScaledByPowerOfTen(double magnitude, int power);
+
+// The positive finite number rounded to 1..19 significant digits, half away
+// from zero on its exact value: the Decimal that ExactDecimal and RoundDigits
+// give, computed through ScaledByPowerOfTen where it can (for 7 digits from
+// about 1E-20 to 3E+38, for 16 from 1E-11) and through the exact expansion
+// elsewhere.
+Decimal RoundedSignificant(double magnitude, int significant);
 
 }  // namespace kestrel

@@ -15,40 +15,6 @@
 namespace kestrel {
 namespace {
 
-// ---------------------------------------------------------------- number text
-
-// The mantissa digits and exponent of to_chars' scientific text "d.ddde+x".
-Decimal SplitScientific(std::string_view text) {
-  Decimal d;
-  const auto e = text.find('e');
-  for (char c : text.substr(0, e)) {
-    if (c != '.') d.Digits += c;
-  }
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                  d.Exponent);
-  ++d.Exponent;  // digits before the point: one more than the power of the first
-  return d;
-}
-
-std::string Scientific(double magnitude, int precision) {
-  char text[40];
-  const auto result =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, precision);
-  return std::string(text, result.ptr);
-}
-
-// 16 significant digits of a positive finite value, its 17th digit of 5 or more
-// rounding up. to_chars rounds correctly but takes an exact tie to even, so a
-// value whose 17th digit may be a tie is rounded on its exact expansion.
-Decimal SixteenDigits(double magnitude) {
-  if (Scientific(magnitude, 16)[17] == '5') {
-    Decimal exact = ExactDecimal(magnitude);
-    RoundDigits(exact, 16);
-    return exact;
-  }
-  return SplitScientific(Scientific(magnitude, 15));
-}
-
 // ---------------------------------------------------------------- writing
 
 class RecordWriter {
@@ -365,8 +331,8 @@ std::string FrameFileNumber(double value) {
     RaiseError(ErrOverflow, LocSaveNotFinite, "a value is not a finite number");
   }
   if (value == 0) return "0";
-  Decimal d = SixteenDigits(std::fabs(value));
-  d.Digits.erase(d.Digits.find_last_not_of('0') + 1);
+  // 16 significant digits of the exact value, a 17th digit of 5 or more rounding up.
+  const Decimal d = RoundedSignificant(std::fabs(value), 16);
   const int n = static_cast<int>(d.Digits.size());
   const int e = d.Exponent - 1;  // the power of ten of the first digit
   std::string text = value < 0 ? "-" : "";

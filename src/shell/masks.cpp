@@ -1,8 +1,12 @@
 #include "shell/masks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/decimal.h"
@@ -53,8 +57,7 @@ std::string NonFiniteText(double x) {
 // The number rounded to significant digits and written in the shortest
 // positional or exponent form that fits width, or empty if none fits.
 std::string FittedText(float x, int significant, int width) {
-  Decimal number = ExactDecimal(std::fabs(static_cast<double>(x)));
-  RoundDigits(number, significant);
+  const Decimal number = RoundedSignificant(std::fabs(static_cast<double>(x)), significant);
   std::string text = x < 0 ? "-" : "";
   AppendPositional(text, number);
   if (static_cast<int>(text.size()) <= width) return text;
@@ -145,59 +148,115 @@ bool LosesDigits(const NumericField& field, const Decimal& rounded) {
 
 // The value in exponent form with as many significant digits (at most 7) as
 // fit the field with its sign, or empty when not even one digit fits.
-std::string ExponentField(const NumericField& field, double value, const Decimal& exact) {
+// round(n) gives the magnitude rounded to n significant digits.
+template <typename Round>
+std::string ExponentField(const NumericField& field, double value, const Round& round) {
   for (int significant = 7; significant >= 1; --significant) {
-    Decimal number = exact;
-    RoundDigits(number, significant);
     std::string text;
     AppendSign(text, field, value);
-    AppendExponent(text, number);
+    AppendExponent(text, round(significant));
     if (static_cast<int>(text.size()) <= field.Width) return text;
   }
   return {};
 }
 
-// The text right-justified in width columns, or "%" and the text when it is
-// too wide.
-std::string Justified(const std::string& text, int width) {
-  const auto size = text.size();
-  std::string out;
-  if (static_cast<int>(size) > width) {
-    out.reserve(size + 1);
-    out += '%';
+// Appends text right-justified in width columns, or "%" and the text when it
+// is too wide.
+void AppendJustified(std::string& line, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) > width) {
+    line += '%';
   } else {
-    out.reserve(static_cast<std::size_t>(width));
-    out.append(static_cast<std::size_t>(width) - size, ' ');
+    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
   }
-  out += text;
-  return out;
+  line += text;
 }
 
 // How a field with decimals shows a value that would keep fewer than two
 // significant digits: as the fixed decimals give it, or in exponent form.
 enum class SmallValues { Fixed, Exponent };
 
-std::string FormatNumber(const NumericField& field, double value, SmallValues small) {
+// The reference: the value rounded on its full exact decimal expansion.
+void AppendExactNumber(std::string& line, const NumericField& field, double value,
+                       SmallValues small) {
   std::string text;
   if (!std::isfinite(value)) {
-    text = NonFiniteText(value);
-    return Justified(text, 0);
+    AppendJustified(line, NonFiniteText(value), 0);
+    return;
   }
   const Decimal exact = ExactDecimal(std::fabs(value));
   Decimal number = exact;
   RoundDigits(number, number.Exponent + field.Decimals);
   if (small == SmallValues::Exponent && value != 0 && LosesDigits(field, number)) {
-    text = ExponentField(field, value, exact);
-    if (!text.empty()) return Justified(text, field.Width);
+    text = ExponentField(field, value, [&exact](int significant) {
+      Decimal rounded = exact;
+      RoundDigits(rounded, significant);
+      return rounded;
+    });
+    if (!text.empty()) {
+      AppendJustified(line, text, field.Width);
+      return;
+    }
   }
   AppendSign(text, field, value);
   AppendFixed(text, number, field);
-  return Justified(text, field.Width);
+  AppendJustified(line, text, field.Width);
+}
+
+// The same text as AppendExactNumber, rounded at the field's decimals
+// directly: the magnitude times 10^decimals, rounded half away from zero, is
+// the field's digits. Values beyond that integer rounding (a whole part of 19
+// digits or more) take the exact path.
+void AppendNumber(std::string& line, const NumericField& field, double value, SmallValues small) {
+  const double magnitude = std::fabs(value);
+  const auto scaled = std::isfinite(value) ? ScaledByPowerOfTen(magnitude, field.Decimals)
+                                           : std::optional<ScaledValue>();
+  if (!scaled) {
+    AppendExactNumber(line, field, value, small);
+    return;
+  }
+  const std::uint64_t rounded = scaled->Whole + (scaled->HalfOrMore ? 1 : 0);
+  // Fewer than two significant digits: the rounded digits are 0 to 9.
+  if (small == SmallValues::Exponent && value != 0 && field.Decimals > 0 && rounded < 10) {
+    const std::string text = ExponentField(field, value, [magnitude](int significant) {
+      return RoundedSignificant(magnitude, significant);
+    });
+    if (!text.empty()) {
+      AppendJustified(line, text, field.Width);
+      return;
+    }
+  }
+  char digits[24];
+  const int count =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
+  const int decimals = field.Decimals;
+  const int whole = count - decimals;  // digits before the point; none when 0 or less
+  char text[64];                       // sign, 19 digits, point and at most 27 decimals
+  int size = 0;
+  if (value < 0) {
+    text[size++] = '-';
+  } else if (field.Plus) {
+    text[size++] = '+';
+  }
+  if (whole > 0) {
+    std::memcpy(text + size, digits, static_cast<std::size_t>(whole));
+    size += whole;
+  } else {
+    text[size++] = '0';
+  }
+  if (field.HasPoint) {
+    text[size++] = '.';
+    for (int place = count; place < decimals; ++place) text[size++] = '0';
+    const int first = std::max(0, whole);
+    std::memcpy(text + size, digits + first, static_cast<std::size_t>(count - first));
+    size += count - first;
+  }
+  AppendJustified(line, std::string_view(text, static_cast<std::size_t>(size)), field.Width);
 }
 
 std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values,
-                       SmallValues small) {
+                       SmallValues small, bool exact) {
   std::string out;
+  out.reserve(mask.size());
   auto value = values.begin();
   for (std::size_t i = 0; i < mask.size();) {
     const char c = mask[i];
@@ -219,7 +278,11 @@ std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> v
       const NumericField field = ReadNumericField(mask, i);
       const auto* number = std::get_if<double>(&value->Value);
       if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      out += FormatNumber(field, *number, small);
+      if (exact) {
+        AppendExactNumber(out, field, *number, small);
+      } else {
+        AppendNumber(out, field, *number, small);
+      }
     } else {
       const auto* text = std::get_if<std::string>(&value->Value);
       if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
@@ -239,8 +302,7 @@ std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> v
 std::string NumberText(float x) {
   if (x == 0) return "0";
   if (!std::isfinite(x)) return NonFiniteText(static_cast<double>(x));
-  Decimal number = ExactDecimal(std::fabs(static_cast<double>(x)));
-  RoundDigits(number, 7);
+  const Decimal number = RoundedSignificant(std::fabs(static_cast<double>(x)), 7);
   const int n = static_cast<int>(number.Digits.size());
   const int e = number.Exponent;
   const bool positional = e >= n ? e <= 7 : n - e <= 7;
@@ -274,11 +336,19 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Fixed);
+  return FormatLine(mask, values, SmallValues::Fixed, false);
 }
 
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Exponent);
+  return FormatLine(mask, values, SmallValues::Exponent, false);
+}
+
+std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, SmallValues::Fixed, true);
+}
+
+std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, SmallValues::Exponent, true);
 }
 
 }  // namespace kestrel

@@ -62,6 +62,12 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
 // form keep the fixed text; a value too wide for its field keeps the "%" form.
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
+// The reference of FormatMask and FormatRowMask: the same lines, every number
+// rounded on its full exact decimal expansion. The two above round at the
+// field's decimals directly and give the same text for every value.
+std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
+std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
+
 // Row masks of the results and the report.
 constexpr std::string_view DisplacementMask =
     "###   +########.####  +########.####  +########.####";
