@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -110,6 +111,42 @@ int BackslashFieldWidth(std::string_view mask, std::size_t i) {
   return static_cast<int>(j - i + 1);
 }
 
+// One piece of a mask: a literal (an "_" and the character after it stand for
+// that character alone, or nothing at the end of the mask), a numeric field or
+// a text field.
+struct MaskPiece {
+  enum class Kinds { Literal, Number, Text };
+  Kinds Kind = Kinds::Literal;
+  std::string_view Literal;
+  NumericField Number;
+  int TextWidth = 0;
+};
+
+// The piece that starts at i; i is left just after it.
+MaskPiece NextPiece(std::string_view mask, std::size_t& i) {
+  MaskPiece piece;
+  const char c = mask[i];
+  if (c == '_') {
+    piece.Literal = mask.substr(i + 1, 1);
+    i += 2;
+    return piece;
+  }
+  if (IsNumericStart(mask, i)) {
+    piece.Kind = MaskPiece::Kinds::Number;
+    piece.Number = ReadNumericField(mask, i);
+    return piece;
+  }
+  piece.TextWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
+  if (piece.TextWidth > 0) {
+    piece.Kind = MaskPiece::Kinds::Text;
+    i += static_cast<std::size_t>(piece.TextWidth);
+  } else {
+    piece.Literal = mask.substr(i, 1);
+    ++i;
+  }
+  return piece;
+}
+
 // The sign a numeric field writes for value: that of the value before
 // rounding, so -0.001 in "#.##" is -0.00; "+" only in a field that asks for it.
 void AppendSign(std::string& text, const NumericField& field, double value) {
@@ -171,13 +208,35 @@ void AppendJustified(std::string& line, std::string_view text, int width) {
   line += text;
 }
 
-// How a field with decimals shows a value that would keep fewer than two
-// significant digits: as the fixed decimals give it, or in exponent form.
-enum class SmallValues { Fixed, Exponent };
+// Where a field with decimals shows a value that would keep fewer than two
+// significant digits: in exponent form from this magnitude up, otherwise (and
+// always with NoExponentForm) in the fixed decimals.
+constexpr double NoExponentForm = std::numeric_limits<double>::infinity();
 
-// The reference: the value rounded on its full exact decimal expansion.
+// Results are single precision: a value below 2^-24 of the largest value of
+// its row is beyond that precision (the moment that a solution leaves at a
+// pinned support, 1E-14 beside moments of 10) and keeps the fixed text.
+double ExponentFloor(std::string_view mask, std::initializer_list<MaskValue> values) {
+  double largest = 0;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < mask.size() && value != values.end();) {
+    const MaskPiece piece = NextPiece(mask, i);
+    if (piece.Kind == MaskPiece::Kinds::Literal) continue;
+    const auto* number = std::get_if<double>(&value->Value);
+    if (piece.Kind == MaskPiece::Kinds::Number && piece.Number.Decimals > 0 && number != nullptr &&
+        std::isfinite(*number)) {
+      largest = std::max(largest, std::fabs(*number));
+    }
+    ++value;
+  }
+  return std::ldexp(largest, -24);
+}
+
+// Appends the field's text of value, rounded on its full exact decimal
+// expansion (the reference); a non-zero value of exponentFloor or more that
+// would keep fewer than two significant digits takes the exponent form.
 void AppendExactNumber(std::string& line, const NumericField& field, double value,
-                       SmallValues small) {
+                       double exponentFloor) {
   std::string text;
   if (!std::isfinite(value)) {
     AppendJustified(line, NonFiniteText(value), 0);
@@ -186,7 +245,7 @@ void AppendExactNumber(std::string& line, const NumericField& field, double valu
   const Decimal exact = ExactDecimal(std::fabs(value));
   Decimal number = exact;
   RoundDigits(number, number.Exponent + field.Decimals);
-  if (small == SmallValues::Exponent && value != 0 && LosesDigits(field, number)) {
+  if (value != 0 && std::fabs(value) >= exponentFloor && LosesDigits(field, number)) {
     text = ExponentField(field, value, [&exact](int significant) {
       Decimal rounded = exact;
       RoundDigits(rounded, significant);
@@ -206,17 +265,18 @@ void AppendExactNumber(std::string& line, const NumericField& field, double valu
 // directly: the magnitude times 10^decimals, rounded half away from zero, is
 // the field's digits. Values beyond that integer rounding (a whole part of 19
 // digits or more) take the exact path.
-void AppendNumber(std::string& line, const NumericField& field, double value, SmallValues small) {
+void AppendNumber(std::string& line, const NumericField& field, double value,
+                  double exponentFloor) {
   const double magnitude = std::fabs(value);
   const auto scaled = std::isfinite(value) ? ScaledByPowerOfTen(magnitude, field.Decimals)
                                            : std::optional<ScaledValue>();
   if (!scaled) {
-    AppendExactNumber(line, field, value, small);
+    AppendExactNumber(line, field, value, exponentFloor);
     return;
   }
   const std::uint64_t rounded = scaled->Whole + (scaled->HalfOrMore ? 1 : 0);
   // Fewer than two significant digits: the rounded digits are 0 to 9.
-  if (small == SmallValues::Exponent && value != 0 && field.Decimals > 0 && rounded < 10) {
+  if (value != 0 && magnitude >= exponentFloor && field.Decimals > 0 && rounded < 10) {
     const std::string text = ExponentField(field, value, [magnitude](int significant) {
       return RoundedSignificant(magnitude, significant);
     });
@@ -253,42 +313,34 @@ void AppendNumber(std::string& line, const NumericField& field, double value, Sm
   AppendJustified(line, std::string_view(text, static_cast<std::size_t>(size)), field.Width);
 }
 
+// Formats the line; exponentFloor as for AppendNumber, and exact chooses the
+// reference rounding.
 std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values,
-                       SmallValues small, bool exact) {
+                       double exponentFloor, bool exact) {
   std::string out;
   out.reserve(mask.size());
   auto value = values.begin();
   for (std::size_t i = 0; i < mask.size();) {
-    const char c = mask[i];
-    if (c == '_') {
-      if (i + 1 < mask.size()) out += mask[i + 1];
-      i += 2;
-      continue;
-    }
-    const int textWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
-    const bool numeric = IsNumericStart(mask, i);
-    if (textWidth == 0 && !numeric) {
-      out += c;
-      ++i;
+    const MaskPiece piece = NextPiece(mask, i);
+    if (piece.Kind == MaskPiece::Kinds::Literal) {
+      out += piece.Literal;
       continue;
     }
     // A field: the line ends before a field that has no value left.
     if (value == values.end()) break;
-    if (numeric) {
-      const NumericField field = ReadNumericField(mask, i);
+    if (piece.Kind == MaskPiece::Kinds::Number) {
       const auto* number = std::get_if<double>(&value->Value);
       if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
       if (exact) {
-        AppendExactNumber(out, field, *number, small);
+        AppendExactNumber(out, piece.Number, *number, exponentFloor);
       } else {
-        AppendNumber(out, field, *number, small);
+        AppendNumber(out, piece.Number, *number, exponentFloor);
       }
     } else {
       const auto* text = std::get_if<std::string>(&value->Value);
       if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
       // "!" is one column wide: the first character, or a blank for an empty text.
-      out += PadRight(*text, static_cast<std::size_t>(textWidth));
-      i += static_cast<std::size_t>(textWidth);
+      out += PadRight(*text, static_cast<std::size_t>(piece.TextWidth));
     }
     ++value;
   }
@@ -336,19 +388,19 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Fixed, false);
+  return FormatLine(mask, values, NoExponentForm, false);
 }
 
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Exponent, false);
+  return FormatLine(mask, values, ExponentFloor(mask, values), false);
 }
 
 std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Fixed, true);
+  return FormatLine(mask, values, NoExponentForm, true);
 }
 
 std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, SmallValues::Exponent, true);
+  return FormatLine(mask, values, ExponentFloor(mask, values), true);
 }
 
 }  // namespace kestrel

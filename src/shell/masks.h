@@ -58,8 +58,11 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
 // first non-zero digit to its last decimal: with two decimals 0.0949 ("0.09"),
 // 0.01 and 0.012 ("0.01") keep one and 0.004 ("0.00") none, while 0.0951
 // ("0.10") keeps two and is written as before, like every larger value.
-// Whole-number fields, zero, and a field too narrow for one digit in exponent
-// form keep the fixed text; a value too wide for its field keeps the "%" form.
+// Whole-number fields, zero, a value below 2^-24 of the largest value among
+// the row's fields with decimals (beyond single precision beside it, such as
+// the 1E-14 a solution leaves as the moment at a pinned support), and a field
+// too narrow for one digit in exponent form keep the fixed text; a value too
+// wide for its field keeps the "%" form.
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
 // The reference of FormatMask and FormatRowMask: the same lines, every number

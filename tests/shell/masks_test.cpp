@@ -194,6 +194,23 @@ TEST(FormatRowMaskTest, ValuesShortOfTwoDigitsKeepThemInExponentForm) {
   EXPECT_EQ(FormatMask("+########.####", {3E-5f}), "       +0.0000");
 }
 
+// What a solution leaves where theory has zero (the moment at a pinned
+// support) lies far below the single precision of the values beside it.
+TEST(FormatRowMaskTest, ValuesBelowTheRowsPrecisionKeepTheFixedText) {
+  EXPECT_EQ(FormatRowMask(MomentMask, {3, 7.5f, 1.776357E-14f}),
+            "  3          +7.5000          +0.0000");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, -1.998401E-15f, 2.5f}),
+            "  1          -0.0000          +2.5000");
+  // 2^-24 of the row's largest value is the limit.
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, 1.0, 6E-8}), "  1          +1.0000           +6E-08");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, 1.0, 5.9E-8}), "  1          +1.0000          +0.0000");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, -1000.0, 1E-4}), "  1       -1000.0000           +1E-04");
+  // A row of small values only keeps their digits; the item number, a
+  // whole-number field, does not count.
+  EXPECT_EQ(FormatRowMask(DisplacementMask, {16401, 0, 0, 3E-12}),
+            "%16401          +0.0000         +0.0000          +3E-12");
+}
+
 TEST(FormatRowMaskTest, RowsKeepTheirColumns) {
   const std::string member = FormatRowMask(MemberRowMask, {1, 1, 2, "N", "N", 8.356E-5f, 5.38E-3f});
   EXPECT_EQ(member, "  1   1   2  N N    8.356E-05  5.38E-03");
