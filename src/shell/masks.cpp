@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -45,9 +44,11 @@ void AppendExponent(std::string& text, const Decimal& number) {
   }
   const int power = number.Exponent - 1;
   text += power < 0 ? "E-" : "E+";
-  const int size = static_cast<int>(text.size());
-  text += std::to_string(std::abs(power));
-  if (static_cast<int>(text.size()) - size < 2) text.insert(static_cast<std::size_t>(size), 1, '0');
+  char digits[8];
+  const auto size = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, std::abs(power)).ptr - digits);
+  if (size < 2) text += '0';
+  text.append(digits, size);
 }
 
 std::string NonFiniteText(double x) {
@@ -111,9 +112,9 @@ int BackslashFieldWidth(std::string_view mask, std::size_t i) {
   return static_cast<int>(j - i + 1);
 }
 
-// One piece of a mask: a literal (an "_" and the character after it stand for
-// that character alone, or nothing at the end of the mask), a numeric field or
-// a text field.
+// One piece of a mask: literal characters (an "_" and the character after it
+// stand for that character alone, or nothing at the end of the mask), a numeric
+// field or a text field.
 struct MaskPiece {
   enum class Kinds { Literal, Number, Text };
   Kinds Kind = Kinds::Literal;
@@ -140,10 +141,16 @@ MaskPiece NextPiece(std::string_view mask, std::size_t& i) {
   if (piece.TextWidth > 0) {
     piece.Kind = MaskPiece::Kinds::Text;
     i += static_cast<std::size_t>(piece.TextWidth);
-  } else {
-    piece.Literal = mask.substr(i, 1);
-    ++i;
+    return piece;
   }
+  // A run of literal characters, up to the next one that may start a piece.
+  std::size_t end = i + 1;
+  while (end < mask.size() &&
+         std::string_view("_#+!\\").find(mask[end]) == std::string_view::npos) {
+    ++end;
+  }
+  piece.Literal = mask.substr(i, end - i);
+  i = end;
   return piece;
 }
 
@@ -209,34 +216,44 @@ void AppendJustified(std::string& line, std::string_view text, int width) {
 }
 
 // Where a field with decimals shows a value that would keep fewer than two
-// significant digits: in exponent form from this magnitude up, otherwise (and
-// always with NoExponentForm) in the fixed decimals.
-constexpr double NoExponentForm = std::numeric_limits<double>::infinity();
+// significant digits in exponent form: never in a plain mask; in a row, from
+// 2^-24 of the largest value among the row's fields with decimals up. Results
+// are single precision: a smaller value is beyond their precision beside that
+// one (the moment that a solution leaves at a pinned support, 1E-14 beside
+// moments of 10) and keeps the fixed text. The floor is worked out when a
+// value first asks for it.
+struct ExponentFloor {
+  std::string_view Mask;
+  std::initializer_list<MaskValue> Values;
+  bool Row = false;
+  double Floor = -1;  // not yet worked out
+};
 
-// Results are single precision: a value below 2^-24 of the largest value of
-// its row is beyond that precision (the moment that a solution leaves at a
-// pinned support, 1E-14 beside moments of 10) and keeps the fixed text.
-double ExponentFloor(std::string_view mask, std::initializer_list<MaskValue> values) {
-  double largest = 0;
-  auto value = values.begin();
-  for (std::size_t i = 0; i < mask.size() && value != values.end();) {
-    const MaskPiece piece = NextPiece(mask, i);
-    if (piece.Kind == MaskPiece::Kinds::Literal) continue;
-    const auto* number = std::get_if<double>(&value->Value);
-    if (piece.Kind == MaskPiece::Kinds::Number && piece.Number.Decimals > 0 && number != nullptr &&
-        std::isfinite(*number)) {
-      largest = std::max(largest, std::fabs(*number));
+bool ExponentFormAllowed(ExponentFloor& floor, double magnitude) {
+  if (!floor.Row) return false;
+  if (floor.Floor < 0) {
+    double largest = 0;
+    auto value = floor.Values.begin();
+    for (std::size_t i = 0; i < floor.Mask.size() && value != floor.Values.end();) {
+      const MaskPiece piece = NextPiece(floor.Mask, i);
+      if (piece.Kind == MaskPiece::Kinds::Literal) continue;
+      const auto* number = std::get_if<double>(&value->Value);
+      if (piece.Kind == MaskPiece::Kinds::Number && piece.Number.Decimals > 0 &&
+          number != nullptr && std::isfinite(*number)) {
+        largest = std::max(largest, std::fabs(*number));
+      }
+      ++value;
     }
-    ++value;
+    floor.Floor = std::ldexp(largest, -24);
   }
-  return std::ldexp(largest, -24);
+  return magnitude >= floor.Floor;
 }
 
 // Appends the field's text of value, rounded on its full exact decimal
-// expansion (the reference); a non-zero value of exponentFloor or more that
-// would keep fewer than two significant digits takes the exponent form.
+// expansion (the reference); a non-zero value that would keep fewer than two
+// significant digits takes the exponent form where the floor allows it.
 void AppendExactNumber(std::string& line, const NumericField& field, double value,
-                       double exponentFloor) {
+                       ExponentFloor& floor) {
   std::string text;
   if (!std::isfinite(value)) {
     AppendJustified(line, NonFiniteText(value), 0);
@@ -245,7 +262,7 @@ void AppendExactNumber(std::string& line, const NumericField& field, double valu
   const Decimal exact = ExactDecimal(std::fabs(value));
   Decimal number = exact;
   RoundDigits(number, number.Exponent + field.Decimals);
-  if (value != 0 && std::fabs(value) >= exponentFloor && LosesDigits(field, number)) {
+  if (value != 0 && LosesDigits(field, number) && ExponentFormAllowed(floor, std::fabs(value))) {
     text = ExponentField(field, value, [&exact](int significant) {
       Decimal rounded = exact;
       RoundDigits(rounded, significant);
@@ -266,17 +283,17 @@ void AppendExactNumber(std::string& line, const NumericField& field, double valu
 // the field's digits. Values beyond that integer rounding (a whole part of 19
 // digits or more) take the exact path.
 void AppendNumber(std::string& line, const NumericField& field, double value,
-                  double exponentFloor) {
+                  ExponentFloor& floor) {
   const double magnitude = std::fabs(value);
   const auto scaled = std::isfinite(value) ? ScaledByPowerOfTen(magnitude, field.Decimals)
                                            : std::optional<ScaledValue>();
   if (!scaled) {
-    AppendExactNumber(line, field, value, exponentFloor);
+    AppendExactNumber(line, field, value, floor);
     return;
   }
   const std::uint64_t rounded = scaled->Whole + (scaled->HalfOrMore ? 1 : 0);
   // Fewer than two significant digits: the rounded digits are 0 to 9.
-  if (value != 0 && magnitude >= exponentFloor && field.Decimals > 0 && rounded < 10) {
+  if (value != 0 && field.Decimals > 0 && rounded < 10 && ExponentFormAllowed(floor, magnitude)) {
     const std::string text = ExponentField(field, value, [magnitude](int significant) {
       return RoundedSignificant(magnitude, significant);
     });
@@ -313,10 +330,11 @@ void AppendNumber(std::string& line, const NumericField& field, double value,
   AppendJustified(line, std::string_view(text, static_cast<std::size_t>(size)), field.Width);
 }
 
-// Formats the line; exponentFloor as for AppendNumber, and exact chooses the
-// reference rounding.
-std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values,
-                       double exponentFloor, bool exact) {
+// Formats the line: a row of the tables or a plain mask, with the fast or
+// the reference rounding.
+std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
+                       bool exact) {
+  ExponentFloor floor{mask, values, row};
   std::string out;
   out.reserve(mask.size());
   auto value = values.begin();
@@ -332,9 +350,9 @@ std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> v
       const auto* number = std::get_if<double>(&value->Value);
       if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
       if (exact) {
-        AppendExactNumber(out, piece.Number, *number, exponentFloor);
+        AppendExactNumber(out, piece.Number, *number, floor);
       } else {
-        AppendNumber(out, piece.Number, *number, exponentFloor);
+        AppendNumber(out, piece.Number, *number, floor);
       }
     } else {
       const auto* text = std::get_if<std::string>(&value->Value);
@@ -388,19 +406,19 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, NoExponentForm, false);
+  return FormatLine(mask, values, false, false);
 }
 
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, ExponentFloor(mask, values), false);
+  return FormatLine(mask, values, true, false);
 }
 
 std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, NoExponentForm, true);
+  return FormatLine(mask, values, false, true);
 }
 
 std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, ExponentFloor(mask, values), true);
+  return FormatLine(mask, values, true, true);
 }
 
 }  // namespace kestrel
