@@ -510,6 +510,37 @@ TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
   }
 }
 
+// The portal's rotations are below the tables' four decimals and keep their
+// digits in exponent form; the moment the solution leaves at the pinned
+// support (joint 4) is rounding residue and prints as zero.
+TEST_F(CommandLineTest, SolveTablesKeepSmallResultsAndNotTheResidueAtAPin) {
+  const FrameModel frame = Analysed("PORTAL.FRM");
+  const std::vector<std::string> lines = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
+  const auto rowOf = [&lines](const std::string& start) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [&start](const std::string& line) {
+      return line.starts_with(Margin(start));
+    });
+    return it == lines.end() ? std::string() : *it;
+  };
+  const float rotation = frame.JointDisplacement[DofsOf(4).Rotation];
+  ASSERT_LT(std::fabs(rotation), 9.5e-5f);
+  const std::string joint4 = rowOf("  4   ");  // the first row of joint 4: its displacements
+  EXPECT_NE(joint4.find("E-0"), std::string::npos) << joint4;
+  const std::vector<double> shown = Numbers(joint4.substr(Margin("  4").size()));
+  ASSERT_EQ(shown.size(), 3u) << joint4;
+  EXPECT_NEAR(shown[2], rotation, 1e-6 * std::fabs(rotation)) << joint4;
+
+  const int end = frame.MemberEnd1[3] == 4 ? 3 : 6;  // member 3's end at joint 4
+  const float residue = frame.MemberEndForce[3][end];
+  ASSERT_LT(std::fabs(residue), 1e-9f);
+  const auto moments =
+      std::find(lines.begin(), lines.end(), Margin("======= Member Moment Forces ========"));
+  ASSERT_LT(moments + 4, lines.end());
+  const std::string member3 = moments[4];
+  const std::string text = member3.substr(member3.size() - (end == 3 ? 32 : 15), 15);
+  EXPECT_TRUE(text == "        +0.0000" || text == "        -0.0000") << member3;
+}
+
 TEST_F(CommandLineTest, SolveTextTabulatesTheSpanExtremesOfEveryMember) {
   const FrameModel frame = Analysed("PORTAL.FRM");
   const std::vector<std::string> lines = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
