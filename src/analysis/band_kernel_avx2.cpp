@@ -1,0 +1,337 @@
+// The band steps in 256-bit vectors with fused multiply-add. Every function
+// here that executes such instructions carries the target attribute, so that
+// the rest of the program (and any inline function of the library it calls)
+// stays in the instructions of any x86-64; band_kernel.cpp calls them only
+// when the processor has AVX2 and FMA.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/band_kernel_steps.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KESTREL_AVX2 __attribute__((target("avx2,fma")))
+#define KESTREL_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+#endif
+
+namespace kestrel::band_steps {
+
+#ifdef KESTREL_AVX2
+
+namespace {
+
+// Lane masks of 0..4 leading lanes.
+alignas(32) constexpr std::int64_t LaneMasks[5][4] = {
+    {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+
+KESTREL_AVX2_INLINE __m256i MaskOf(int lanes) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(LaneMasks[lanes]));
+}
+
+// The first `lanes` (1..4) doubles at p; the others 0 and not read.
+KESTREL_AVX2_INLINE __m256d LoadLeading(const double* p, int lanes) {
+  return lanes >= 4 ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, MaskOf(lanes));
+}
+
+KESTREL_AVX2_INLINE void StoreLeading(double* p, __m256d v, int lanes) {
+  if (lanes >= 4) {
+    _mm256_storeu_pd(p, v);
+  } else {
+    _mm256_maskstore_pd(p, MaskOf(lanes), v);
+  }
+}
+
+KESTREL_AVX2_INLINE double SumOfLanes(__m256d v) {
+  const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
+}
+
+// Entries [j0, j0 + count) of a row of the factor (count 4V - 3 .. 4V), held in
+// V vectors while the rows above are taken out of them, farthest row first,
+// so that the nearest row, the last one finished, comes in last.
+template <int V>
+KESTREL_AVX2 bool FactorRowPiece(const RowStep& step, int j0, int count, double* reciprocal) {
+  const int w = step.Width;
+  double* row = step.Band + static_cast<std::ptrdiff_t>(step.Row) * w;
+  const int last = std::min(step.Equations - step.Row, w);
+  __m256d acc[V];
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) acc[v] = LoadLeading(row + j0 + 4 * v, count - 4 * v);
+  // Row Row - d reaches entries j < w - d of this row.
+  const int farthest = std::min(step.Row - step.FirstSource, w - 1 - j0);
+  const int wholeUpTo = std::min(farthest, w - j0 - 4 * V);  // rows reaching every lane
+  int d = farthest;
+  for (; d > wholeUpTo && d >= 1; --d) {
+    const double* source = row - static_cast<std::ptrdiff_t>(d) * (w - 1) + j0;
+    const __m256d factor = _mm256_broadcast_sd(row - static_cast<std::ptrdiff_t>(d) * (w - 1));
+    const int reach = std::min(std::min(w - d, last) - j0, count);
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) {
+      const int lanes = reach - 4 * v;
+      if (lanes >= 4) {
+        acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
+      } else if (lanes > 0) {
+        acc[v] =
+            _mm256_fnmadd_pd(_mm256_maskload_pd(source + 4 * v, MaskOf(lanes)), factor, acc[v]);
+      }
+    }
+  }
+  for (; d >= 1; --d) {
+    const double* source = row - static_cast<std::ptrdiff_t>(d) * (w - 1) + j0;
+    const __m256d factor = _mm256_broadcast_sd(row - static_cast<std::ptrdiff_t>(d) * (w - 1));
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) {
+      acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
+    }
+  }
+  if (j0 == 0) {
+    const double pivot = _mm256_cvtsd_f64(acc[0]);
+    if (!PivotAccepted(step, pivot)) return false;
+    *reciprocal = 1.0 / std::sqrt(pivot);
+  }
+  const __m256d r = _mm256_set1_pd(*reciprocal);
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) acc[v] = _mm256_mul_pd(acc[v], r);
+  if (j0 == 0) acc[0] = _mm256_blend_pd(acc[0], r, 1);
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) StoreLeading(row + j0 + 4 * v, acc[v], count - 4 * v);
+  return true;
+}
+
+constexpr int PieceVectors = 8;
+
+KESTREL_AVX2 bool FactorRowPieceOf(const RowStep& step, int j0, int count, double* reciprocal) {
+  switch ((count + 3) / 4) {
+    case 1:
+      return FactorRowPiece<1>(step, j0, count, reciprocal);
+    case 2:
+      return FactorRowPiece<2>(step, j0, count, reciprocal);
+    case 3:
+      return FactorRowPiece<3>(step, j0, count, reciprocal);
+    case 4:
+      return FactorRowPiece<4>(step, j0, count, reciprocal);
+    case 5:
+      return FactorRowPiece<5>(step, j0, count, reciprocal);
+    case 6:
+      return FactorRowPiece<6>(step, j0, count, reciprocal);
+    case 7:
+      return FactorRowPiece<7>(step, j0, count, reciprocal);
+    default:
+      return FactorRowPiece<8>(step, j0, count, reciprocal);
+  }
+}
+
+KESTREL_AVX2_INLINE void SubtractFrom(double* p, __m256d lo, __m256d hi) {
+  _mm256_storeu_pd(p, _mm256_sub_pd(_mm256_loadu_pd(p), lo));
+  _mm256_storeu_pd(p + 4, _mm256_sub_pd(_mm256_loadu_pd(p + 4), hi));
+}
+
+// C(rs + i, cs + j) -= sum over k of a[k][i] * b[k][j] for the whole 6 x 8
+// tile; `whole` says that every entry of it is a target entry.
+KESTREL_AVX2 void MultiplyTile(const double* a, const double* b, int depth, double* c,
+                               std::ptrdiff_t stride, bool whole, double* spill) {
+  __m256d c00 = _mm256_setzero_pd(), c01 = _mm256_setzero_pd();
+  __m256d c10 = _mm256_setzero_pd(), c11 = _mm256_setzero_pd();
+  __m256d c20 = _mm256_setzero_pd(), c21 = _mm256_setzero_pd();
+  __m256d c30 = _mm256_setzero_pd(), c31 = _mm256_setzero_pd();
+  __m256d c40 = _mm256_setzero_pd(), c41 = _mm256_setzero_pd();
+  __m256d c50 = _mm256_setzero_pd(), c51 = _mm256_setzero_pd();
+  if (whole) {
+    for (int i = 0; i < TileRows; ++i)
+      _mm_prefetch(reinterpret_cast<const char*>(c + i * stride), _MM_HINT_T0);
+  }
+  for (int k = 0; k < depth; ++k, a += TileRows, b += TileColumns) {
+    const __m256d b0 = _mm256_load_pd(b);
+    const __m256d b1 = _mm256_load_pd(b + 4);
+    __m256d x = _mm256_broadcast_sd(a);
+    c00 = _mm256_fmadd_pd(x, b0, c00);
+    c01 = _mm256_fmadd_pd(x, b1, c01);
+    x = _mm256_broadcast_sd(a + 1);
+    c10 = _mm256_fmadd_pd(x, b0, c10);
+    c11 = _mm256_fmadd_pd(x, b1, c11);
+    x = _mm256_broadcast_sd(a + 2);
+    c20 = _mm256_fmadd_pd(x, b0, c20);
+    c21 = _mm256_fmadd_pd(x, b1, c21);
+    x = _mm256_broadcast_sd(a + 3);
+    c30 = _mm256_fmadd_pd(x, b0, c30);
+    c31 = _mm256_fmadd_pd(x, b1, c31);
+    x = _mm256_broadcast_sd(a + 4);
+    c40 = _mm256_fmadd_pd(x, b0, c40);
+    c41 = _mm256_fmadd_pd(x, b1, c41);
+    x = _mm256_broadcast_sd(a + 5);
+    c50 = _mm256_fmadd_pd(x, b0, c50);
+    c51 = _mm256_fmadd_pd(x, b1, c51);
+  }
+  if (whole) {
+    SubtractFrom(c, c00, c01);
+    SubtractFrom(c + stride, c10, c11);
+    SubtractFrom(c + 2 * stride, c20, c21);
+    SubtractFrom(c + 3 * stride, c30, c31);
+    SubtractFrom(c + 4 * stride, c40, c41);
+    SubtractFrom(c + 5 * stride, c50, c51);
+    return;
+  }
+  _mm256_storeu_pd(spill + 0, c00);
+  _mm256_storeu_pd(spill + 4, c01);
+  _mm256_storeu_pd(spill + 8, c10);
+  _mm256_storeu_pd(spill + 12, c11);
+  _mm256_storeu_pd(spill + 16, c20);
+  _mm256_storeu_pd(spill + 20, c21);
+  _mm256_storeu_pd(spill + 24, c30);
+  _mm256_storeu_pd(spill + 28, c31);
+  _mm256_storeu_pd(spill + 32, c40);
+  _mm256_storeu_pd(spill + 36, c41);
+  _mm256_storeu_pd(spill + 40, c50);
+  _mm256_storeu_pd(spill + 44, c51);
+}
+
+// Forward substitution, a block of Rows rows at a time: the block's own
+// triangle row by row, then the columns every row of the block reaches as
+// vectors of the right-hand side that each take the whole block at once.
+constexpr int SolveRows = 8;
+
+KESTREL_AVX2 void ForwardBlock(const double* band, int n, int w, double* x, int lo, int hi) {
+  for (int e = lo; e < hi; ++e) {
+    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    const double y = row[0] * x[e];
+    x[e] = y;
+    const int end = std::min(hi, e + w);
+    for (int c = e + 1; c < end; ++c) x[c] -= row[c - e] * y;
+  }
+  const int common = std::min(n, lo + w);  // columns [hi, common) lie in every row's band
+  int c = hi;
+  if (hi - lo == SolveRows) {
+    __m256d y[SolveRows];
+#pragma GCC unroll 8
+    for (int e = 0; e < SolveRows; ++e) y[e] = _mm256_broadcast_sd(x + lo + e);
+    const double* rows = band + static_cast<std::ptrdiff_t>(lo) * (w - 1);  // + c gives K(lo, c)
+    for (; c + 4 <= common; c += 4) {
+      __m256d v = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+      for (int e = 0; e < SolveRows; ++e) {
+        v = _mm256_fnmadd_pd(_mm256_loadu_pd(rows + e * (w - 1) + c), y[e], v);
+      }
+      _mm256_storeu_pd(x + c, v);
+    }
+  }
+  for (; c < common; ++c) {
+    double v = x[c];
+    for (int e = lo; e < hi; ++e) v -= band[static_cast<std::ptrdiff_t>(e) * (w - 1) + c] * x[e];
+    x[c] = v;
+  }
+  for (int e = lo + 1; e < hi; ++e) {
+    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    const int end = std::min(n, e + w);
+    for (int k = std::max(hi, lo + w); k < end; ++k) x[k] -= row[k - e] * x[e];
+  }
+}
+
+// Back substitution of rows [lo, hi): first the dot products of each row with
+// the solved values past the block, for the columns every row reaches as one
+// pass over them, then the rest of each row and the block's own triangle.
+KESTREL_AVX2 void BackBlock(const double* band, int n, int w, double* x, int lo, int hi) {
+  double partial[SolveRows] = {};
+  const int common = std::min(n, lo + w);
+  int c = hi;
+  if (hi - lo == SolveRows) {
+    __m256d acc[SolveRows];
+#pragma GCC unroll 8
+    for (int e = 0; e < SolveRows; ++e) acc[e] = _mm256_setzero_pd();
+    const double* rows = band + static_cast<std::ptrdiff_t>(lo) * (w - 1);
+    for (; c + 4 <= common; c += 4) {
+      const __m256d v = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+      for (int e = 0; e < SolveRows; ++e) {
+        acc[e] = _mm256_fmadd_pd(_mm256_loadu_pd(rows + e * (w - 1) + c), v, acc[e]);
+      }
+    }
+#pragma GCC unroll 8
+    for (int e = 0; e < SolveRows; ++e) partial[e] = SumOfLanes(acc[e]);
+  }
+  for (int e = lo; e < hi; ++e) {
+    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    double sum = partial[e - lo];
+    for (int k = c; k < common; ++k) sum += row[k - e] * x[k];
+    const int end = std::min(n, e + w);
+    for (int k = std::max(common, hi); k < end; ++k) sum += row[k - e] * x[k];
+    partial[e - lo] = sum;
+  }
+  for (int e = hi - 1; e >= lo; --e) {
+    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    double sum = x[e] - partial[e - lo];
+    const int end = std::min(hi, e + w);
+    for (int k = e + 1; k < end; ++k) sum -= row[k - e] * x[k];
+    x[e] = row[0] * sum;
+  }
+}
+
+}  // namespace
+
+bool Avx2Supported() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }();
+  return supported;
+}
+
+KESTREL_AVX2 bool FactorRowAvx2(const RowStep& step) {
+  const int last = std::min(step.Equations - step.Row, step.Width);
+  double reciprocal = 0;
+  for (int j0 = 0; j0 < last; j0 += 4 * PieceVectors) {
+    const int count = std::min(4 * PieceVectors, last - j0);
+    if (!FactorRowPieceOf(step, j0, count, &reciprocal)) return false;
+  }
+  return true;
+}
+
+KESTREL_AVX2 void UpdateTilesAvx2(const TileUpdate& u) {
+  const int w = u.Width;
+  const std::ptrdiff_t stride = w - 1;
+  const int rowTiles = (u.EndRow - u.FirstRow + TileRows - 1) / TileRows;
+  const int columnTiles = (u.EndColumn - u.FirstColumn + TileColumns - 1) / TileColumns;
+  alignas(32) double spill[TileRows * TileColumns];
+  for (int s = 0; s < columnTiles; ++s) {
+    const int cs = u.FirstColumn + s * TileColumns;
+    for (int t = 0; t < rowTiles; ++t) {
+      const int rs = u.FirstRow + t * TileRows;
+      if (rs >= cs + TileColumns) break;  // the tile lies below the diagonal
+      const int skip = std::max(0, std::max(rs, cs) - w + 1 - u.FirstSource);
+      if (skip >= u.Depth) continue;
+      const double* a = u.PackedRows + (static_cast<std::ptrdiff_t>(t) * u.Depth + skip) * TileRows;
+      const double* b =
+          u.PackedColumns + (static_cast<std::ptrdiff_t>(s) * u.Depth + skip) * TileColumns;
+      const bool whole =
+          rs + TileRows <= u.EndRow && cs + TileColumns <= u.EndColumn && cs >= rs + TileRows - 1;
+      double* c = whole ? EntryAt(u.Band, w, rs, cs) : nullptr;
+      MultiplyTile(a, b, u.Depth - skip, c, stride, whole, spill);
+      if (whole) continue;
+      for (int i = 0; i < TileRows && rs + i < u.EndRow; ++i) {
+        const int r = rs + i;
+        for (int j = std::max(0, r - cs); j < TileColumns && cs + j < u.EndColumn; ++j) {
+          *EntryAt(u.Band, w, r, cs + j) -= spill[i * TileColumns + j];
+        }
+      }
+    }
+  }
+}
+
+KESTREL_AVX2 void SolveAvx2(const double* band, int n, int w, double* x) {
+  for (int lo = 0; lo < n; lo += SolveRows)
+    ForwardBlock(band, n, w, x, lo, std::min(n, lo + SolveRows));
+  for (int hi = n; hi > 0; hi -= SolveRows)
+    BackBlock(band, n, w, x, std::max(0, hi - SolveRows), hi);
+}
+
+#else
+
+bool Avx2Supported() { return false; }
+bool FactorRowAvx2(const RowStep& step) { return FactorRowPortable(step); }
+void UpdateTilesAvx2(const TileUpdate& update) { UpdateTilesPortable(update); }
+void SolveAvx2(const double* band, int n, int w, double* x) { SolvePortable(band, n, w, x); }
+
+#endif
+
+}  // namespace kestrel::band_steps
