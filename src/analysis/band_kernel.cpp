@@ -227,10 +227,10 @@ class Factorisation {
       const int reach = std::min(n_, ke - 1 + w_);  // columns the panel reaches
       const int re = std::min(r1, reach);
       if (r0 >= re) continue;
-      Pack(kc, ke, r0, re, TileRows, packedRows_);
+      Pack<TileRows>(kc, ke, r0, re, packedRows_);
       for (int jc = r0; jc < reach; jc += options_.PanelColumns) {
         const int je = std::min(jc + options_.PanelColumns, reach);
-        Pack(kc, ke, jc, je, TileColumns, packedColumns_);
+        Pack<TileColumns>(kc, ke, jc, je, packedColumns_);
         TileUpdate u;
         u.PackedRows = packedRows_;
         u.PackedColumns = packedColumns_;
@@ -247,15 +247,26 @@ class Factorisation {
     }
   }
 
-  // Columns [c0, c1) of factor rows [k0, k1) in tiles of the given width, each
+  // Columns [c0, c1) of factor rows [k0, k1) in tiles of Tile columns, each
   // tile row by row; entries past a row's band, or past c1, as zeros.
-  void Pack(int k0, int k1, int c0, int c1, int tile, double* out) const {
-    for (int cs = c0; cs < c1; cs += tile) {
-      for (int k = k0; k < k1; ++k, out += tile) {
-        const int valid = std::clamp(std::min(c1, k + w_) - cs, 0, tile);
+  template <int Tile>
+  void Pack(int k0, int k1, int c0, int c1, double* out) const {
+    for (int cs = c0; cs < c1; cs += Tile) {
+      // Rows from `whole` on reach every column of the tile.
+      const int whole = std::clamp(cs + Tile - w_ + 1, k0, k1);
+      for (int k = k0; k < whole; ++k, out += Tile) {
+        const int valid = std::clamp(std::min(c1, k + w_) - cs, 0, Tile);
         const double* from = Row(k) + (cs - k);
-        std::copy(from, from + valid, out);
-        std::fill(out + valid, out + tile, 0.0);
+        for (int j = 0; j < Tile; ++j) out[j] = j < valid ? from[j] : 0.0;
+      }
+      const int valid = std::min(c1 - cs, Tile);
+      for (int k = whole; k < k1; ++k, out += Tile) {
+        const double* from = Row(k) + (cs - k);
+        if (valid == Tile) {
+          for (int j = 0; j < Tile; ++j) out[j] = from[j];
+        } else {
+          for (int j = 0; j < Tile; ++j) out[j] = j < valid ? from[j] : 0.0;
+        }
       }
     }
   }
@@ -292,6 +303,7 @@ BandKernelOptions DefaultBandKernelOptions() {
 int FactoriseBand(double* band, int n, int w, double tolerance, int overflowLocation,
                   int storageLocation, const BandKernelOptions& options) {
   if (n <= 0) return 0;
+  if (w < 1) return 1;  // no diagonal, so no pivot to accept
   Factorisation factorisation(band, n, w, tolerance, overflowLocation, options);
   try {
     factorisation.Prepare();
@@ -305,7 +317,7 @@ int FactoriseBand(double* band, int n, int w, double tolerance, int overflowLoca
 
 void SolveFactorisedBand(const double* band, int n, int w, double* x,
                          const BandKernelOptions& options) {
-  if (n <= 0) return;
+  if (n <= 0 || w < 1) return;
   StepsOf(options.Kernel).Solve(band, n, w, x);
 }
 

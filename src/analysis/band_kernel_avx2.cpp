@@ -142,6 +142,7 @@ KESTREL_AVX2 void MultiplyTile(const double* a, const double* b, int depth, doub
     for (int i = 0; i < TileRows; ++i)
       _mm_prefetch(reinterpret_cast<const char*>(c + i * stride), _MM_HINT_T0);
   }
+#pragma GCC unroll 4
   for (int k = 0; k < depth; ++k, a += TileRows, b += TileColumns) {
     const __m256d b0 = _mm256_load_pd(b);
     const __m256d b1 = _mm256_load_pd(b + 4);
