@@ -46,6 +46,37 @@ bool FactorRowPortable(const RowStep& step) {
   return true;
 }
 
+namespace {
+
+template <int Tile>
+void PackTiles(const PanelPack& p) {
+  double* out = p.Out;
+  for (int cs = p.FirstColumn; cs < p.EndColumn; cs += Tile) {
+    // Rows from `whole` on reach every column of the tile.
+    const int whole = std::clamp(cs + Tile - p.Width, p.FirstRow, p.EndRow);
+    const int valid = std::min(p.EndColumn - cs, Tile);
+    for (int k = p.FirstRow; k < p.EndRow; ++k, out += Tile) {
+      const double* from = PanelEntry(p, k, cs);
+      const int count = k < whole ? std::clamp(std::min(valid, k + p.Width - cs), 0, Tile) : valid;
+      if (count == Tile) {
+        for (int j = 0; j < Tile; ++j) out[j] = from[j];
+      } else {
+        for (int j = 0; j < Tile; ++j) out[j] = j < count ? from[j] : 0.0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PackPortable(const PanelPack& pack) {
+  if (pack.Tile == TileRows) {
+    PackTiles<TileRows>(pack);
+  } else {
+    PackTiles<TileColumns>(pack);
+  }
+}
+
 void UpdateTilesPortable(const TileUpdate& u) {
   const int w = u.Width;
   const int rowTiles = (u.EndRow - u.FirstRow + TileRows - 1) / TileRows;
@@ -104,19 +135,22 @@ using namespace band_steps;
 
 struct Steps {
   bool (*FactorRow)(const RowStep&);
+  void (*Pack)(const PanelPack&);
   void (*UpdateTiles)(const TileUpdate&);
   void (*Solve)(const double*, int, int, double*);
 };
 
 Steps StepsOf(BandKernel kernel) {
   if (kernel == BandKernel::Avx2 && Avx2Supported()) {
-    return {FactorRowAvx2, UpdateTilesAvx2, SolveAvx2};
+    return {FactorRowAvx2, PackAvx2, UpdateTilesAvx2, SolveAvx2};
   }
-  return {FactorRowPortable, UpdateTilesPortable, SolvePortable};
+  return {FactorRowPortable, PackPortable, UpdateTilesPortable, SolvePortable};
 }
 
 // Rows of a block factorised one by one from the block's own rows above them.
-constexpr int BaseRows = 8;
+constexpr int BaseRows = 16;
+// Target rows of one pass of the tiles (a whole number of tiles).
+constexpr int RowPanel = 16 * TileRows;
 
 // Work storage of one factorisation, aligned for whole cache lines.
 class Workspace {
@@ -153,14 +187,14 @@ class Factorisation {
   void Prepare() {
     step_.Sums = sums_.Take(static_cast<std::size_t>(w_));
     if (RowByRow()) return;
+    const std::size_t width = static_cast<std::size_t>(w_);
     const std::size_t depth = static_cast<std::size_t>(std::min(options_.DepthRows, w_));
-    const std::size_t rows = static_cast<std::size_t>(std::min(options_.BlockRows, n_));
-    backup_ = backupSpace_.Take(rows * static_cast<std::size_t>(w_));
+    ringRows_ = std::min(n_, w_ + options_.BlockRows);
+    given_ = givenSpace_.Take(static_cast<std::size_t>(ringRows_) * width);
     const auto padded = [](std::size_t count, int tile) {
       return (count + static_cast<std::size_t>(tile) - 1) / tile * tile;
     };
-    packedRows_ =
-        rowSpace_.Take(depth * padded(std::min(rows, static_cast<std::size_t>(w_)), TileRows));
+    packedRows_ = rowSpace_.Take(depth * padded(width, TileRows));
     packedColumns_ = columnSpace_.Take(
         depth * padded(static_cast<std::size_t>(std::min(options_.PanelColumns, w_)), TileColumns));
   }
@@ -181,25 +215,37 @@ class Factorisation {
     return -1;
   }
 
-  // Each block receives the rows above it as one product, then is factorised
-  // within itself. A block is kept as given until it is complete, so that a
-  // failing pivot leaves its rows as they were. A check between blocks is cheap.
+  // A block of rows is factorised within itself, then taken out of the rows
+  // below it that it reaches, as one product. Each row is copied as given
+  // before anything changes it, so that a failing pivot can leave its row and
+  // those after it as they were. A check between blocks is cheap.
   int RunBlocked() {
     for (int i = 0; i < n_; i += options_.BlockRows) {
       const int b = std::min(options_.BlockRows, n_ - i);
-      const std::size_t entries = static_cast<std::size_t>(b) * w_;
-      std::memcpy(backup_, Row(i), entries * sizeof(double));
-      blockStart_ = i;
-      Update(std::max(0, i - w_ + 1), i, i, i + b);
+      KeepAsGiven(i + b);
       const int failed = FactorBlock(i, b);
       if (failed >= 0) {
-        std::memcpy(Row(failed), backup_ + static_cast<std::ptrdiff_t>(failed - i) * w_,
-                    static_cast<std::size_t>(i + b - failed) * w_ * sizeof(double));
+        for (int r = failed; r < kept_; ++r) {
+          std::memcpy(Row(r), Given(r), static_cast<std::size_t>(w_) * sizeof(double));
+        }
         return failed;
       }
+      const int end = std::min(n_, i + b + w_ - 1);
+      KeepAsGiven(end);
+      Update(i, i + b, i + b, end);
     }
     return -1;
   }
+
+  // Copies rows kept_ .. end - 1 as given. The ring holds the rows of one
+  // block and the rows below it that the block reaches.
+  void KeepAsGiven(int end) {
+    for (; kept_ < end; ++kept_) {
+      std::memcpy(Given(kept_), Row(kept_), static_cast<std::size_t>(w_) * sizeof(double));
+    }
+  }
+
+  double* Given(int r) const { return given_ + static_cast<std::ptrdiff_t>(r % ringRows_) * w_; }
 
   // Rows [i, i + b) of the current block, which have received every row above i.
   int FactorBlock(int i, int b) {
@@ -207,7 +253,7 @@ class Factorisation {
       step_.FirstSource = i;
       for (int r = i; r < i + b; ++r) {
         step_.Row = r;
-        step_.AssembledDiagonal = backup_[static_cast<std::ptrdiff_t>(r - blockStart_) * w_];
+        step_.AssembledDiagonal = Given(r)[0];
         if (!steps_.FactorRow(step_)) return r;
       }
       return -1;
@@ -227,45 +273,25 @@ class Factorisation {
       const int reach = std::min(n_, ke - 1 + w_);  // columns the panel reaches
       const int re = std::min(r1, reach);
       if (r0 >= re) continue;
-      Pack<TileRows>(kc, ke, r0, re, packedRows_);
+      steps_.Pack({band_, w_, kc, ke, r0, re, TileRows, packedRows_});
       for (int jc = r0; jc < reach; jc += options_.PanelColumns) {
         const int je = std::min(jc + options_.PanelColumns, reach);
-        Pack<TileColumns>(kc, ke, jc, je, packedColumns_);
-        TileUpdate u;
-        u.PackedRows = packedRows_;
-        u.PackedColumns = packedColumns_;
-        u.Depth = ke - kc;
-        u.FirstSource = kc;
-        u.Band = band_;
-        u.Width = w_;
-        u.FirstRow = r0;
-        u.EndRow = re;
-        u.FirstColumn = jc;
-        u.EndColumn = je;
-        steps_.UpdateTiles(u);
-      }
-    }
-  }
-
-  // Columns [c0, c1) of factor rows [k0, k1) in tiles of Tile columns, each
-  // tile row by row; entries past a row's band, or past c1, as zeros.
-  template <int Tile>
-  void Pack(int k0, int k1, int c0, int c1, double* out) const {
-    for (int cs = c0; cs < c1; cs += Tile) {
-      // Rows from `whole` on reach every column of the tile.
-      const int whole = std::clamp(cs + Tile - w_ + 1, k0, k1);
-      for (int k = k0; k < whole; ++k, out += Tile) {
-        const int valid = std::clamp(std::min(c1, k + w_) - cs, 0, Tile);
-        const double* from = Row(k) + (cs - k);
-        for (int j = 0; j < Tile; ++j) out[j] = j < valid ? from[j] : 0.0;
-      }
-      const int valid = std::min(c1 - cs, Tile);
-      for (int k = whole; k < k1; ++k, out += Tile) {
-        const double* from = Row(k) + (cs - k);
-        if (valid == Tile) {
-          for (int j = 0; j < Tile; ++j) out[j] = from[j];
-        } else {
-          for (int j = 0; j < Tile; ++j) out[j] = j < valid ? from[j] : 0.0;
+        steps_.Pack({band_, w_, kc, ke, jc, je, TileColumns, packedColumns_});
+        // Target rows a panel of them at a time, so that their packed columns
+        // stay in the cache while the panel's columns pass.
+        for (int ic = r0; ic < std::min(re, je); ic += RowPanel) {
+          TileUpdate u;
+          u.PackedRows = packedRows_ + static_cast<std::ptrdiff_t>(ic - r0) * (ke - kc);
+          u.PackedColumns = packedColumns_;
+          u.Depth = ke - kc;
+          u.FirstSource = kc;
+          u.Band = band_;
+          u.Width = w_;
+          u.FirstRow = ic;
+          u.EndRow = std::min(re, ic + RowPanel);
+          u.FirstColumn = jc;
+          u.EndColumn = je;
+          steps_.UpdateTiles(u);
         }
       }
     }
@@ -279,9 +305,10 @@ class Factorisation {
   BandKernelOptions options_;
   Steps steps_;
   RowStep step_;
-  int blockStart_ = 0;
-  Workspace sums_, backupSpace_, rowSpace_, columnSpace_;
-  double* backup_ = nullptr;
+  Workspace sums_, givenSpace_, rowSpace_, columnSpace_;
+  double* given_ = nullptr;  // rows as given, row r at r % ringRows_
+  int ringRows_ = 0;
+  int kept_ = 0;  // rows 0 .. kept_ - 1 have been copied as given
   double* packedRows_ = nullptr;
   double* packedColumns_ = nullptr;
 };

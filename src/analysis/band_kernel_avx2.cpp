@@ -43,11 +43,6 @@ KESTREL_AVX2_INLINE void StoreLeading(double* p, __m256d v, int lanes) {
   }
 }
 
-KESTREL_AVX2_INLINE double SumOfLanes(__m256d v) {
-  const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
-  return _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
-}
-
 // Entries [j0, j0 + count) of a row of the factor (count 4V - 3 .. 4V), held in
 // V vectors while the rows above are taken out of them, farthest row first,
 // so that the nearest row, the last one finished, comes in last.
@@ -131,16 +126,19 @@ KESTREL_AVX2_INLINE void SubtractFrom(double* p, __m256d lo, __m256d hi) {
 // C(rs + i, cs + j) -= sum over k of a[k][i] * b[k][j] for the whole 6 x 8
 // tile; `whole` says that every entry of it is a target entry.
 KESTREL_AVX2 void MultiplyTile(const double* a, const double* b, int depth, double* c,
-                               std::ptrdiff_t stride, bool whole, double* spill) {
+                               std::ptrdiff_t stride, bool whole, double* spill,
+                               const double* next) {
   __m256d c00 = _mm256_setzero_pd(), c01 = _mm256_setzero_pd();
   __m256d c10 = _mm256_setzero_pd(), c11 = _mm256_setzero_pd();
   __m256d c20 = _mm256_setzero_pd(), c21 = _mm256_setzero_pd();
   __m256d c30 = _mm256_setzero_pd(), c31 = _mm256_setzero_pd();
   __m256d c40 = _mm256_setzero_pd(), c41 = _mm256_setzero_pd();
   __m256d c50 = _mm256_setzero_pd(), c51 = _mm256_setzero_pd();
-  if (whole) {
-    for (int i = 0; i < TileRows; ++i)
-      _mm_prefetch(reinterpret_cast<const char*>(c + i * stride), _MM_HINT_T0);
+  if (next != nullptr) {
+    for (int i = 0; i < TileRows; ++i) {
+      _mm_prefetch(reinterpret_cast<const char*>(next + i * stride), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(next + i * stride + TileColumns - 1), _MM_HINT_T0);
+    }
   }
 #pragma GCC unroll 4
   for (int k = 0; k < depth; ++k, a += TileRows, b += TileColumns) {
@@ -188,83 +186,174 @@ KESTREL_AVX2 void MultiplyTile(const double* a, const double* b, int depth, doub
   _mm256_storeu_pd(spill + 44, c51);
 }
 
-// Forward substitution, a block of Rows rows at a time: the block's own
-// triangle row by row, then the columns every row of the block reaches as
-// vectors of the right-hand side that each take the whole block at once.
+// The substitutions take the rows eight at a time. Within a block the solved
+// values stay in registers, so that each row waits only for one multiply-add
+// and one multiply after the row before it; the rest of the block's rows of U
+// meet the right-hand side (forward) or the solved values (back) as vectors,
+// one pass over them for the whole block.
 constexpr int SolveRows = 8;
 
-KESTREL_AVX2 void ForwardBlock(const double* band, int n, int w, double* x, int lo, int hi) {
+// Lanes of the vector at column c that row e reaches (columns < e + w and < n).
+KESTREL_AVX2_INLINE int LanesReached(int e, int w, int n, int c) {
+  return std::clamp(std::min(e + w, n) - c, 0, 4);
+}
+
+// Rows [lo, hi), any number, one at a time.
+KESTREL_AVX2 void ForwardRows(const double* band, int n, int w, double* x, int lo, int hi) {
   for (int e = lo; e < hi; ++e) {
     const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
     const double y = row[0] * x[e];
     x[e] = y;
-    const int end = std::min(hi, e + w);
-    for (int c = e + 1; c < end; ++c) x[c] -= row[c - e] * y;
-  }
-  const int common = std::min(n, lo + w);  // columns [hi, common) lie in every row's band
-  int c = hi;
-  if (hi - lo == SolveRows) {
-    __m256d y[SolveRows];
-#pragma GCC unroll 8
-    for (int e = 0; e < SolveRows; ++e) y[e] = _mm256_broadcast_sd(x + lo + e);
-    const double* rows = band + static_cast<std::ptrdiff_t>(lo) * (w - 1);  // + c gives K(lo, c)
-    for (; c + 4 <= common; c += 4) {
-      __m256d v = _mm256_loadu_pd(x + c);
-#pragma GCC unroll 8
-      for (int e = 0; e < SolveRows; ++e) {
-        v = _mm256_fnmadd_pd(_mm256_loadu_pd(rows + e * (w - 1) + c), y[e], v);
-      }
-      _mm256_storeu_pd(x + c, v);
-    }
-  }
-  for (; c < common; ++c) {
-    double v = x[c];
-    for (int e = lo; e < hi; ++e) v -= band[static_cast<std::ptrdiff_t>(e) * (w - 1) + c] * x[e];
-    x[c] = v;
-  }
-  for (int e = lo + 1; e < hi; ++e) {
-    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
     const int end = std::min(n, e + w);
-    for (int k = std::max(hi, lo + w); k < end; ++k) x[k] -= row[k - e] * x[e];
+    for (int c = e + 1; c < end; ++c) x[c] -= row[c - e] * y;
   }
 }
 
-// Back substitution of rows [lo, hi): first the dot products of each row with
-// the solved values past the block, for the columns every row reaches as one
-// pass over them, then the rest of each row and the block's own triangle.
-KESTREL_AVX2 void BackBlock(const double* band, int n, int w, double* x, int lo, int hi) {
-  double partial[SolveRows] = {};
-  const int common = std::min(n, lo + w);
-  int c = hi;
-  if (hi - lo == SolveRows) {
-    __m256d acc[SolveRows];
+KESTREL_AVX2 void ForwardEight(const double* band, int n, int w, double* x, int lo) {
+  const int hi = lo + SolveRows;
+  const double* rows[SolveRows];
+  double v[SolveRows];
 #pragma GCC unroll 8
-    for (int e = 0; e < SolveRows; ++e) acc[e] = _mm256_setzero_pd();
-    const double* rows = band + static_cast<std::ptrdiff_t>(lo) * (w - 1);
-    for (; c + 4 <= common; c += 4) {
-      const __m256d v = _mm256_loadu_pd(x + c);
+  for (int d = 0; d < SolveRows; ++d) {
+    rows[d] = band + static_cast<std::ptrdiff_t>(lo + d) * w;
+    v[d] = x[lo + d];
+  }
 #pragma GCC unroll 8
-      for (int e = 0; e < SolveRows; ++e) {
-        acc[e] = _mm256_fmadd_pd(_mm256_loadu_pd(rows + e * (w - 1) + c), v, acc[e]);
-      }
+  for (int d = 0; d < SolveRows; ++d) {
+    v[d] *= rows[d][0];
+#pragma GCC unroll 8
+    for (int j = d + 1; j < SolveRows; ++j) {
+      if (j - d < w) v[j] -= rows[d][j - d] * v[d];
     }
+  }
+  __m256d y[SolveRows];
 #pragma GCC unroll 8
-    for (int e = 0; e < SolveRows; ++e) partial[e] = SumOfLanes(acc[e]);
+  for (int d = 0; d < SolveRows; ++d) {
+    x[lo + d] = v[d];
+    y[d] = _mm256_set1_pd(v[d]);
   }
-  for (int e = lo; e < hi; ++e) {
-    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
-    double sum = partial[e - lo];
-    for (int k = c; k < common; ++k) sum += row[k - e] * x[k];
-    const int end = std::min(n, e + w);
-    for (int k = std::max(common, hi); k < end; ++k) sum += row[k - e] * x[k];
-    partial[e - lo] = sum;
+  // K(lo + d, c) is at at[d] + c.
+  const double* at[SolveRows];
+#pragma GCC unroll 8
+  for (int d = 0; d < SolveRows; ++d) at[d] = rows[d] - (lo + d);
+  const int common = std::min(n, lo + w);   // columns every row of the block reaches
+  const int end = std::min(n, hi - 1 + w);  // columns any row reaches
+  int c = hi;
+  for (; c + 4 <= common; c += 4) {
+    __m256d b = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+    for (int d = 0; d < SolveRows; ++d) b = _mm256_fnmadd_pd(_mm256_loadu_pd(at[d] + c), y[d], b);
+    _mm256_storeu_pd(x + c, b);
   }
+  for (; c + 4 <= end; c += 4) {
+    __m256d b = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+    for (int d = 0; d < SolveRows; ++d) {
+      const int lanes = LanesReached(lo + d, w, n, c);
+      if (lanes > 0) b = _mm256_fnmadd_pd(LoadLeading(at[d] + c, lanes), y[d], b);
+    }
+    _mm256_storeu_pd(x + c, b);
+  }
+  for (; c < end; ++c) {
+    double b = x[c];
+    for (int d = 0; d < SolveRows; ++d) {
+      if (c < lo + d + w) b -= at[d][c] * v[d];
+    }
+    x[c] = b;
+  }
+}
+
+KESTREL_AVX2 void BackRows(const double* band, int n, int w, double* x, int lo, int hi) {
   for (int e = hi - 1; e >= lo; --e) {
     const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
-    double sum = x[e] - partial[e - lo];
-    const int end = std::min(hi, e + w);
-    for (int k = e + 1; k < end; ++k) sum -= row[k - e] * x[k];
+    const int end = std::min(n, e + w);
+    double sum = x[e];
+    for (int c = e + 1; c < end; ++c) sum -= row[c - e] * x[c];
     x[e] = row[0] * sum;
+  }
+}
+
+// Four vectors' lane sums as one vector.
+KESTREL_AVX2_INLINE __m256d SumsOfLanes(__m256d a, __m256d b, __m256d c, __m256d d) {
+  const __m256d ab = _mm256_hadd_pd(a, b);  // a01 b01 a23 b23
+  const __m256d cd = _mm256_hadd_pd(c, d);
+  return _mm256_add_pd(_mm256_permute2f128_pd(ab, cd, 0x20), _mm256_permute2f128_pd(ab, cd, 0x31));
+}
+
+KESTREL_AVX2 void BackEight(const double* band, int n, int w, double* x, int lo) {
+  const int hi = lo + SolveRows;
+  const double* rows[SolveRows];
+  const double* at[SolveRows];
+  __m256d acc[SolveRows];
+#pragma GCC unroll 8
+  for (int d = 0; d < SolveRows; ++d) {
+    rows[d] = band + static_cast<std::ptrdiff_t>(lo + d) * w;
+    at[d] = rows[d] - (lo + d);
+    acc[d] = _mm256_setzero_pd();
+  }
+  // The farthest columns first, so that the values solved last come in last.
+  const int common = std::min(n, lo + w);
+  const int end = std::min(n, hi - 1 + w);
+  const int vectors = std::max(0, end - hi) / 4;
+  double tail[SolveRows] = {};
+  for (int c = hi + 4 * vectors; c < end; ++c) {
+    for (int d = 0; d < SolveRows; ++d) {
+      if (c < lo + d + w) tail[d] += at[d][c] * x[c];
+    }
+  }
+  int c = hi + 4 * (vectors - 1);
+  for (; c >= hi && c + 4 > common; c -= 4) {
+    const __m256d xv = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+    for (int d = 0; d < SolveRows; ++d) {
+      const int lanes = LanesReached(lo + d, w, n, c);
+      if (lanes > 0) acc[d] = _mm256_fmadd_pd(LoadLeading(at[d] + c, lanes), xv, acc[d]);
+    }
+  }
+  for (; c >= hi; c -= 4) {
+    const __m256d xv = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
+    for (int d = 0; d < SolveRows; ++d)
+      acc[d] = _mm256_fmadd_pd(_mm256_loadu_pd(at[d] + c), xv, acc[d]);
+  }
+  alignas(32) double sums[SolveRows];
+  _mm256_store_pd(sums, SumsOfLanes(acc[0], acc[1], acc[2], acc[3]));
+  _mm256_store_pd(sums + 4, SumsOfLanes(acc[4], acc[5], acc[6], acc[7]));
+  double v[SolveRows];
+#pragma GCC unroll 8
+  for (int d = 0; d < SolveRows; ++d) v[d] = x[lo + d] - (sums[d] + tail[d]);
+#pragma GCC unroll 8
+  for (int d = SolveRows - 1; d >= 0; --d) {
+#pragma GCC unroll 8
+    for (int j = SolveRows - 1; j > d; --j) {
+      if (j - d < w) v[d] -= rows[d][j - d] * v[j];
+    }
+    v[d] *= rows[d][0];
+  }
+#pragma GCC unroll 8
+  for (int d = 0; d < SolveRows; ++d) x[lo + d] = v[d];
+}
+
+template <int Tile>
+KESTREL_AVX2 void PackTiles(const PanelPack& p) {
+  double* out = p.Out;
+  for (int cs = p.FirstColumn; cs < p.EndColumn; cs += Tile) {
+    const int whole = std::clamp(cs + Tile - p.Width, p.FirstRow, p.EndRow);
+    const int valid = std::min(p.EndColumn - cs, Tile);
+    for (int k = p.FirstRow; k < p.EndRow; ++k, out += Tile) {
+      const double* from = PanelEntry(p, k, cs);
+      const int count = k < whole ? std::clamp(std::min(valid, k + p.Width - cs), 0, Tile) : valid;
+      if (count == Tile) {
+        _mm256_storeu_pd(out, _mm256_loadu_pd(from));
+        if constexpr (Tile == 8) {
+          _mm256_storeu_pd(out + 4, _mm256_loadu_pd(from + 4));
+        } else {
+          _mm_storeu_pd(out + 4, _mm_loadu_pd(from + 4));
+        }
+      } else {
+        for (int j = 0; j < Tile; ++j) out[j] = j < count ? from[j] : 0.0;
+      }
+    }
   }
 }
 
@@ -288,6 +377,14 @@ KESTREL_AVX2 bool FactorRowAvx2(const RowStep& step) {
   return true;
 }
 
+KESTREL_AVX2 void PackAvx2(const PanelPack& pack) {
+  if (pack.Tile == TileRows) {
+    PackTiles<TileRows>(pack);
+  } else {
+    PackTiles<TileColumns>(pack);
+  }
+}
+
 KESTREL_AVX2 void UpdateTilesAvx2(const TileUpdate& u) {
   const int w = u.Width;
   const std::ptrdiff_t stride = w - 1;
@@ -307,7 +404,10 @@ KESTREL_AVX2 void UpdateTilesAvx2(const TileUpdate& u) {
       const bool whole =
           rs + TileRows <= u.EndRow && cs + TileColumns <= u.EndColumn && cs >= rs + TileRows - 1;
       double* c = whole ? EntryAt(u.Band, w, rs, cs) : nullptr;
-      MultiplyTile(a, b, u.Depth - skip, c, stride, whole, spill);
+      // The target entries of the next tile down are fetched meanwhile.
+      const double* next =
+          rs + 2 * TileRows <= u.EndRow ? EntryAt(u.Band, w, rs + TileRows, cs) : nullptr;
+      MultiplyTile(a, b, u.Depth - skip, c, stride, whole, spill, next);
       if (whole) continue;
       for (int i = 0; i < TileRows && rs + i < u.EndRow; ++i) {
         const int r = rs + i;
@@ -320,16 +420,18 @@ KESTREL_AVX2 void UpdateTilesAvx2(const TileUpdate& u) {
 }
 
 KESTREL_AVX2 void SolveAvx2(const double* band, int n, int w, double* x) {
-  for (int lo = 0; lo < n; lo += SolveRows)
-    ForwardBlock(band, n, w, x, lo, std::min(n, lo + SolveRows));
-  for (int hi = n; hi > 0; hi -= SolveRows)
-    BackBlock(band, n, w, x, std::max(0, hi - SolveRows), hi);
+  const int whole = n / SolveRows * SolveRows;  // rows of the whole blocks
+  for (int lo = 0; lo < whole; lo += SolveRows) ForwardEight(band, n, w, x, lo);
+  ForwardRows(band, n, w, x, whole, n);
+  BackRows(band, n, w, x, whole, n);
+  for (int lo = whole - SolveRows; lo >= 0; lo -= SolveRows) BackEight(band, n, w, x, lo);
 }
 
 #else
 
 bool Avx2Supported() { return false; }
 bool FactorRowAvx2(const RowStep& step) { return FactorRowPortable(step); }
+void PackAvx2(const PanelPack& pack) { PackPortable(pack); }
 void UpdateTilesAvx2(const TileUpdate& update) { UpdateTilesPortable(update); }
 void SolveAvx2(const double* band, int n, int w, double* x) { SolvePortable(band, n, w, x); }
 

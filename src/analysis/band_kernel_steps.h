@@ -45,6 +45,24 @@ struct TileUpdate {
   int FirstColumn = 0, EndColumn = 0;
 };
 
+// Columns [FirstColumn, EndColumn) of factor rows [FirstRow, EndRow), for a
+// TileUpdate: in tiles of Tile (TileRows or TileColumns) columns, each tile
+// row by row into Out; entries past a row's band, or past EndColumn, as zeros.
+// FirstColumn >= EndRow.
+struct PanelPack {
+  const double* Band = nullptr;
+  int Width = 0;
+  int FirstRow = 0, EndRow = 0;
+  int FirstColumn = 0, EndColumn = 0;
+  int Tile = 0;
+  double* Out = nullptr;
+};
+
+// Address of U(k, c) (c >= k) in the band of a PanelPack.
+inline const double* PanelEntry(const PanelPack& p, int k, int c) {
+  return p.Band + static_cast<std::ptrdiff_t>(k) * (p.Width - 1) + c;
+}
+
 // Pivot test of RowStep: raises 6 when the pivot is not finite; false when it
 // is not positive or not above Tolerance times the assembled diagonal.
 bool PivotAccepted(const RowStep& step, double pivot);
@@ -56,11 +74,13 @@ inline double* EntryAt(double* band, int width, int r, int c) {
 
 // Each returns false when the pivot fails, leaving the row as it was.
 bool FactorRowPortable(const RowStep& step);
+void PackPortable(const PanelPack& pack);
 void UpdateTilesPortable(const TileUpdate& update);
 void SolvePortable(const double* band, int n, int w, double* x);
 
 bool Avx2Supported();
 bool FactorRowAvx2(const RowStep& step);
+void PackAvx2(const PanelPack& pack);
 void UpdateTilesAvx2(const TileUpdate& update);
 void SolveAvx2(const double* band, int n, int w, double* x);
 
