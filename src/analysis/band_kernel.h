@@ -25,11 +25,11 @@ enum class BandKernel {
 struct BandKernelOptions {
   BandKernel Kernel = BandKernel::Portable;
   // Bands up to this width are factorised row by row from the rows above;
-  // wider ones a block of rows at a time, the rows above applied to the whole
-  // block as one product.
-  int RowByRowMaxWidth = 48;
+  // wider ones a block of rows at a time, each finished block taken out of the
+  // rows below it as one product.
+  int RowByRowMaxWidth = 88;
   int BlockRows = 96;      // rows of a block (at least 1)
-  int DepthRows = 256;     // rows above applied to a block in one pass (at least 1)
+  int DepthRows = 256;     // rows of a block applied in one pass (at least 1)
   int PanelColumns = 512;  // columns of those rows packed at a time (at least 1)
 };
 

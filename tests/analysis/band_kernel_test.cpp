@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/frame_builders.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -224,6 +226,48 @@ TEST(BandKernel, RaisesOverflowOnAPivotThatIsNotFinite) {
         EXPECT_EQ(e.Code, ErrOverflow);
         EXPECT_EQ(e.Location, OverflowSite);
       }
+    }
+  }
+}
+
+// On building frames, stiff and far from diagonally dominant, every path gives
+// the displacements of the calculation as it always ran (portable, row by
+// row) to the rounding the frame's conditioning allows; a frame numbered by
+// column lines has a band wide enough for the blocks.
+TEST(BandKernel, BuildingFramesSolveAlikeOnEveryPath) {
+  BandKernelOptions reference;
+  reference.RowByRowMaxWidth = std::numeric_limits<int>::max();
+  struct Case {
+    const char* Name;
+    FrameModel Frame;
+  };
+  Case cases[] = {
+      {"mixed 5 x 8 by floors", testing::MixedFrame(5, 8, 3)},
+      {"building 4 x 40 by column lines",
+       testing::RenumberJoints(testing::BuildingFrame(4, 40), testing::ColumnLineNumbering(4, 40))},
+  };
+  for (Case& c : cases) {
+    AnalysisWork work;
+    for (int stage : {1, 2, 3, 5}) RunAnalysisStage(stage, c.Frame, work);  // all but the factor
+    ASSERT_EQ(work.Status, AnalysisStatus::Solved) << c.Name;
+    const int n = work.FreeDofCount, w = work.BandWidth;
+    const std::vector<double> load(work.CombinedLoad.begin() + 1,
+                                   work.CombinedLoad.begin() + 1 + n);
+    auto solve = [&](const BandKernelOptions& options) {
+      std::vector<double> band = work.Band, x = load;
+      EXPECT_EQ(
+          FactoriseBand(band.data(), n, w, PivotTolerance, OverflowSite, StorageSite, options), 0);
+      SolveFactorisedBand(band.data(), n, w, x.data(), options);
+      return x;
+    };
+    const std::vector<double> expected = solve(reference);
+    double largest = 0;
+    for (double v : expected) largest = std::max(largest, std::abs(v));
+    for (const BandKernelOptions& options : EveryPath()) {
+      const std::vector<double> x = solve(options);
+      double worst = 0;
+      for (int i = 0; i < n; ++i) worst = std::max(worst, std::abs(x[i] - expected[i]));
+      EXPECT_LT(worst / largest, 1e-10) << c.Name << ", " << Describe(options, n, w);
     }
   }
 }
