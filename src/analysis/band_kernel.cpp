@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -14,14 +13,6 @@
 namespace kestrel {
 
 namespace band_steps {
-
-bool PivotAccepted(const RowStep& step, double pivot) {
-  if (!std::isfinite(pivot)) RaiseError(ErrOverflow, step.OverflowLocation);
-  // A pivot far below its own diagonal has lost all its stiffness to the
-  // rows above: the frame is a mechanism, and rounding alone kept it positive.
-  if (!(pivot > 0) || pivot <= step.Tolerance * step.AssembledDiagonal) return false;
-  return true;
-}
 
 // Row r loses U(r - k, r) * U(r - k, r + j) from entry j for each row r - k
 // above it that reaches column r + j, nearest row first.
@@ -189,8 +180,7 @@ class Factorisation {
     if (RowByRow()) return;
     const std::size_t width = static_cast<std::size_t>(w_);
     const std::size_t depth = static_cast<std::size_t>(std::min(options_.DepthRows, w_));
-    ringRows_ = std::min(n_, w_ + options_.BlockRows);
-    given_ = givenSpace_.Take(static_cast<std::size_t>(ringRows_) * width);
+    diagonals_ = diagonalSpace_.Take(static_cast<std::size_t>(n_));
     const auto padded = [](std::size_t count, int tile) {
       return (count + static_cast<std::size_t>(tile) - 1) / tile * tile;
     };
@@ -216,36 +206,25 @@ class Factorisation {
   }
 
   // A block of rows is factorised within itself, then taken out of the rows
-  // below it that it reaches, as one product. Each row is copied as given
-  // before anything changes it, so that a failing pivot can leave its row and
-  // those after it as they were. A check between blocks is cheap.
+  // below it that it reaches, as one product. A check between blocks is cheap.
   int RunBlocked() {
     for (int i = 0; i < n_; i += options_.BlockRows) {
       const int b = std::min(options_.BlockRows, n_ - i);
-      KeepAsGiven(i + b);
+      KeepDiagonals(i + b);
       const int failed = FactorBlock(i, b);
-      if (failed >= 0) {
-        for (int r = failed; r < kept_; ++r) {
-          std::memcpy(Row(r), Given(r), static_cast<std::size_t>(w_) * sizeof(double));
-        }
-        return failed;
-      }
+      if (failed >= 0) return failed;
       const int end = std::min(n_, i + b + w_ - 1);
-      KeepAsGiven(end);
+      KeepDiagonals(end);
       Update(i, i + b, i + b, end);
     }
     return -1;
   }
 
-  // Copies rows kept_ .. end - 1 as given. The ring holds the rows of one
-  // block and the rows below it that the block reaches.
-  void KeepAsGiven(int end) {
-    for (; kept_ < end; ++kept_) {
-      std::memcpy(Given(kept_), Row(kept_), static_cast<std::size_t>(w_) * sizeof(double));
-    }
+  // Keeps the diagonal entries of rows kept_ .. end - 1 as given, before
+  // anything changes them: the pivot test weighs each pivot against its own.
+  void KeepDiagonals(int end) {
+    for (; kept_ < end; ++kept_) diagonals_[kept_] = Row(kept_)[0];
   }
-
-  double* Given(int r) const { return given_ + static_cast<std::ptrdiff_t>(r % ringRows_) * w_; }
 
   // Rows [i, i + b) of the current block, which have received every row above i.
   int FactorBlock(int i, int b) {
@@ -253,7 +232,7 @@ class Factorisation {
       step_.FirstSource = i;
       for (int r = i; r < i + b; ++r) {
         step_.Row = r;
-        step_.AssembledDiagonal = Given(r)[0];
+        step_.AssembledDiagonal = diagonals_[r];
         if (!steps_.FactorRow(step_)) return r;
       }
       return -1;
@@ -305,10 +284,9 @@ class Factorisation {
   BandKernelOptions options_;
   Steps steps_;
   RowStep step_;
-  Workspace sums_, givenSpace_, rowSpace_, columnSpace_;
-  double* given_ = nullptr;  // rows as given, row r at r % ringRows_
-  int ringRows_ = 0;
-  int kept_ = 0;  // rows 0 .. kept_ - 1 have been copied as given
+  Workspace sums_, diagonalSpace_, rowSpace_, columnSpace_;
+  double* diagonals_ = nullptr;  // diagonal entries as given
+  int kept_ = 0;                 // rows 0 .. kept_ - 1 have their diagonal kept
   double* packedRows_ = nullptr;
   double* packedColumns_ = nullptr;
 };

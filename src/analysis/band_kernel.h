@@ -41,7 +41,9 @@ BandKernelOptions DefaultBandKernelOptions();
 // Factorises band (n equations, width w >= 1) in place. Returns 0 when every
 // pivot is accepted; otherwise the equation (1..n) of the first pivot that is
 // not positive or not above tolerance times its diagonal entry as given, and
-// then the rows before it hold the factor and the rows from it on are as given.
+// then the rows before it hold the factor; the rows from it on are as given
+// when the band is factorised row by row (w <= RowByRowMaxWidth), partly
+// reduced when it is factorised in blocks.
 // Raises 6 at overflowLocation when a pivot is not finite, 7 at
 // storageLocation when the work storage of the kernel cannot be obtained.
 int FactoriseBand(double* band, int n, int w, double tolerance, int overflowLocation,

@@ -43,44 +43,67 @@ KESTREL_AVX2_INLINE void StoreLeading(double* p, __m256d v, int lanes) {
   }
 }
 
+// acc -= factor * source for the entries [0, reach) of V vectors (reach < 4V).
+template <int V>
+KESTREL_AVX2_INLINE void TakeOutPart(__m256d (&acc)[V], const double* source, __m256d factor,
+                                     int reach) {
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) {
+    const int lanes = reach - 4 * v;
+    if (lanes >= 4) {
+      acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
+    } else if (lanes > 0) {
+      acc[v] = _mm256_fnmadd_pd(_mm256_maskload_pd(source + 4 * v, MaskOf(lanes)), factor, acc[v]);
+    }
+  }
+}
+
+template <int V>
+KESTREL_AVX2_INLINE void TakeOutWhole(__m256d (&acc)[V], const double* source, __m256d factor) {
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) {
+    acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
+  }
+}
+
 // Entries [j0, j0 + count) of a row of the factor (count 4V - 3 .. 4V), held in
-// V vectors while the rows above are taken out of them, farthest row first,
-// so that the nearest row, the last one finished, comes in last.
+// vectors while the rows above are taken out of them, farthest row first, so
+// that the nearest row, the last one finished, comes in last. Alternate rows
+// go to two sets of sums, to halve the chain of dependent multiply-adds.
 template <int V>
 KESTREL_AVX2 bool FactorRowPiece(const RowStep& step, int j0, int count, double* reciprocal) {
   const int w = step.Width;
   double* row = step.Band + static_cast<std::ptrdiff_t>(step.Row) * w;
   const int last = std::min(step.Equations - step.Row, w);
-  __m256d acc[V];
+  __m256d acc[V], odd[V];
 #pragma GCC unroll 8
-  for (int v = 0; v < V; ++v) acc[v] = LoadLeading(row + j0 + 4 * v, count - 4 * v);
-  // Row Row - d reaches entries j < w - d of this row.
+  for (int v = 0; v < V; ++v) {
+    acc[v] = LoadLeading(row + j0 + 4 * v, count - 4 * v);
+    odd[v] = _mm256_setzero_pd();
+  }
+  // Row Row - d reaches entries j < w - d of this row; its entry d is U(Row - d, Row).
+  const auto above = [row, w](int d) { return row - static_cast<std::ptrdiff_t>(d) * (w - 1); };
+  const auto reach = [w, last, j0, count](int d) {
+    return std::min(std::min(w - d, last) - j0, count);
+  };
   const int farthest = std::min(step.Row - step.FirstSource, w - 1 - j0);
   const int wholeUpTo = std::min(farthest, w - j0 - 4 * V);  // rows reaching every lane
   int d = farthest;
-  for (; d > wholeUpTo && d >= 1; --d) {
-    const double* source = row - static_cast<std::ptrdiff_t>(d) * (w - 1) + j0;
-    const __m256d factor = _mm256_broadcast_sd(row - static_cast<std::ptrdiff_t>(d) * (w - 1));
-    const int reach = std::min(std::min(w - d, last) - j0, count);
-#pragma GCC unroll 8
-    for (int v = 0; v < V; ++v) {
-      const int lanes = reach - 4 * v;
-      if (lanes >= 4) {
-        acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
-      } else if (lanes > 0) {
-        acc[v] =
-            _mm256_fnmadd_pd(_mm256_maskload_pd(source + 4 * v, MaskOf(lanes)), factor, acc[v]);
-      }
-    }
+  for (; d - 1 > wholeUpTo && d >= 2; d -= 2) {
+    TakeOutPart(acc, above(d) + j0, _mm256_broadcast_sd(above(d)), reach(d));
+    TakeOutPart(odd, above(d - 1) + j0, _mm256_broadcast_sd(above(d - 1)), reach(d - 1));
   }
-  for (; d >= 1; --d) {
-    const double* source = row - static_cast<std::ptrdiff_t>(d) * (w - 1) + j0;
-    const __m256d factor = _mm256_broadcast_sd(row - static_cast<std::ptrdiff_t>(d) * (w - 1));
-#pragma GCC unroll 8
-    for (int v = 0; v < V; ++v) {
-      acc[v] = _mm256_fnmadd_pd(_mm256_loadu_pd(source + 4 * v), factor, acc[v]);
-    }
+  if (d > wholeUpTo && d >= 1) {
+    TakeOutPart(acc, above(d) + j0, _mm256_broadcast_sd(above(d)), reach(d));
+    --d;
   }
+  for (; d >= 2; d -= 2) {
+    TakeOutWhole(acc, above(d) + j0, _mm256_broadcast_sd(above(d)));
+    TakeOutWhole(odd, above(d - 1) + j0, _mm256_broadcast_sd(above(d - 1)));
+  }
+  if (d == 1) TakeOutWhole(acc, above(1) + j0, _mm256_broadcast_sd(above(1)));
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) acc[v] = _mm256_add_pd(acc[v], odd[v]);
   if (j0 == 0) {
     const double pivot = _mm256_cvtsd_f64(acc[0]);
     if (!PivotAccepted(step, pivot)) return false;
@@ -95,7 +118,7 @@ KESTREL_AVX2 bool FactorRowPiece(const RowStep& step, int j0, int count, double*
   return true;
 }
 
-constexpr int PieceVectors = 8;
+constexpr int PieceVectors = 6;  // two sets of six sums, the sixteen registers
 
 KESTREL_AVX2 bool FactorRowPieceOf(const RowStep& step, int j0, int count, double* reciprocal) {
   switch ((count + 3) / 4) {
@@ -109,12 +132,8 @@ KESTREL_AVX2 bool FactorRowPieceOf(const RowStep& step, int j0, int count, doubl
       return FactorRowPiece<4>(step, j0, count, reciprocal);
     case 5:
       return FactorRowPiece<5>(step, j0, count, reciprocal);
-    case 6:
-      return FactorRowPiece<6>(step, j0, count, reciprocal);
-    case 7:
-      return FactorRowPiece<7>(step, j0, count, reciprocal);
     default:
-      return FactorRowPiece<8>(step, j0, count, reciprocal);
+      return FactorRowPiece<6>(step, j0, count, reciprocal);
   }
 }
 

@@ -3,7 +3,10 @@
 // kernel files only.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+
+#include "core/errors.h"
 
 namespace kestrel::band_steps {
 
@@ -65,7 +68,13 @@ inline const double* PanelEntry(const PanelPack& p, int k, int c) {
 
 // Pivot test of RowStep: raises 6 when the pivot is not finite; false when it
 // is not positive or not above Tolerance times the assembled diagonal.
-bool PivotAccepted(const RowStep& step, double pivot);
+inline bool PivotAccepted(const RowStep& step, double pivot) {
+  if (!std::isfinite(pivot)) RaiseError(ErrOverflow, step.OverflowLocation);
+  // A pivot far below its own diagonal has lost all its stiffness to the
+  // rows above: the frame is a mechanism, and rounding alone kept it positive.
+  if (!(pivot > 0) || pivot <= step.Tolerance * step.AssembledDiagonal) return false;
+  return true;
+}
 
 // Address of K(r, c) (c >= r, c - r < width) in the band.
 inline double* EntryAt(double* band, int width, int r, int c) {
