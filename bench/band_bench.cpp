@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/stages.h"
 #include "bench/frame_builders.h"
 
 extern "C" void openblas_set_num_threads(int threads);

@@ -4,8 +4,8 @@
 // A band of n equations and width w is n rows of w entries: row e (0..n-1)
 // starts at e * w and its entry c (0..w-1) holds K(e, e + c). After the
 // factorisation entry 0 of row e holds 1 / U(e, e) and entry c > 0 holds
-// U(e, e + c). Entries with e + c >= n lie outside the matrix: they are never
-// taken as part of it (they may be overwritten with no meaning).
+// U(e, e + c). Entries with e + c >= n lie outside the matrix: they are
+// neither read as part of it nor written.
 //
 // The work is done by one of the kernels below, chosen when the program runs:
 // the fastest one the processor can execute, the portable one on any other.

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -104,6 +105,12 @@ void CheckAgainstDense(int n, int w, const BandKernelOptions& options) {
     }
   }
   EXPECT_LT(worst, 1e-13);
+  for (int i = std::max(0, n - w + 1); i < n; ++i) {
+    for (int c = n - i; c < w; ++c) {
+      ASSERT_TRUE(std::isnan(f.Entries[static_cast<std::size_t>(i) * w + c]))
+          << "written past the matrix";
+    }
+  }
 
   std::mt19937 random(static_cast<unsigned>(w));
   std::uniform_real_distribution<double> load(-10.0, 10.0);
