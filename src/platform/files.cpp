@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/os_errors.h"
 
@@ -25,27 +25,6 @@ std::string NameOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A file descriptor that closes itself.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and reports the error close gives (0 when none).
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // Creates a new hidden file beside path, so that a rename over path stays on
 // one file system and the selector never lists it. The mode is the one a new
@@ -75,18 +54,60 @@ int WriteAll(int fd, std::string_view bytes) {
 // Flushes a directory entry change to disk; some file systems refuse, which
 // does not matter here.
 void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.IsOpen()) ::fsync(fd.Get());
 }
 
 }  // namespace
 
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() { Close(); }
+
+int FileDescriptor::Release() { return std::exchange(fd_, -1); }
+
+int FileDescriptor::Close() {
+  if (fd_ < 0) return 0;
+  return ::close(Release()) == 0 ? 0 : errno;
+}
+
+int OpenRegularFile(const std::string& path, FileDescriptor& file) {
+  FileDescriptor opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.IsOpen()) return errno;
+  struct stat info {};
+  if (::fstat(opened.Get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  file = std::move(opened);
+  return 0;
+}
+
+FileInput::FileInput(FileDescriptor file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)) {}
+
+FileInput::int_type FileInput::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (readError_ != 0) return traits_type::eof();
+  ssize_t n;
+  do {
+    n = ::read(file_.Get(), buffer_, sizeof buffer_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) readError_ = errno;
+  if (n <= 0) return traits_type::eof();
+  setg(buffer_, buffer_, buffer_ + n);
+  return traits_type::to_int_type(*gptr());
+}
+
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
   if (path.empty() || path.back() == '/') RaiseOsError(EINVAL, location, path);
   std::string tempPath;
-  FileHandle temp(CreateTemporary(path, tempPath));
+  FileDescriptor temp(CreateTemporary(path, tempPath));
   if (temp.Get() < 0) RaiseOsError(errno, location, path);
 
   int err = WriteAll(temp.Get(), bytes);
@@ -103,6 +124,21 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, int lo
     RaiseOsError(err, location, path);
   }
   SyncDirectory(DirectoryOf(path));
+}
+
+void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
+                      int writeLocation) {
+  FileDescriptor opened;
+  if (const int err = OpenRegularFile(source, opened); err != 0) {
+    RaiseOsError(err, readLocation, source);
+  }
+  FileInput input(std::move(opened), source);
+  std::string bytes;
+  for (int c = input.sbumpc(); c != FileInput::traits_type::eof(); c = input.sbumpc()) {
+    bytes += static_cast<char>(c);
+  }
+  if (const int err = input.ReadError(); err != 0) RaiseOsError(err, readLocation, source);
+  ReplaceFileContents(target, bytes, writeLocation);
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to, int location) {

@@ -1,11 +1,58 @@
-// File services beyond plain reading: replacing a file safely and renaming
-// without replacing.
+// The file layer: descriptors that close themselves, reading a named regular
+// file, replacing a file's contents safely, copying, renaming without
+// replacing.
 #pragma once
 
+#include <streambuf>
 #include <string>
 #include <string_view>
 
 namespace kestrel {
+
+// An open file descriptor, closed when the object goes. Moves, never copies.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Hands the descriptor over; the object then holds none.
+  int Release();
+  // Closes now and returns the error close gives: 0 when none or when nothing
+  // was open.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens path for reading. The open does not wait for a FIFO's writer or a
+// device, and the file must be a regular file. Returns 0 with file open, or the
+// errno value: EISDIR for a directory, EINVAL for a FIFO, device or socket.
+int OpenRegularFile(const std::string& path, FileDescriptor& file);
+
+// Reads an open file through a buffer of 64 KiB. A read that fails ends the
+// input as the end of the file does; ReadError then gives its errno value.
+class FileInput : public std::streambuf {
+ public:
+  FileInput(FileDescriptor file, std::string path);
+  int ReadError() const { return readError_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  FileDescriptor file_;
+  std::string path_;
+  int readError_ = 0;
+  char buffer_[65536];
+};
 
 // Writes bytes to a temporary file in the directory of path, flushes it to disk
 // and renames it over path, so that a failure (full disk, write-protected
@@ -13,6 +60,12 @@ namespace kestrel {
 // temporary file is removed on failure. Raises the run-time error for the
 // operating-system error at location.
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+
+// Copies the regular file source into target through ReplaceFileContents: a
+// failure to read raises at readLocation, one to write at writeLocation; either
+// leaves the target as it was.
+void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
+                      int writeLocation);
 
 // Renames from to to; fails with error 58 (file already exists) when to exists,
 // never replacing it.

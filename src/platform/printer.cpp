@@ -95,28 +95,29 @@ Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(tim
   if (!destination.empty() && destination.front() == '|') {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) Fail(errno, LocPrinterCommand);
-    const int rc = SpawnShell(destination.substr(1), fds[0], pid_);
-    ::close(fds[0]);
+    FileDescriptor readEnd(fds[0]);
+    file_ = FileDescriptor(fds[1]);
+    const int rc = SpawnShell(destination.substr(1), readEnd.Get(), pid_);
+    readEnd.Close();
     if (rc != 0) {
-      ::close(fds[1]);
+      file_.Close();
       pid_ = -1;
       Fail(rc, LocPrinterCommand);
     }
-    fd_ = fds[1];
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(file_.Get(), F_SETFL, ::fcntl(file_.Get(), F_GETFL) | O_NONBLOCK);
   } else {
     // Non-blocking, so that a device that hangs or a FIFO nobody reads is a
     // time-out or an error instead of a program that never comes back.
-    fd_ = ::open(destination.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ < 0) {
+    file_ = FileDescriptor(::open(destination.c_str(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                                  0666));
+    struct stat info {};
+    if (!file_.IsOpen()) {
       const int err = errno;
-      struct stat info {};
       device_ = ::stat(destination.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
       Fail(err, LocPrinterOpen);
     }
-    struct stat info {};
-    device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
+    device_ = ::fstat(file_.Get(), &info) == 0 && S_ISCHR(info.st_mode);
   }
   // A reader that goes away must be a write error, not the end of the program.
   struct sigaction ignore {};
@@ -126,8 +127,7 @@ Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(tim
 }
 
 Printer::~Printer() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   EndCommand(stuck_);
   if (pipeActionSaved_) ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
   pipeActionSaved_ = false;
@@ -138,11 +138,11 @@ void Printer::Fail(int err, int location) {
 }
 
 void Printer::Write(std::string_view bytes) {
-  if (fd_ < 0) Fail(EBADF, LocPrinterWrite);
+  if (!file_.IsOpen()) Fail(EBADF, LocPrinterWrite);
   auto lastProgress = Clock::now();
   bool spun = false;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       lastProgress = Clock::now();
@@ -158,7 +158,7 @@ void Printer::Write(std::string_view bytes) {
     }
     // Some printer drivers always poll ready and then refuse: do not spin on them.
     if (spun) Pause(5);
-    pollfd ready{fd_, POLLOUT, 0};
+    pollfd ready{file_.Get(), POLLOUT, 0};
     const int slice = static_cast<int>(std::min<long long>(timeoutMs_ - waited, 50));
     spun = ::poll(&ready, 1, std::max(slice, 1)) > 0;
   }
@@ -179,10 +179,9 @@ void Printer::EndCommand(bool stopNow) {
 
 void Printer::Close() {
   const bool command = pid_ >= 0;
-  if (fd_ >= 0) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR && !command) Fail(errno, LocPrinterClose);
+  if (file_.IsOpen()) {
+    const int err = file_.Close();
+    if (err != 0 && err != EINTR && !command) Fail(err, LocPrinterClose);
   }
   if (!command) return;
   EndCommand(false);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -399,6 +401,42 @@ TEST_F(FileCommandTest, ViewReadsLinuxLineEndsAndCutsLongLines) {
   const Outcome outcome = Run(selected);
   ASSERT_FALSE(outcome.Waiting) << "F10 on the first page ends the view";
   EXPECT_EQ(selected, "v.frm");
+}
+
+// The file listed may be replaced by a FIFO or a device before its command
+// runs: the view and the copy refuse it at once instead of waiting for a
+// writer or reading forever.
+TEST_F(FileCommandTest, ViewAndCopyRefuseWhatIsNoLongerARegularFile) {
+  struct Case {
+    std::vector<Key> Keys;
+    int Location;
+  };
+  const Case cases[] = {{{Keys::F8}, LocViewOpen},
+                        {{Keys::F2, Keys::CtrlEnd, CharKey('b'), Keys::Enter}, LocCopyRead}};
+  for (const Case& c : cases) {
+    for (const bool fifo : {true, false}) {
+      std::filesystem::remove("a.frm");
+      WriteFile("a.frm", "alpha");
+      ResetScreenState();
+      std::size_t next = 0;
+      SetKeySource([&]() -> Key {
+        if (next == 0) {
+          std::filesystem::remove("a.frm");
+          if (fifo) {
+            EXPECT_EQ(::mkfifo("a.frm", 0600), 0);
+          } else {
+            std::filesystem::create_symlink("/dev/zero", "a.frm");
+          }
+        }
+        if (next == c.Keys.size()) throw ScriptExhausted{};
+        return c.Keys[next++];
+      });
+      const RunTimeError error = RunExpectingError();
+      EXPECT_EQ(error.Code, ErrBadFileName) << (fifo ? "FIFO" : "device");
+      EXPECT_EQ(error.Location, c.Location);
+      EXPECT_EQ(DirectoryNames(), Names({"a.frm"})) << "nothing is written";
+    }
+  }
 }
 
 }  // namespace
