@@ -108,7 +108,9 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, int lo
   if (path.empty() || path.back() == '/') RaiseOsError(EINVAL, location, path);
   std::string tempPath;
   FileDescriptor temp(CreateTemporary(path, tempPath));
-  if (temp.Get() < 0) RaiseOsError(errno, location, path);
+  // The temporary file cannot be made in a directory that does not exist:
+  // the path is not found, not the file.
+  if (!temp.IsOpen()) RaiseOsError(errno == ENOENT ? ENOTDIR : errno, location, path);
 
   int err = WriteAll(temp.Get(), bytes);
   // A file that is replaced keeps its permissions.

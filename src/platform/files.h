@@ -58,7 +58,7 @@ class FileInput : public std::streambuf {
 // and renames it over path, so that a failure (full disk, write-protected
 // directory, bad name) leaves any previous file of that name intact. The
 // temporary file is removed on failure. Raises the run-time error for the
-// operating-system error at location.
+// operating-system error at location (76 for a directory that does not exist).
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
 
 // Copies the regular file source into target through ReplaceFileContents: a

@@ -713,7 +713,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
        {"kestrel: No members stiffen the free joints - recheck input"}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
-       {"kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +
+       {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
         std::to_string(LocReportWrite) + ")"}},
   };
   for (const BadCase& c : cases) {

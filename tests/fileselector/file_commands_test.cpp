@@ -78,7 +78,7 @@ TEST_F(FileCommandTest, CopyThatCannotBeWrittenRaisesAndLeavesNothing) {
   WriteFile("a.frm", "alpha");
   TypeKeys(Keys::F2, Keys::CtrlEnd, "nodir/x.frm", Keys::Enter);
   const RunTimeError error = RunExpectingError();
-  EXPECT_EQ(error.Code, ErrFileNotFound);
+  EXPECT_EQ(error.Code, ErrPathNotFound);
   EXPECT_EQ(error.Location, LocCopyWrite);
   EXPECT_EQ(DirectoryNames(), Names({"a.frm"}));
 }

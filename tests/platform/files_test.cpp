@@ -70,8 +70,10 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_EQ(FileContents(Path("P.FRM/inside")), "old");
 }
 
-TEST_F(FilesTest, ReplaceInAMissingDirectoryFails) {
-  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/P.FRM"), "x", 4242); }), ErrFileNotFound);
+TEST_F(FilesTest, ReplaceInAMissingDirectoryIsPathNotFound) {
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/P.FRM"), "x", 4242); }), ErrPathNotFound);
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/deeper/P.FRM"), "x", 4242); }),
+            ErrPathNotFound);
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents("", "x", 4242); }), ErrBadFileName);
   EXPECT_TRUE(Names().empty());
 }
