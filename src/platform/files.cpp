@@ -13,6 +13,8 @@
 namespace kestrel {
 namespace {
 
+constexpr int MaxLinkHops = 40;  // as the kernel allows before ELOOP
+
 // The directory part of path ("." when it has none) and the name after it.
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -26,29 +28,31 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Creates a new hidden file beside path, so that a rename over path stays on
-// one file system and the selector never lists it. The mode is the one a new
-// file gets (0666 less the umask).
-int CreateTemporary(const std::string& path, std::string& tempPath) {
-  const std::string stem = DirectoryOf(path) + "/." + NameOf(path) + ".";
-  const long pid = static_cast<long>(::getpid());
-  for (unsigned attempt = 0;; ++attempt) {
-    tempPath = stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt >= 1000) return fd;
-  }
+// The hidden temporary names beside a file: "." name "." pid "-" n ".tmp". The
+// selector never lists them, and a rename from one stays on one file system.
+std::string TemporaryStem(const std::string& directory, const std::string& name) {
+  return directory + "/." + name + ".";
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+std::string TemporaryName(const std::string& stem, long pid, unsigned attempt) {
+  return stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// The file a path names once symbolic links are followed, as a path; a link to
+// a name that does not exist yet gives that name. Raises ELOOP for a loop.
+std::string FollowLinks(const std::string& path, int location) {
+  std::string current = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) RaiseOsError(errno, location, path);
+    target.resize(static_cast<std::size_t>(length));
+    current =
+        !target.empty() && target.front() == '/' ? target : DirectoryOf(current) + "/" + target;
   }
-  return 0;
+  RaiseOsError(ELOOP, location, path);
 }
 
 // Flushes a directory entry change to disk; some file systems refuse, which
@@ -56,6 +60,128 @@ int WriteAll(int fd, std::string_view bytes) {
 void SyncDirectory(const std::string& dir) {
   const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.IsOpen()) ::fsync(fd.Get());
+}
+
+// An error creating a file in a directory that does not exist: the path is
+// not found, not the file.
+int CreateError(int err) { return err == ENOENT ? ENOTDIR : err; }
+
+// The new contents of one file on their way. Direct writes a device, FIFO or
+// unnamed file as it is; Named writes a temporary file beside the target that
+// takes its name at Commit. Until then the target is untouched, and an object
+// that goes without Commit leaves no temporary file behind.
+class Replacement {
+ public:
+  Replacement(const std::string& path, int location);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  enum class Kind { Direct, Named };
+  void OpenDirect(const struct stat& info);
+  void OpenTemporary();
+  [[noreturn]] void Fail(int err) const { RaiseOsError(err, location_, path_); }
+
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced, links followed
+  int location_;
+  Kind kind_ = Kind::Direct;
+  FileDescriptor file_;
+  std::string tempPath_;  // a named temporary file while it exists
+  bool targetExists_ = false;
+  mode_t keptMode_ = 0;
+  bool committed_ = false;
+};
+
+Replacement::Replacement(const std::string& path, int location) : path_(path), location_(location) {
+  if (path.empty() || path.back() == '/') Fail(EINVAL);
+  // O_PATH neither opens a device nor waits for a FIFO, and follows every link,
+  // the /proc/self/fd links of /dev/stdout and of a shell's >(command) too.
+  const FileDescriptor probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  struct stat info {};
+  if (probe.IsOpen()) {
+    if (::fstat(probe.Get(), &info) != 0) Fail(errno);
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+    // A file without a name (an output already deleted) has none to replace.
+    if (!S_ISREG(info.st_mode) || info.st_nlink == 0) {
+      OpenDirect(info);
+      return;
+    }
+    target_ = FollowLinks(path, location);
+    struct stat named {};
+    if (::stat(target_.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+        named.st_ino != info.st_ino) {
+      Fail(ESTALE);  // the name changed under us: leave it alone
+    }
+    targetExists_ = true;
+    keptMode_ = info.st_mode & 07777;
+  } else {
+    if (errno != ENOENT) Fail(errno);
+    target_ = FollowLinks(path, location);  // a link to a name not there yet names it
+  }
+  OpenTemporary();
+}
+
+Replacement::~Replacement() {
+  if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void Replacement::OpenDirect(const struct stat& info) {
+  kind_ = Kind::Direct;
+  // Non-blocking, so that a FIFO nobody reads is an error (ENXIO) at once
+  // rather than an open that never returns; writes then wait as usual.
+  const int truncate = S_ISREG(info.st_mode) ? O_TRUNC : 0;
+  file_ = FileDescriptor(
+      ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | truncate));
+  if (!file_.IsOpen()) Fail(errno);
+  const int flags = ::fcntl(file_.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void Replacement::OpenTemporary() {
+  kind_ = Kind::Named;
+  const std::string stem = TemporaryStem(DirectoryOf(target_), NameOf(target_));
+  const long pid = static_cast<long>(::getpid());
+  for (unsigned attempt = 0;; ++attempt) {
+    tempPath_ = TemporaryName(stem, pid, attempt);
+    file_ = FileDescriptor(
+        ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (file_.IsOpen()) return;
+    const int err = errno;
+    if (err != EEXIST || attempt >= 1000) {
+      tempPath_.clear();
+      Fail(CreateError(err));
+    }
+  }
+}
+
+void Replacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno != EINTR) Fail(errno);
+      continue;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Replacement::Commit() {
+  if (kind_ == Kind::Direct) {
+    if (const int err = file_.Close(); err != 0 && err != EINTR) Fail(err);
+    committed_ = true;
+    return;
+  }
+  if (targetExists_ && ::fchmod(file_.Get(), keptMode_) != 0) Fail(errno);
+  if (::fsync(file_.Get()) != 0) Fail(errno);
+  if (const int err = file_.Close(); err != 0 && err != EINTR) Fail(err);
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) Fail(errno);
+  committed_ = true;
+  SyncDirectory(DirectoryOf(target_));
 }
 
 }  // namespace
@@ -105,27 +231,9 @@ FileInput::int_type FileInput::underflow() {
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
-  if (path.empty() || path.back() == '/') RaiseOsError(EINVAL, location, path);
-  std::string tempPath;
-  FileDescriptor temp(CreateTemporary(path, tempPath));
-  // The temporary file cannot be made in a directory that does not exist:
-  // the path is not found, not the file.
-  if (!temp.IsOpen()) RaiseOsError(errno == ENOENT ? ENOTDIR : errno, location, path);
-
-  int err = WriteAll(temp.Get(), bytes);
-  // A file that is replaced keeps its permissions.
-  struct stat old {};
-  if (err == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchmod(temp.Get(), old.st_mode & 07777) != 0) err = errno;
-  }
-  if (err == 0 && ::fsync(temp.Get()) != 0) err = errno;
-  if (const int closeErr = temp.Close(); err == 0) err = closeErr;
-  if (err == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(tempPath.c_str());
-    RaiseOsError(err, location, path);
-  }
-  SyncDirectory(DirectoryOf(path));
+  Replacement replacement(path, location);
+  replacement.Write(bytes);
+  replacement.Commit();
 }
 
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,

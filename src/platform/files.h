@@ -54,11 +54,17 @@ class FileInput : public std::streambuf {
   char buffer_[65536];
 };
 
-// Writes bytes to a temporary file in the directory of path, flushes it to disk
-// and renames it over path, so that a failure (full disk, write-protected
-// directory, bad name) leaves any previous file of that name intact. The
-// temporary file is removed on failure. Raises the run-time error for the
-// operating-system error at location (76 for a directory that does not exist).
+// Writes bytes as the contents of path. A regular file, or a name that does
+// not exist yet, gets a temporary file in its directory that is flushed to disk
+// and then renamed over the name, so that a failure (full disk,
+// write-protected directory, bad name) leaves any previous file of that name
+// intact; the temporary file is removed on failure, and a replaced file keeps
+// its permissions. A symbolic link is followed, and the file it names is the
+// one replaced (or created): the link stays. A device, FIFO or other file that
+// is not a regular file is opened and written as it is (a FIFO nobody reads is
+// refused, not waited for). Nothing but the named file's contents changes.
+// Raises the run-time error for the operating-system error at location (76 for
+// a directory that does not exist).
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
 
 // Copies the regular file source into target through ReplaceFileContents: a

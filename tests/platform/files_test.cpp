@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,6 +79,122 @@ TEST_F(FilesTest, ReplaceInAMissingDirectoryIsPathNotFound) {
             ErrPathNotFound);
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents("", "x", 4242); }), ErrBadFileName);
   EXPECT_TRUE(Names().empty());
+}
+
+// A device or FIFO is written as it is and stays what it is: replacing it by a
+// file would lose the device for everyone.
+TEST_F(FilesTest, DevicesAndFifosAreWrittenInPlace) {
+  // The system's own devices, as a user writes them (a fault here as root
+  // would replace them).
+  const testing::ChildResult user = testing::RunUnprivileged([] {
+    try {
+      ReplaceFileContents("/dev/null", "report", 4242);
+      ReplaceFileContents("/dev/full", "report", 4242);
+    } catch (const RunTimeError& e) {
+      return e.Code == ErrDiskFull ? 0 : 1;
+    }
+    return 2;
+  });
+  ASSERT_TRUE(user.Ran) << user.Reason;
+  EXPECT_EQ(user.Status, 0) << "/dev/null written, /dev/full full";
+  // As root, as CI runs: device nodes of the test's own of the same kinds.
+  const std::string null = Path("null"), full = Path("full");
+  if (::geteuid() == 0 && ::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 &&
+      ::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+    ReplaceFileContents(null, "report", 4242);
+    EXPECT_EQ(CodeOf([&] { ReplaceFileContents(full, "report", 4242); }), ErrDiskFull);
+    for (const std::string& device : {null, full}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(device.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
+    }
+    fs::remove(null);
+    fs::remove(full);
+  }
+
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads: refused at once, not waited for.
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(fifo, "lost", 4242); }), ErrDeviceUnavailable);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ReplaceFileContents(fifo, "through the fifo", 4242);
+  char buffer[64] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+  EXPECT_EQ(std::string(buffer), "through the fifo");
+  ::close(reader);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+}
+
+// What /dev/stdout and a shell's >(command) name: /dev/fd/N, a link to the
+// open file. A pipe is written; a regular file is replaced; a file that was
+// deleted while open has no name to replace and is written as it is.
+TEST_F(FilesTest, AnOpenDescriptorsNameWritesWhatItIsOpenOn) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ReplaceFileContents("/dev/fd/" + std::to_string(fds[1]), "piped", 4242);
+  ::close(fds[1]);
+  char buffer[64] = {};
+  EXPECT_EQ(::read(fds[0], buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer), "piped");
+  ::close(fds[0]);
+
+  const std::string out = Path("out.prn");
+  Write(out, "an older and longer report");
+  const int fd = ::open(out.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ReplaceFileContents("/dev/fd/" + std::to_string(fd), "new", 4242);
+  EXPECT_EQ(FileContents(out), "new");
+  ::unlink(out.c_str());
+  ReplaceFileContents("/dev/fd/" + std::to_string(fd), "unnamed", 4242);
+  const int again = ::open(("/dev/fd/" + std::to_string(fd)).c_str(), O_RDONLY);
+  char back[64] = {};
+  EXPECT_EQ(::pread(again, back, sizeof back, 0), 7);
+  EXPECT_EQ(std::string(back), "unnamed");
+  ::close(again);
+  ::close(fd);
+  EXPECT_TRUE(Names().empty());
+}
+
+// Saving through a link replaces the file it names, keeping that file's
+// permissions, and leaves the link a link; a link to a name not there yet
+// creates that file.
+TEST_F(FilesTest, LinksAreFollowedAndTheFileTheyNameIsReplaced) {
+  fs::create_directory(dir_ / "frames");
+  struct Case {
+    std::string Link;    // in dir_
+    std::string Target;  // the link's text
+    std::string File;    // the file that must hold the contents, in dir_
+  };
+  const Case cases[] = {
+      {"REL.FRM", "frames/A.FRM", "frames/A.FRM"},
+      {"ABS.FRM", Path("frames/B.FRM"), "frames/B.FRM"},
+      {"CHAIN.FRM", "REL.FRM", "frames/A.FRM"},
+      {"NEW.FRM", "frames/NEW.FRM", "frames/NEW.FRM"},  // dangling: created
+  };
+  Write(Path("frames/A.FRM"), "old a");
+  Write(Path("frames/B.FRM"), "old b");
+  ::chmod(Path("frames/A.FRM").c_str(), 0640);
+  for (const Case& c : cases) fs::create_symlink(c.Target, dir_ / c.Link);
+  for (const Case& c : cases) {
+    ReplaceFileContents(Path(c.Link), "through " + c.Link, 4242);
+    EXPECT_EQ(FileContents(Path(c.File)), "through " + c.Link);
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.Link)) << c.Link;
+    EXPECT_EQ(fs::read_symlink(dir_ / c.Link), c.Target);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("frames/A.FRM").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"ABS.FRM", "CHAIN.FRM", "NEW.FRM", "REL.FRM", "frames"}));
+
+  fs::create_symlink("LOOP2", dir_ / "LOOP1");
+  fs::create_symlink("LOOP1", dir_ / "LOOP2");
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("LOOP1"), "x", 4242); }), ErrPathNotFound);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LOOP1"));
 }
 
 TEST_F(FilesTest, RenameNeverReplaces) {
