@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,6 +18,12 @@ namespace kestrel {
 namespace {
 
 constexpr int MaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr std::size_t CopyBlockBytes = 65536;
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
 
 // The directory part of path ("." when it has none) and the name after it.
 std::string DirectoryOf(const std::string& path) {
@@ -36,6 +46,40 @@ std::string TemporaryStem(const std::string& directory, const std::string& name)
 
 std::string TemporaryName(const std::string& stem, long pid, unsigned attempt) {
   return stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// The process that made a temporary file of that stem, or 0 when name is not one.
+long TemporaryOwner(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view Suffix = ".tmp";
+  if (name.size() <= prefix.size() + Suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
+    return 0;
+  }
+  const std::string middle =
+      name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
+  const auto dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(middle.c_str(), &end, 10);
+  return end == middle.c_str() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the temporary files of earlier saves of name whose process has gone
+// (killed half-way, before it could remove them). A live process's temporary
+// file is its save in progress and stays.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
+  struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  if (!dir) return;
+  const std::string prefix = "." + name + ".";
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const long pid = TemporaryOwner(entry->d_name, prefix);
+    if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+  }
 }
 
 // The file a path names once symbolic links are followed, as a path; a link to
@@ -67,9 +111,9 @@ void SyncDirectory(const std::string& dir) {
 int CreateError(int err) { return err == ENOENT ? ENOTDIR : err; }
 
 // The new contents of one file on their way. Direct writes a device, FIFO or
-// unnamed file as it is; Named writes a temporary file beside the target that
-// takes its name at Commit. Until then the target is untouched, and an object
-// that goes without Commit leaves no temporary file behind.
+// unnamed file as it is; Unnamed and Named write a temporary file beside the
+// target that takes its name at Commit. Until then the target is untouched,
+// and an object that goes without Commit leaves no temporary file behind.
 class Replacement {
  public:
   Replacement(const std::string& path, int location);
@@ -81,10 +125,11 @@ class Replacement {
   void Commit();
 
  private:
-  enum class Kind { Direct, Named };
+  enum class Kind { Direct, Unnamed, Named };
   void OpenDirect(const struct stat& info);
   void OpenTemporary();
   [[noreturn]] void Fail(int err) const { RaiseOsError(err, location_, path_); }
+  void LinkUnnamed();
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced, links followed
@@ -127,11 +172,14 @@ Replacement::Replacement(const std::string& path, int location) : path_(path), l
 }
 
 Replacement::~Replacement() {
-  if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+  if (committed_) return;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  // An unnamed temporary file goes with its descriptor.
 }
 
 void Replacement::OpenDirect(const struct stat& info) {
   kind_ = Kind::Direct;
+  if (const int err = InjectedFileFault(FileOperation::Open, path_); err != 0) Fail(err);
   // Non-blocking, so that a FIFO nobody reads is an error (ENXIO) at once
   // rather than an open that never returns; writes then wait as usual.
   const int truncate = S_ISREG(info.st_mode) ? O_TRUNC : 0;
@@ -143,15 +191,32 @@ void Replacement::OpenDirect(const struct stat& info) {
 }
 
 void Replacement::OpenTemporary() {
+  const std::string directory = DirectoryOf(target_);
+  const std::string name = NameOf(target_);
+  RemoveStaleTemporaries(directory, name);
+  // An unnamed file first: it has no name until it is complete, so a save
+  // killed half-way leaves nothing.
+  kind_ = Kind::Unnamed;
+  int err = InjectedFileFault(FileOperation::OpenUnnamed, directory);
+  if (err == 0) {
+    file_ = FileDescriptor(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file_.IsOpen()) return;
+    err = errno;
+  }
+  // File systems without unnamed files refuse with one of these.
+  if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) Fail(CreateError(err));
   kind_ = Kind::Named;
-  const std::string stem = TemporaryStem(DirectoryOf(target_), NameOf(target_));
+  const std::string stem = TemporaryStem(directory, name);
   const long pid = static_cast<long>(::getpid());
   for (unsigned attempt = 0;; ++attempt) {
     tempPath_ = TemporaryName(stem, pid, attempt);
-    file_ = FileDescriptor(
-        ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-    if (file_.IsOpen()) return;
-    const int err = errno;
+    err = InjectedFileFault(FileOperation::Open, tempPath_);
+    if (err == 0) {
+      file_ = FileDescriptor(
+          ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+      if (file_.IsOpen()) return;
+      err = errno;
+    }
     if (err != EEXIST || attempt >= 1000) {
       tempPath_.clear();
       Fail(CreateError(err));
@@ -161,6 +226,7 @@ void Replacement::OpenTemporary() {
 
 void Replacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
+    if (const int err = InjectedFileFault(FileOperation::Write, path_); err != 0) Fail(err);
     const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno != EINTR) Fail(errno);
@@ -170,17 +236,69 @@ void Replacement::Write(std::string_view bytes) {
   }
 }
 
+// Gives the unnamed file a temporary name beside the target, or the target's
+// own name when there is none to replace. The name appears complete, in one step.
+void Replacement::LinkUnnamed() {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(file_.Get());
+  const auto link = [&](const std::string& name) {
+    // AT_EMPTY_PATH needs a privilege; the /proc link does the same for anyone.
+    if (::linkat(file_.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    return errno;
+  };
+  if (!targetExists_) {
+    const int err = link(target_);
+    if (err == 0) {
+      committed_ = true;
+      return;
+    }
+    if (err != EEXIST) Fail(CreateError(err));
+    // The name appeared meanwhile: it is replaced like any other.
+  }
+  const std::string stem = TemporaryStem(DirectoryOf(target_), NameOf(target_));
+  const long pid = static_cast<long>(::getpid());
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string name = TemporaryName(stem, pid, attempt);
+    const int err = link(name);
+    if (err == 0) {
+      tempPath_ = name;
+      return;
+    }
+    if (err != EEXIST || attempt >= 1000) Fail(CreateError(err));
+  }
+}
+
 void Replacement::Commit() {
   if (kind_ == Kind::Direct) {
-    if (const int err = file_.Close(); err != 0 && err != EINTR) Fail(err);
+    int err = InjectedFileFault(FileOperation::Close, path_);
+    if (const int closeErr = file_.Close(); err == 0 && closeErr != EINTR) err = closeErr;
+    if (err != 0) Fail(err);
     committed_ = true;
     return;
   }
   if (targetExists_ && ::fchmod(file_.Get(), keptMode_) != 0) Fail(errno);
-  if (::fsync(file_.Get()) != 0) Fail(errno);
-  if (const int err = file_.Close(); err != 0 && err != EINTR) Fail(err);
-  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) Fail(errno);
-  committed_ = true;
+  int err = InjectedFileFault(FileOperation::Sync, path_);
+  if (err == 0 && ::fsync(file_.Get()) != 0) err = errno;
+  if (err != 0) Fail(err);
+  if (kind_ == Kind::Unnamed) LinkUnnamed();
+  err = InjectedFileFault(FileOperation::Close, path_);
+  if (const int closeErr = file_.Close(); err == 0) err = closeErr;
+  if (err != 0 && err != EINTR) {
+    if (committed_) {
+      // Linked under the target's own name already: take it back.
+      committed_ = false;
+      ::unlink(target_.c_str());
+    }
+    Fail(err);
+  }
+  if (!committed_) {
+    err = InjectedFileFault(FileOperation::Rename, path_);
+    if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
+    if (err != 0) Fail(err);
+    committed_ = true;
+  }
   SyncDirectory(DirectoryOf(target_));
 }
 
@@ -203,7 +321,15 @@ int FileDescriptor::Close() {
   return ::close(Release()) == 0 ? 0 : errno;
 }
 
+void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
+
+int InjectedFileFault(FileOperation operation, const std::string& path) {
+  const FileFaultHook& hook = FaultHook();
+  return hook ? hook(operation, path) : 0;
+}
+
 int OpenRegularFile(const std::string& path, FileDescriptor& file) {
+  if (const int err = InjectedFileFault(FileOperation::Open, path); err != 0) return err;
   FileDescriptor opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!opened.IsOpen()) return errno;
   struct stat info {};
@@ -220,6 +346,10 @@ FileInput::FileInput(FileDescriptor file, std::string path)
 FileInput::int_type FileInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (readError_ != 0) return traits_type::eof();
+  if (const int err = InjectedFileFault(FileOperation::Read, path_); err != 0) {
+    readError_ = err;
+    return traits_type::eof();
+  }
   ssize_t n;
   do {
     n = ::read(file_.Get(), buffer_, sizeof buffer_);
@@ -238,20 +368,31 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, int lo
 
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
                       int writeLocation) {
-  FileDescriptor opened;
-  if (const int err = OpenRegularFile(source, opened); err != 0) {
+  FileDescriptor input;
+  if (const int err = OpenRegularFile(source, input); err != 0) {
     RaiseOsError(err, readLocation, source);
   }
-  FileInput input(std::move(opened), source);
-  std::string bytes;
-  for (int c = input.sbumpc(); c != FileInput::traits_type::eof(); c = input.sbumpc()) {
-    bytes += static_cast<char>(c);
+  Replacement output(target, writeLocation);
+  const auto buffer = std::make_unique<char[]>(CopyBlockBytes);
+  for (;;) {
+    if (const int err = InjectedFileFault(FileOperation::Read, source); err != 0) {
+      RaiseOsError(err, readLocation, source);
+    }
+    const ssize_t n = ::read(input.Get(), buffer.get(), CopyBlockBytes);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseOsError(errno, readLocation, source);
+    }
+    output.Write(std::string_view(buffer.get(), static_cast<std::size_t>(n)));
   }
-  if (const int err = input.ReadError(); err != 0) RaiseOsError(err, readLocation, source);
-  ReplaceFileContents(target, bytes, writeLocation);
+  output.Commit();
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to, int location) {
+  if (const int err = InjectedFileFault(FileOperation::Rename, to); err != 0) {
+    RaiseOsError(err, location, to);
+  }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   const int err = errno;
   if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) {

@@ -1,8 +1,9 @@
 // The file layer: descriptors that close themselves, reading a named regular
 // file, replacing a file's contents safely, copying, renaming without
-// replacing.
+// replacing, and a hook through which tests make an operation fail.
 #pragma once
 
+#include <functional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -32,6 +33,20 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
+// The operations a test can make fail. OpenUnnamed is the unnamed temporary
+// file of a replacement (O_TMPFILE); failing it with EOPNOTSUPP makes the layer
+// use a named temporary file, as on a file system without unnamed files.
+enum class FileOperation { Open, OpenUnnamed, Read, Write, Sync, Rename, Close };
+
+// Asked before each such operation of the file layer and the printer, with the
+// path the operation works on: 0 lets it go on, an errno value makes it fail
+// with that error. A hook may also wait (a test that kills the program half-way
+// through a save). Unset, as in the program, nothing is asked.
+using FileFaultHook = std::function<int(FileOperation operation, const std::string& path)>;
+void SetFileFaultHook(FileFaultHook hook);
+// The hook's answer for an operation: 0, or the errno value to fail with.
+int InjectedFileFault(FileOperation operation, const std::string& path);
+
 // Opens path for reading. The open does not wait for a FIFO's writer or a
 // device, and the file must be a regular file. Returns 0 with file open, or the
 // errno value: EISDIR for a directory, EINVAL for a FIFO, device or socket.
@@ -56,20 +71,24 @@ class FileInput : public std::streambuf {
 
 // Writes bytes as the contents of path. A regular file, or a name that does
 // not exist yet, gets a temporary file in its directory that is flushed to disk
-// and then renamed over the name, so that a failure (full disk,
-// write-protected directory, bad name) leaves any previous file of that name
-// intact; the temporary file is removed on failure, and a replaced file keeps
-// its permissions. A symbolic link is followed, and the file it names is the
-// one replaced (or created): the link stays. A device, FIFO or other file that
-// is not a regular file is opened and written as it is (a FIFO nobody reads is
-// refused, not waited for). Nothing but the named file's contents changes.
+// and then takes the name in one step, so that a failure (full disk,
+// write-protected directory, bad name, the program killed) leaves any previous
+// file of that name intact and leaves no temporary file behind; a replaced file
+// keeps its permissions. The temporary file has no name until it is complete
+// (O_TMPFILE); where the file system cannot do that, it is a hidden named file,
+// and one left by a save that was killed is removed at the next save of the
+// same name. A symbolic link is followed, and the file it names is
+// the one replaced (or created): the link stays. A device, FIFO or other file
+// that is not a regular file is opened and written as it is (a FIFO nobody reads
+// is refused, not waited for). Nothing but the named file's contents changes.
 // Raises the run-time error for the operating-system error at location (76 for
 // a directory that does not exist).
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
 
-// Copies the regular file source into target through ReplaceFileContents: a
-// failure to read raises at readLocation, one to write at writeLocation; either
-// leaves the target as it was.
+// Copies the regular file source into target as ReplaceFileContents writes it,
+// a block at a time, so that no file is held in memory whole. A failure to
+// read raises at readLocation, one to write at writeLocation; either leaves the
+// target as it was.
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
                       int writeLocation);
 

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ using testing::FileContents;
 
 class FilesTest : public ::testing::Test {
  protected:
+  ~FilesTest() override { SetFileFaultHook({}); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -195,6 +198,118 @@ TEST_F(FilesTest, LinksAreFollowedAndTheFileTheyNameIsReplaced) {
   fs::create_symlink("LOOP1", dir_ / "LOOP2");
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("LOOP1"), "x", 4242); }), ErrPathNotFound);
   EXPECT_TRUE(fs::is_symlink(dir_ / "LOOP1"));
+}
+
+// A child process that saves path and is stopped for good in the middle of
+// writing it, when the temporary file holds half the new contents; with
+// named, the file layer is made to work as on a file system without unnamed
+// temporary files. Returns the child's pid once it is there.
+pid_t StartSaveThatHangs(const std::string& path, bool named) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    int writes = 0;
+    SetFileFaultHook([&](FileOperation operation, const std::string&) {
+      if (operation == FileOperation::OpenUnnamed && named) return EOPNOTSUPP;
+      if (operation == FileOperation::Write && ++writes == 2) {
+        (void)!::write(ready[1], "w", 1);
+        for (;;) ::pause();
+      }
+      return 0;
+    });
+    try {
+      CopyFileContents(path + ".source", path, 4242, 4243);
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool there = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return there ? pid : -1;
+}
+
+void Kill(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// SIGKILL half-way through a save: the old file stays whole and no temporary
+// file is left, with unnamed temporary files; without them the hidden file
+// left is removed by the next save of that name, while another process's save
+// in progress keeps its own.
+TEST_F(FilesTest, ASaveKilledHalfWayLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string path = Path("P.FRM");
+  Write(path, "old");
+  Write(path + ".source", std::string(300000, 'n'));
+  const pid_t unnamed = StartSaveThatHangs(path, false);
+  ASSERT_GT(unnamed, 0);
+  Kill(unnamed);
+  EXPECT_EQ(FileContents(path), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"P.FRM", "P.FRM.source"}));
+
+  const pid_t named = StartSaveThatHangs(path, true);
+  ASSERT_GT(named, 0);
+  Kill(named);
+  const std::string stale = ".P.FRM." + std::to_string(named) + "-0.tmp";
+  EXPECT_EQ(Names(), (std::vector<std::string>{stale, "P.FRM", "P.FRM.source"}));
+  EXPECT_EQ(FileContents(path), "old");
+  const std::string alive = ".P.FRM." + std::to_string(::getppid()) + "-0.tmp";
+  Write(Path(alive), "a save in progress");
+  Write(Path(".Q.FRM.999999999-0.tmp"), "another file's");
+  ReplaceFileContents(path, "new", 4242);
+  EXPECT_EQ(FileContents(path), "new");
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{alive, ".Q.FRM.999999999-0.tmp", "P.FRM", "P.FRM.source"}));
+}
+
+// A copy goes a block at a time; a read or write that fails half-way leaves
+// the target as it was.
+TEST_F(FilesTest, CopyStreamsAndAFailedCopyLeavesTheTargetAlone) {
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += std::to_string(i) + ",";
+  Write(Path("A.FRM"), big);
+  int writes = 0;
+  SetFileFaultHook([&](FileOperation operation, const std::string&) {
+    writes += operation == FileOperation::Write;
+    return 0;
+  });
+  CopyFileContents(Path("A.FRM"), Path("B.FRM"), 4242, 4243);
+  EXPECT_EQ(FileContents(Path("B.FRM")), big);
+  EXPECT_GE(writes, static_cast<int>(big.size() / 65536)) << "written as it is read";
+
+  struct Case {
+    FileOperation Operation;
+    int Nth;  // the call of that operation that fails
+    int Error;
+    int Code;
+    int Location;
+  };
+  const Case cases[] = {{FileOperation::Read, 2, EIO, ErrDeviceIo, 4242},
+                        {FileOperation::Write, 2, ENOSPC, ErrDiskFull, 4243},
+                        {FileOperation::Sync, 1, EIO, ErrDeviceIo, 4243},
+                        {FileOperation::Rename, 1, EACCES, ErrPermissionDenied, 4243}};
+  for (const Case& c : cases) {
+    Write(Path("C.FRM"), "old");
+    int seen = 0;
+    SetFileFaultHook([&](FileOperation operation, const std::string&) {
+      return operation == c.Operation && ++seen == c.Nth ? c.Error : 0;
+    });
+    try {
+      CopyFileContents(Path("A.FRM"), Path("C.FRM"), 4242, 4243);
+      ADD_FAILURE() << "the copy did not fail";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Code, c.Code);
+      EXPECT_EQ(e.Location, c.Location);
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(FileContents(Path("C.FRM")), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.FRM", "B.FRM", "C.FRM"}));
+  }
 }
 
 TEST_F(FilesTest, RenameNeverReplaces) {
