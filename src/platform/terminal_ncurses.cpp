@@ -414,6 +414,18 @@ void UseNormalScreen() {
   clearok(curscr, TRUE);
 }
 
+// Every screen is drawn by moving the cursor to its rows: a terminal whose
+// description cannot do that (TERM=dumb, a printing terminal) is no use. The
+// description is read without touching the terminal, so that a refusal leaves
+// it as it was. A type without a description is left to newterm to refuse.
+bool CanAddressCursor(const char* terminalType, int outputFd) {
+  int result = 0;
+  if (setupterm(terminalType, outputFd, &result) != OK) return true;
+  const bool addressable = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return addressable;
+}
+
 }  // namespace
 
 bool StdioIsTerminal() { return isatty(0) && isatty(1); }
@@ -431,6 +443,12 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   sigaction(SIGTERM, nullptr, &Session.OldTerm);
   sigaction(SIGHUP, nullptr, &Session.OldHup);
   sigaction(SIGINT, nullptr, &Session.OldInt);
+  const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
+  if (!CanAddressCursor(terminalType, outputFd)) {
+    RaiseError(ErrDeviceUnavailable, LocTerminalStart,
+               std::string("cannot use the terminal type \"") + (name ? name : "") +
+                   "\": it cannot move the cursor to a place on the screen");
+  }
   Session.InFd = inputFd;
   Session.OutFd = outputFd;
   Session.In = fdopen(dup(inputFd), "r");
@@ -441,7 +459,6 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   if (Session.Screen == nullptr) {
     if (Session.In != nullptr) std::fclose(Session.In);
     if (Session.Out != nullptr) std::fclose(Session.Out);
-    const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
     RaiseError(ErrDeviceUnavailable, LocTerminalStart,
                std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
   }

@@ -298,6 +298,34 @@ TEST_F(TerminalSessionTest, SignalsEndTheKeyReadAndTheTerminalIsRestored) {
   }
 }
 
+// A terminal type that cannot address the cursor, or that has no description,
+// is refused before anything is sent to the terminal or its modes change.
+TEST_F(TerminalSessionTest, ATerminalThatCannotPlaceTheCursorIsRefusedAndLeftAlone) {
+  for (const std::string type : {"dumb", "no-such-terminal-type"}) {
+    if (type == "dumb" && !TerminalTypeKnown(type)) continue;
+    PseudoTerminal pty;
+    termios before{};
+    tcgetattr(pty.Slave(), &before);
+    try {
+      TerminalSession session(pty.Slave(), pty.Slave(), type);
+      ADD_FAILURE() << type << " was accepted";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Code, ErrDeviceUnavailable);
+      EXPECT_EQ(error.Location, LocTerminalStart);
+      EXPECT_NE(error.Detail.find("\"" + type + "\""), std::string::npos) << error.Detail;
+    }
+    termios after{};
+    tcgetattr(pty.Slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << type;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << type;
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << type;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pty.Output(), "") << type;
+    // The next session on a usable terminal starts as usual.
+    TerminalSession usable(pty.Slave(), pty.Slave(), "xterm-256color");
+  }
+}
+
 TEST_F(TerminalSessionTest, AVanishedTerminalEndsTheKeyRead) {
   PseudoTerminal pty;
   TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
