@@ -55,12 +55,19 @@ struct SessionState {
   struct sigaction OldTerm {};
   struct sigaction OldHup {};
   struct sigaction OldInt {};
+  // The job-control signals as they were before the session.
+  struct sigaction OldTstp {};
+  struct sigaction OldTtin {};
+  struct sigaction OldTtou {};
+  JobControlAfter AfterEnd = JobControlAfter::Restored;
 };
 
 SessionState Session;
 volatile std::sig_atomic_t PendingSignal = 0;
+volatile std::sig_atomic_t PendingStop = 0;
 
 extern "C" void NoteSignal(int sig) { PendingSignal = sig; }
+extern "C" void NoteStop(int) { PendingStop = 1; }
 
 // Curses sets its own handlers for some of these signals when it starts, so
 // the handlers to restore are saved before it starts (old) and ours replace
@@ -79,6 +86,40 @@ void RestoreHandlers() {
   sigaction(SIGTERM, &Session.OldTerm, nullptr);
   sigaction(SIGHUP, &Session.OldHup, nullptr);
   sigaction(SIGINT, &Session.OldInt, nullptr);
+}
+
+void SetDisposition(int sig, void (*handler)(int), struct sigaction* old = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, old);
+}
+
+// Curses handles SIGTSTP itself when it finds it at its default: its handler
+// redraws through the screen, which is being torn down (or already freed) when
+// a stop arrives while the program ends. So the session takes SIGTSTP before
+// curses starts, and its handler only notes the stop, which StopIfAsked carries
+// out between draws. A stop that the parent chose to ignore stays ignored.
+void TakeStopSignal() {
+  sigaction(SIGTSTP, nullptr, &Session.OldTstp);
+  sigaction(SIGTTIN, nullptr, &Session.OldTtin);
+  sigaction(SIGTTOU, nullptr, &Session.OldTtou);
+  PendingStop = 0;
+  if (Session.OldTstp.sa_handler == SIG_DFL) SetDisposition(SIGTSTP, NoteStop);
+}
+
+// From the start of the teardown, stops are ignored: neither a handler nor
+// the default stop may catch the program half-way through restoring the
+// terminal, and a Ctrl+Z typed as it ends cannot leave it stopped.
+void IgnoreStops() {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) SetDisposition(sig, SIG_IGN);
+}
+
+void RestoreStopHandlers() {
+  sigaction(SIGTSTP, &Session.OldTstp, nullptr);
+  sigaction(SIGTTIN, &Session.OldTtin, nullptr);
+  sigaction(SIGTTOU, &Session.OldTtou, nullptr);
 }
 
 bool IsUtf8Locale() {
@@ -310,11 +351,14 @@ bool StillTooSmall() {
   return false;
 }
 
+void StopIfAsked();
+
 // Shows the grid between key reads, at most every PresentIntervalMs, so that
 // progress screens appear while the program works; a terminating signal
 // received meanwhile ends the work here.
 void PresentTerminalScreen() {
   CheckSignals();
+  StopIfAsked();
   const auto now = std::chrono::steady_clock::now();
   if (now - Session.LastPresent < std::chrono::milliseconds(PresentIntervalMs)) return;
   Session.LastPresent = now;
@@ -323,6 +367,7 @@ void PresentTerminalScreen() {
 
 Key ReadTerminalKey() {
   CheckSignals();
+  StopIfAsked();
   Draw();
   for (;;) {
     const RawInput input = ReadRaw(WakeUpMs);
@@ -330,6 +375,7 @@ Key ReadTerminalKey() {
     std::optional<Key> key;
     if (input.Kind == RawInput::Nothing) {
       CheckTerminalGone();
+      StopIfAsked();
       continue;
     }
     if (input.Kind == RawInput::Code) {
@@ -414,6 +460,21 @@ void UseNormalScreen() {
   clearok(curscr, TRUE);
 }
 
+// A stop asked for with SIGTSTP (while the program runs, Ctrl+Z is a key, so
+// the stop comes from outside): the terminal is restored, the process stops,
+// and when it is continued the screen is drawn again.
+void StopIfAsked() {
+  if (PendingStop == 0) return;
+  PendingStop = 0;
+  endwin();
+  struct sigaction ours {};
+  SetDisposition(SIGTSTP, SIG_DFL, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  UseNormalScreen();  // the first refresh after endwin enters the alternate screen again
+  Draw();
+}
+
 // Every screen is drawn by moving the cursor to its rows: a terminal whose
 // description cannot do that (TERM=dumb, a printing terminal) is no use. The
 // description is read without touching the terminal, so that a refusal leaves
@@ -430,13 +491,15 @@ bool CanAddressCursor(const char* terminalType, int outputFd) {
 
 bool StdioIsTerminal() { return isatty(0) && isatty(1); }
 
-TerminalSession::TerminalSession() { Start(0, 1, nullptr); }
+TerminalSession::TerminalSession() { Start(0, 1, nullptr, JobControlAfter::Ignored); }
 
-TerminalSession::TerminalSession(int inputFd, int outputFd, const std::string& terminalType) {
-  Start(inputFd, outputFd, terminalType.c_str());
+TerminalSession::TerminalSession(int inputFd, int outputFd, const std::string& terminalType,
+                                 JobControlAfter after) {
+  Start(inputFd, outputFd, terminalType.c_str(), after);
 }
 
-void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType) {
+void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
+                            JobControlAfter after) {
   if (Session.Active) RaiseError(ErrDeviceUnavailable, LocTerminalStart, "terminal already in use");
   SelectCharacterSet();
   Session = SessionState{};
@@ -449,6 +512,8 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
                std::string("cannot use the terminal type \"") + (name ? name : "") +
                    "\": it cannot move the cursor to a place on the screen");
   }
+  Session.AfterEnd = after;
+  TakeStopSignal();
   Session.InFd = inputFd;
   Session.OutFd = outputFd;
   Session.In = fdopen(dup(inputFd), "r");
@@ -459,6 +524,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   if (Session.Screen == nullptr) {
     if (Session.In != nullptr) std::fclose(Session.In);
     if (Session.Out != nullptr) std::fclose(Session.Out);
+    RestoreStopHandlers();
     RaiseError(ErrDeviceUnavailable, LocTerminalStart,
                std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
   }
@@ -486,6 +552,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
 }
 
 TerminalSession::~TerminalSession() {
+  IgnoreStops();
   SetKeySource({});
   SetScreenPresenter({});
   const bool unwinding = std::uncaught_exceptions() > 0;
@@ -513,6 +580,7 @@ TerminalSession::~TerminalSession() {
   std::fclose(Session.In);
   std::fclose(Session.Out);
   RestoreHandlers();
+  if (Session.AfterEnd == JobControlAfter::Restored) RestoreStopHandlers();
   Session.Active = false;
   Session.Screen = nullptr;
 }

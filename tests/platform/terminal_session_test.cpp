@@ -326,6 +326,24 @@ TEST_F(TerminalSessionTest, ATerminalThatCannotPlaceTheCursorIsRefusedAndLeftAlo
   }
 }
 
+// A session's end leaves stops as they were, or ignored for a program that
+// ends with it (the program's own session).
+TEST_F(TerminalSessionTest, StopsAreRestoredOrLeftIgnoredAtTheEnd) {
+  for (const JobControlAfter after : {JobControlAfter::Restored, JobControlAfter::Ignored}) {
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(sig, SIG_DFL);
+    {
+      PseudoTerminal pty;
+      TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color", after);
+    }
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+      struct sigaction action {};
+      sigaction(sig, nullptr, &action);
+      EXPECT_EQ(action.sa_handler, after == JobControlAfter::Restored ? SIG_DFL : SIG_IGN) << sig;
+      std::signal(sig, SIG_DFL);
+    }
+  }
+}
+
 TEST_F(TerminalSessionTest, AVanishedTerminalEndsTheKeyRead) {
   PseudoTerminal pty;
   TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
