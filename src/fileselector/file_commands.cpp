@@ -82,6 +82,7 @@ void CopyCommand(SelectorState& state) {
     return;
   }
   PrintInRow(MessageRow, MessageColumn, "Copying to " + Cp(target));
+  PresentScreen();
   // The target takes the copy in one step once it is complete: a failed copy
   // leaves no partial file behind.
   CopyFileContents(row.StoredName, target, LocCopyRead, LocCopyWrite);
@@ -113,6 +114,7 @@ void DeleteCommand(SelectorState& state) {
   if (::unlink(row.StoredName.c_str()) != 0) RaiseOsError(errno, LocDelete, row.StoredName);
   ClearMessage();
   PrintInRow(MessageRow, MessageColumn, "Deleting " + row.Name);
+  PresentScreen();
   state.CursorIndex = std::min(state.CursorIndex, state.FileCount - 1);
   state.TopOffset = std::min(state.CursorIndex - 1, state.TopOffset);
   Reload(state);

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "core/interrupt.h"
 #include "platform/os_errors.h"
 
 namespace kestrel {
@@ -230,6 +231,7 @@ void Replacement::Write(std::string_view bytes) {
     const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno != EINTR) Fail(errno);
+      CheckInterrupted();  // a FIFO's reader that takes nothing must not hold the program
       continue;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -375,6 +377,7 @@ void CopyFileContents(const std::string& source, const std::string& target, int 
   Replacement output(target, writeLocation);
   const auto buffer = std::make_unique<char[]>(CopyBlockBytes);
   for (;;) {
+    CheckInterrupted();
     if (const int err = InjectedFileFault(FileOperation::Read, source); err != 0) {
       RaiseOsError(err, readLocation, source);
     }

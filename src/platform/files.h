@@ -88,7 +88,8 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, int lo
 // Copies the regular file source into target as ReplaceFileContents writes it,
 // a block at a time, so that no file is held in memory whole. A failure to
 // read raises at readLocation, one to write at writeLocation; either leaves the
-// target as it was.
+// target as it was. A terminating signal ends the copy between blocks
+// (ExitRequested), the target again as it was.
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
                       int writeLocation);
 

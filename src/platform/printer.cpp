@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
+#include "platform/console.h"
 
 extern char** environ;
 
@@ -39,10 +41,16 @@ long long MillisecondsSince(Clock::time_point start) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Reaps pid if it ends within ms; true when it did (status set).
-bool ReapWithin(pid_t pid, int ms, int& status) {
+// Reaps pid if it ends within ms; true when it did (status set). A wait that
+// may be cut short gives up as soon as a terminating signal is noted.
+enum class Wait { Whole, UntilInterrupted };
+bool ReapWithin(pid_t pid, int ms, int& status, Wait wait) {
   const auto start = Clock::now();
   for (;;) {
+    if (wait == Wait::UntilInterrupted) {
+      if (PendingInterrupt() != 0) return false;
+      FlushHeldScreen();
+    }
     const pid_t got = ::waitpid(pid, &status, WNOHANG);
     if (got == pid) return true;
     if (got < 0 && errno == ECHILD) {  // reaped elsewhere: nothing more to know
@@ -149,8 +157,13 @@ void Printer::Write(std::string_view bytes) {
       spun = false;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Fail(errno, LocPrinterWrite);
+    const int err = n < 0 ? errno : 0;
+    if (err != 0 && err != EINTR && err != EAGAIN && err != EWOULDBLOCK) Fail(err, LocPrinterWrite);
+    // Waiting for the destination: a terminating signal ends the wait, and a
+    // progress screen held meanwhile is shown.
+    CheckInterrupted();
+    FlushHeldScreen();
+    if (err == EINTR) continue;
     const long long waited = MillisecondsSince(lastProgress);
     if (waited >= timeoutMs_) {
       stuck_ = true;
@@ -168,10 +181,12 @@ void Printer::EndCommand(bool stopNow) {
   if (pid_ < 0) return;
   const pid_t pid = pid_;
   pid_ = -1;
-  if (!stopNow && ReapWithin(pid, timeoutMs_, waitStatus_)) return;
-  commandTimedOut_ = !stopNow;
+  // A terminating signal ends the program: the command is not waited for.
+  stopNow = stopNow || PendingInterrupt() != 0;
+  if (!stopNow && ReapWithin(pid, timeoutMs_, waitStatus_, Wait::UntilInterrupted)) return;
+  commandTimedOut_ = !stopNow && PendingInterrupt() == 0;
   ::kill(-pid, SIGTERM);
-  if (ReapWithin(pid, TerminateGraceMs, waitStatus_)) return;
+  if (ReapWithin(pid, TerminateGraceMs, waitStatus_, Wait::Whole)) return;
   ::kill(-pid, SIGKILL);
   while (::waitpid(pid, &waitStatus_, 0) < 0 && errno == EINTR) {
   }
@@ -185,6 +200,7 @@ void Printer::Close() {
   }
   if (!command) return;
   EndCommand(false);
+  CheckInterrupted();
   if (commandTimedOut_) Fail(ETIMEDOUT, LocPrinterClose);
   if (!WIFEXITED(waitStatus_) || WEXITSTATUS(waitStatus_) != 0) {
     RaiseError(ErrDeviceIo, LocPrinterClose, "the printer command failed");

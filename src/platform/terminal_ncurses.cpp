@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int WakeUpMs = 100;          // the key read looks for signals this often
 constexpr int EscDelayMs = 25;         // a lone Esc is a key after this long
-constexpr int PresentIntervalMs = 30;  // progress screens are shown at most this often
 constexpr int MaxBeepsPerDraw = 3;
 
 struct SessionState {
@@ -50,7 +50,6 @@ struct SessionState {
   std::map<int, short> Pairs;    // (foreground * 16 + background) -> colour pair
   std::map<int, Key> NamedKeys;  // curses codes of kLFT5, kRIT5, kEND5
   int LastBellCount = 0;
-  std::chrono::steady_clock::time_point LastPresent{};
   bool TooSmall = false;
   struct sigaction OldTerm {};
   struct sigaction OldHup {};
@@ -63,10 +62,11 @@ struct SessionState {
 };
 
 SessionState Session;
-volatile std::sig_atomic_t PendingSignal = 0;
 volatile std::sig_atomic_t PendingStop = 0;
 
-extern "C" void NoteSignal(int sig) { PendingSignal = sig; }
+// A terminating signal is noted for the program's long loops, which end at
+// their next check (CheckInterrupted), and for the key read.
+extern "C" void NoteSignal(int sig) { NoteInterrupt(sig); }
 extern "C" void NoteStop(int) { PendingStop = 1; }
 
 // Curses sets its own handlers for some of these signals when it starts, so
@@ -237,10 +237,6 @@ void Draw() {
 
 [[noreturn]] void ExitForSignal(int sig) { throw ExitRequested{128 + sig}; }
 
-void CheckSignals() {
-  const int sig = PendingSignal;
-  if (sig != 0) ExitForSignal(sig);
-}
 
 // A read that returned nothing before its time-out: a closed or hung-up
 // terminal returns at once, forever, and is taken as a hang-up.
@@ -353,25 +349,22 @@ bool StillTooSmall() {
 
 void StopIfAsked();
 
-// Shows the grid between key reads, at most every PresentIntervalMs, so that
-// progress screens appear while the program works; a terminating signal
+// Shows the grid between key reads, so that progress screens appear while the
+// program works (the console merges frequent updates); a terminating signal
 // received meanwhile ends the work here.
 void PresentTerminalScreen() {
-  CheckSignals();
+  CheckInterrupted();
   StopIfAsked();
-  const auto now = std::chrono::steady_clock::now();
-  if (now - Session.LastPresent < std::chrono::milliseconds(PresentIntervalMs)) return;
-  Session.LastPresent = now;
   Draw();
 }
 
 Key ReadTerminalKey() {
-  CheckSignals();
+  CheckInterrupted();
   StopIfAsked();
   Draw();
   for (;;) {
     const RawInput input = ReadRaw(WakeUpMs);
-    CheckSignals();
+    CheckInterrupted();
     std::optional<Key> key;
     if (input.Kind == RawInput::Nothing) {
       CheckTerminalGone();
@@ -542,7 +535,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
   }
   FindNamedKeys();
   Session.LastBellCount = BellCount();
-  PendingSignal = 0;
+  ClearInterrupt();
   InstallHandler(SIGTERM, Session.OldTerm);
   InstallHandler(SIGHUP, Session.OldHup);
   InstallHandler(SIGINT, Session.OldInt);

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
+#include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/screen_helpers.h"
 
@@ -401,6 +402,31 @@ TEST_F(FileCommandTest, ViewReadsLinuxLineEndsAndCutsLongLines) {
   const Outcome outcome = Run(selected);
   ASSERT_FALSE(outcome.Waiting) << "F10 on the first page ends the view";
   EXPECT_EQ(selected, "v.frm");
+}
+
+// Each step's text is shown to the user while the step runs, not only when
+// the selector next waits for a key.
+TEST_F(FileCommandTest, TheSelectorsStepsAreShownWhileTheyRun) {
+  WriteFile("a.frm", "alpha");
+  WriteFile("c.frm", "gamma");
+  std::vector<std::string> shown;
+  SetScreenPresenter([&] {
+    if (RowText(12).find("Loading and Sorting the Directory") != std::string::npos) {
+      shown.push_back("(loading)");
+      return;
+    }
+    for (const int row : {11, 12}) {
+      std::string text = Message(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (!text.empty()) shown.push_back(text);
+    }
+  });
+  TypeKeys(Keys::F2, Keys::CtrlEnd, "b.frm", Keys::Enter, Keys::F4, "y");
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  SetScreenPresenter({});
+  EXPECT_EQ(shown, (Names{"(loading)", "Copying to b.frm", "Reloading and Sorting Directory",
+                          "Deleting a.frm", "Reloading and Sorting Directory"}));
 }
 
 // The file listed may be replaced by a FIFO or a device before its command

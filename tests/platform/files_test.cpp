@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -310,6 +311,27 @@ TEST_F(FilesTest, CopyStreamsAndAFailedCopyLeavesTheTargetAlone) {
     EXPECT_EQ(FileContents(Path("C.FRM")), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A.FRM", "B.FRM", "C.FRM"}));
   }
+}
+
+// A terminating signal ends a copy between blocks; the target is untouched.
+TEST_F(FilesTest, ATerminatingSignalEndsACopyAndLeavesTheTargetAlone) {
+  Write(Path("A.FRM"), std::string(300000, 'a'));
+  Write(Path("B.FRM"), "old");
+  int reads = 0;
+  SetFileFaultHook([&](FileOperation operation, const std::string&) {
+    if (operation == FileOperation::Read && ++reads == 2) NoteInterrupt(SIGHUP);
+    return 0;
+  });
+  int status = 0;
+  try {
+    CopyFileContents(Path("A.FRM"), Path("B.FRM"), 4242, 4243);
+  } catch (const ExitRequested& request) {
+    status = request.Status;
+  }
+  ClearInterrupt();
+  EXPECT_EQ(status, 128 + SIGHUP);
+  EXPECT_EQ(FileContents(Path("B.FRM")), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.FRM", "B.FRM"}));
 }
 
 TEST_F(FilesTest, RenameNeverReplaces) {

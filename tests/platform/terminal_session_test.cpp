@@ -374,6 +374,20 @@ TEST_F(TerminalSessionTest, DrawsTheGridGlyphsAndTheBellBeforeReadingAKey) {
   EXPECT_GT(out.find("KESTREL"), left);
 }
 
+// Progress texts that follow each other quickly all reach the terminal, with
+// no key read after them: the last one stays on it while its step runs.
+TEST_F(TerminalSessionTest, EveryPresentedStepReachesTheTerminal) {
+  PseudoTerminal pty;
+  TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
+  const std::size_t before = pty.Output().size();
+  PrintAt(12, 30, "FIRST STEP ");
+  PresentScreen();
+  PrintAt(12, 30, "SECOND STEP");
+  PresentScreen();
+  EXPECT_TRUE(pty.WaitForOutput("FIRST STEP", before));
+  EXPECT_TRUE(pty.WaitForOutput("SECOND", before));
+}
+
 TEST_F(TerminalSessionTest, ASmallTerminalAsksForALargerOneAndTheGridReturns) {
   PseudoTerminal pty;
   TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
