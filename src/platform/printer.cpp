@@ -99,7 +99,8 @@ std::string PrinterDestination() {
   return value;
 }
 
-Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(timeoutMs) {
+Printer::Printer(const std::string& destination, int timeoutMs)
+    : destination_(destination), timeoutMs_(timeoutMs) {
   if (!destination.empty() && destination.front() == '|') {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) Fail(errno, LocPrinterCommand);
@@ -116,12 +117,15 @@ Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(tim
   } else {
     // Non-blocking, so that a device that hangs or a FIFO nobody reads is a
     // time-out or an error instead of a program that never comes back.
-    file_ = FileDescriptor(::open(destination.c_str(),
-                                  O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                                  0666));
+    int err = InjectedFileFault(FileOperation::Open, destination);
+    if (err == 0) {
+      file_ = FileDescriptor(
+          ::open(destination.c_str(),
+                 O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+      if (!file_.IsOpen()) err = errno;
+    }
     struct stat info {};
-    if (!file_.IsOpen()) {
-      const int err = errno;
+    if (err != 0) {
       device_ = ::stat(destination.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
       Fail(err, LocPrinterOpen);
     }
@@ -150,6 +154,9 @@ void Printer::Write(std::string_view bytes) {
   auto lastProgress = Clock::now();
   bool spun = false;
   while (!bytes.empty()) {
+    if (const int err = InjectedFileFault(FileOperation::Write, destination_); err != 0) {
+      Fail(err, LocPrinterWrite);
+    }
     const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -195,8 +202,9 @@ void Printer::EndCommand(bool stopNow) {
 void Printer::Close() {
   const bool command = pid_ >= 0;
   if (file_.IsOpen()) {
-    const int err = file_.Close();
-    if (err != 0 && err != EINTR && !command) Fail(err, LocPrinterClose);
+    int err = InjectedFileFault(FileOperation::Close, destination_);
+    if (const int closeErr = file_.Close(); err == 0 && closeErr != EINTR) err = closeErr;
+    if (err != 0 && !command) Fail(err, LocPrinterClose);
   }
   if (!command) return;
   EndCommand(false);

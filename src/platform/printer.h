@@ -58,6 +58,7 @@ class Printer {
   void Fail(int err, int location);
   void EndCommand(bool stopNow);
 
+  std::string destination_;
   FileDescriptor file_;
   pid_t pid_ = -1;
   int timeoutMs_;
