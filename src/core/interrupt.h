@@ -26,10 +26,17 @@ inline int PendingInterrupt() {
   return interrupt_detail::PendingSignal.load(std::memory_order_relaxed);
 }
 
-inline void ClearInterrupt() { interrupt_detail::PendingSignal.store(0, std::memory_order_relaxed); }
+inline void ClearInterrupt() {
+  interrupt_detail::PendingSignal.store(0, std::memory_order_relaxed);
+}
+
+// Long loops look for a signal once every this many rows, members or
+// equations: often enough to stop within a second on any frame, seldom enough
+// to cost nothing measurable.
+constexpr int InterruptCheckInterval = 64;
 
 // Throws ExitRequested with status 128 + signal when a signal is noted; costs
-// one load otherwise, so it can be called once per row of a long loop.
+// one load otherwise.
 inline void CheckInterrupted() {
   if (const int sig = PendingInterrupt(); sig != 0) throw ExitRequested{128 + sig};
 }

@@ -16,8 +16,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "model/frame_model.h"
+#include "persistence/frame_file.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -58,7 +61,7 @@ struct Ending {
 // reports the program's pid and every change of its state on a pipe.
 class ProgramOnTerminal {
  public:
-  explicit ProgramOnTerminal(const std::string& directory) {
+  explicit ProgramOnTerminal(const std::string& directory, const std::string& file = "") {
     int report[2];
     if (pipe(report) != 0) return;
     termios modes = CookedModes();
@@ -68,7 +71,7 @@ class ProgramOnTerminal {
     shell_ = forkpty(&master_, nullptr, &modes, &size);
     if (shell_ == 0) {
       close(report[0]);
-      RunShell(directory, report[1]);
+      RunShell(directory, file, report[1]);
     }
     close(report[1]);
     events_ = report[0];
@@ -140,7 +143,8 @@ class ProgramOnTerminal {
   }
 
  private:
-  [[noreturn]] static void RunShell(const std::string& directory, int report) {
+  [[noreturn]] static void RunShell(const std::string& directory, const std::string& file,
+                                    int report) {
     signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
     const pid_t program = fork();
     if (program == 0) {
@@ -150,7 +154,11 @@ class ProgramOnTerminal {
       if (chdir(directory.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       unsetenv("ENG");
-      execl(KESTREL_BINARY, KESTREL_BINARY, static_cast<char*>(nullptr));
+      if (file.empty()) {
+        execl(KESTREL_BINARY, KESTREL_BINARY, static_cast<char*>(nullptr));
+      } else {
+        execl(KESTREL_BINARY, KESTREL_BINARY, file.c_str(), static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     setpgid(program, program);
@@ -287,6 +295,63 @@ TEST_F(JobControlTest, AStopWhileRunningRestoresTheTerminalUntilContinued) {
   ASSERT_TRUE(ending.Exited);
   EXPECT_EQ(ending.Status, 0);
   ExpectModesRestored(program, "at the end");
+}
+
+// A line of joints whose members also reach 1600 joints ahead: a band of
+// some 4800 columns over 9600 equations (370 MB), whose decomposition runs for
+// seconds even in an optimised build.
+FrameModel WideBandFrame() {
+  constexpr int Joints = 3200, Reach = 1600;
+  FrameModel frame;
+  frame.JointCount = Joints;
+  frame.MemberCount = (Joints - 1) + (Joints - Reach);
+  frame.DofCount = 3 * Joints;
+  frame.SupportedJointCount = 1;
+  ResetFrameStorage(frame);
+  frame.ElasticModulus = 2.1e8;
+  for (int j = 1; j <= Joints; ++j) {
+    frame.JointX[j] = static_cast<float>(j);
+    frame.JointY[j] = static_cast<float>((j * 7) % 5);
+  }
+  for (int d = 1; d <= 3; ++d) frame.DofRestrained[d] = 1;
+  frame.DofLoad[3 * Joints - 1] = -10;
+  int m = 0;
+  for (int j = 1; j < Joints; ++j) {
+    ++m;
+    frame.MemberEnd1[m] = static_cast<float>(j);
+    frame.MemberEnd2[m] = static_cast<float>(j + 1);
+  }
+  for (int j = 1; j + Reach <= Joints; ++j) {
+    ++m;
+    frame.MemberEnd1[m] = static_cast<float>(j);
+    frame.MemberEnd2[m] = static_cast<float>(j + Reach);
+  }
+  for (int k = 1; k <= m; ++k) {
+    frame.MemberInertia[k] = 2.5e-4f;
+    frame.MemberArea[k] = 1.5e-2f;
+  }
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+// SIGTERM during a long decomposition ends the program within about a
+// second, with the terminal restored, instead of when the stage ends; the
+// stage that runs is the one on the screen.
+TEST_F(JobControlTest, ATerminatingSignalEndsALongCalculationAtOnce) {
+  std::ofstream(temp_.Path() / "WIDE.FRM", std::ios::binary) << FrameFileText(WideBandFrame());
+  ProgramOnTerminal program(temp_.Path().string(), "WIDE.FRM");
+  ASSERT_TRUE(StartAtMainMenu(program));
+  program.Send("R");
+  // Curses writes only what changed: " Matrix" ends the stage before's text too.
+  ASSERT_TRUE(program.WaitFor("Decompose Stiffness Band", 0, 20000));
+  const auto sent = Clock::now();
+  kill(program.Pid(), SIGTERM);
+  const Ending ending = program.WaitForEnd(20000, [] {});
+  const auto took = Clock::now() - sent;
+  ASSERT_TRUE(ending.Exited) << "signal " << ending.Signal;
+  EXPECT_EQ(ending.Status, 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::seconds(2)) << "the decomposition looks for the signal";
+  ExpectModesRestored(program, "after the signal");
 }
 
 }  // namespace
