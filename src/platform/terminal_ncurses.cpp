@@ -34,8 +34,8 @@
 namespace kestrel {
 namespace {
 
-constexpr int WakeUpMs = 100;          // the key read looks for signals this often
-constexpr int EscDelayMs = 25;         // a lone Esc is a key after this long
+constexpr int WakeUpMs = 100;   // the key read looks for signals this often
+constexpr int EscDelayMs = 25;  // a lone Esc is a key after this long
 constexpr int MaxBeepsPerDraw = 3;
 
 struct SessionState {
@@ -236,7 +236,6 @@ void Draw() {
 }
 
 [[noreturn]] void ExitForSignal(int sig) { throw ExitRequested{128 + sig}; }
-
 
 // A read that returned nothing before its time-out: a closed or hung-up
 // terminal returns at once, forever, and is taken as a hang-up.
@@ -468,16 +467,18 @@ void StopIfAsked() {
   Draw();
 }
 
-// Every screen is drawn by moving the cursor to its rows: a terminal whose
-// description cannot do that (TERM=dumb, a printing terminal) is no use. The
-// description is read without touching the terminal, so that a refusal leaves
-// it as it was. A type without a description is left to newterm to refuse.
-bool CanAddressCursor(const char* terminalType, int outputFd) {
+// What the terminal description says before curses starts. Every screen is
+// drawn by moving the cursor to its rows: a terminal that cannot do that
+// (TERM=dumb, a printing terminal) is no use. The description is read without
+// touching the terminal, so that a refusal leaves it as it was (and curses'
+// newterm, which keeps memory of a type it cannot find, is not asked).
+enum class TerminalFit { Usable, Unknown, CannotPlaceCursor };
+TerminalFit CheckTerminalType(const char* terminalType, int outputFd) {
   int result = 0;
-  if (setupterm(terminalType, outputFd, &result) != OK) return true;
+  if (setupterm(terminalType, outputFd, &result) != OK) return TerminalFit::Unknown;
   const bool addressable = Capability("cup") != nullptr;
   del_curterm(cur_term);
-  return addressable;
+  return addressable ? TerminalFit::Usable : TerminalFit::CannotPlaceCursor;
 }
 
 }  // namespace
@@ -500,10 +501,16 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
   sigaction(SIGHUP, nullptr, &Session.OldHup);
   sigaction(SIGINT, nullptr, &Session.OldInt);
   const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
-  if (!CanAddressCursor(terminalType, outputFd)) {
-    RaiseError(ErrDeviceUnavailable, LocTerminalStart,
-               std::string("cannot use the terminal type \"") + (name ? name : "") +
-                   "\": it cannot move the cursor to a place on the screen");
+  const std::string refusal =
+      std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
+  switch (CheckTerminalType(terminalType, outputFd)) {
+    case TerminalFit::Unknown:
+      RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
+    case TerminalFit::CannotPlaceCursor:
+      RaiseError(ErrDeviceUnavailable, LocTerminalStart,
+                 refusal + ": it cannot move the cursor to a place on the screen");
+    case TerminalFit::Usable:
+      break;
   }
   Session.AfterEnd = after;
   TakeStopSignal();
@@ -518,8 +525,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
     if (Session.In != nullptr) std::fclose(Session.In);
     if (Session.Out != nullptr) std::fclose(Session.Out);
     RestoreStopHandlers();
-    RaiseError(ErrDeviceUnavailable, LocTerminalStart,
-               std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
+    RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
   }
   Session.Active = true;
   raw();

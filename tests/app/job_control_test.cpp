@@ -61,7 +61,9 @@ struct Ending {
 // reports the program's pid and every change of its state on a pipe.
 class ProgramOnTerminal {
  public:
-  explicit ProgramOnTerminal(const std::string& directory, const std::string& file = "") {
+  // With leakCheck false, a sanitizer build skips its leak check at exit.
+  explicit ProgramOnTerminal(const std::string& directory, const std::string& file = "",
+                             bool leakCheck = true) {
     int report[2];
     if (pipe(report) != 0) return;
     termios modes = CookedModes();
@@ -71,6 +73,7 @@ class ProgramOnTerminal {
     shell_ = forkpty(&master_, nullptr, &modes, &size);
     if (shell_ == 0) {
       close(report[0]);
+      if (!leakCheck) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       RunShell(directory, file, report[1]);
     }
     close(report[1]);
@@ -258,7 +261,9 @@ TEST_F(JobControlTest, SignalsAsTheProgramEndsEndItCleanly) {
   for (const int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGINT}) {
     for (int attempt = 1; attempt <= 4; ++attempt) {
       const std::string what = std::string(strsignal(sig)) + ", attempt " + std::to_string(attempt);
-      ProgramOnTerminal program(temp_.Path().string());
+      // LeakSanitizer's check at exit stops the program with ptrace, which a
+      // storm of SIGCONT keeps undoing: that check is left out here.
+      ProgramOnTerminal program(temp_.Path().string(), "", sig != SIGCONT);
       ASSERT_TRUE(StartAtMainMenu(program)) << what;
       program.Send("X");
       const Ending ending = program.WaitForEnd(5000, [&] { kill(program.Pid(), sig); });
