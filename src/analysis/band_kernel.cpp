@@ -103,6 +103,7 @@ void UpdateTilesPortable(const TileUpdate& u) {
 // of each row with the values below it.
 void SolvePortable(const double* band, int n, int w, double* x) {
   for (int i = 0; i < n; ++i) {
+    if (i % InterruptCheckInterval == 0) CheckInterrupted();
     const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
     const double y = row[0] * x[i];
     x[i] = y;
@@ -110,6 +111,7 @@ void SolvePortable(const double* band, int n, int w, double* x) {
     for (int j = 1; j < count; ++j) x[i + j] -= row[j] * y;
   }
   for (int i = n - 1; i >= 0; --i) {
+    if (i % InterruptCheckInterval == 0) CheckInterrupted();
     const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
     const int count = std::min(w, n - i);
     double sum = x[i];
@@ -198,6 +200,7 @@ class Factorisation {
   int RunRowByRow() {
     step_.FirstSource = 0;
     for (int r = 0; r < n_; ++r) {
+      if (r % InterruptCheckInterval == 0) CheckInterrupted();
       step_.Row = r;
       step_.AssembledDiagonal = band_[static_cast<std::ptrdiff_t>(r) * w_];
       if (!steps_.FactorRow(step_)) return r;
@@ -209,6 +212,7 @@ class Factorisation {
   // below it that it reaches, as one product. A check between blocks is cheap.
   int RunBlocked() {
     for (int i = 0; i < n_; i += options_.BlockRows) {
+      CheckInterrupted();
       const int b = std::min(options_.BlockRows, n_ - i);
       KeepDiagonals(i + b);
       const int failed = FactorBlock(i, b);
@@ -259,6 +263,7 @@ class Factorisation {
         // Target rows a panel of them at a time, so that their packed columns
         // stay in the cache while the panel's columns pass.
         for (int ic = r0; ic < std::min(re, je); ic += RowPanel) {
+          CheckInterrupted();  // a block of a wide band takes long
           TileUpdate u;
           u.PackedRows = packedRows_ + static_cast<std::ptrdiff_t>(ic - r0) * (ke - kc);
           u.PackedColumns = packedColumns_;

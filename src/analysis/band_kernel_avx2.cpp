@@ -440,10 +440,16 @@ KESTREL_AVX2 void UpdateTilesAvx2(const TileUpdate& u) {
 
 KESTREL_AVX2 void SolveAvx2(const double* band, int n, int w, double* x) {
   const int whole = n / SolveRows * SolveRows;  // rows of the whole blocks
-  for (int lo = 0; lo < whole; lo += SolveRows) ForwardEight(band, n, w, x, lo);
+  for (int lo = 0; lo < whole; lo += SolveRows) {
+    if (lo % InterruptCheckInterval == 0) CheckInterrupted();
+    ForwardEight(band, n, w, x, lo);
+  }
   ForwardRows(band, n, w, x, whole, n);
   BackRows(band, n, w, x, whole, n);
-  for (int lo = whole - SolveRows; lo >= 0; lo -= SolveRows) BackEight(band, n, w, x, lo);
+  for (int lo = whole - SolveRows; lo >= 0; lo -= SolveRows) {
+    if (lo % InterruptCheckInterval == 0) CheckInterrupted();
+    BackEight(band, n, w, x, lo);
+  }
 }
 
 #else

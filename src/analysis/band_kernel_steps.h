@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 
 namespace kestrel::band_steps {
 

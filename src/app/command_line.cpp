@@ -112,7 +112,7 @@ bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& o
                   std::ostream& err) {
   Progress progress;
   LoadFrameFile(frame, progress, file);
-  outcome = AnalyseFrame(frame, {}, AvailableMemoryBytes());
+  outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
   if (outcome.Status == AnalysisStatus::Solved) return true;
   ReportRefusal(err, outcome);
   return false;

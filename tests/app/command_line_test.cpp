@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -626,6 +627,43 @@ TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
   EXPECT_EQ(FileContents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
 }
 
+// Output names that are not plain files, run by a user as a shell runs them
+// (root could have replaced what a user may not): the report reaches standard
+// output, a pipe and a process substitution, and /dev/null takes it; none of
+// them is turned into a file.
+TEST_F(CommandLineTest, ReportGoesToStandardOutputPipesAndDevicesAsAUser) {
+  const std::string plain = Kestrel({"report", "PORTAL.FRM"}).Out;
+  ASSERT_FALSE(plain.empty());
+  ::chmod(dir_.c_str(), 0777);
+  const std::string kestrel = std::string(KESTREL_BINARY) + " report PORTAL.FRM -o ";
+  struct Case {
+    std::string Command;
+    std::string File;  // where the report must arrive; empty for /dev/null
+  };
+  const Case cases[] = {
+      {kestrel + "/dev/stdout > STDOUT.PRN", "STDOUT.PRN"},
+      {"set -o pipefail; " + kestrel + "/dev/stdout | cat > PIPE.PRN", "PIPE.PRN"},
+      {kestrel + ">(cat > SUBST.PRN); wait $!", "SUBST.PRN"},
+      {kestrel + "/dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    const testing::ChildResult run = testing::RunUnprivileged([&] {
+      if (::chdir(dir_.c_str()) != 0) return 101;
+      ::execl("/bin/bash", "bash", "-c", c.Command.c_str(), static_cast<char*>(nullptr));
+      return 102;
+    });
+    ASSERT_TRUE(run.Ran) << run.Reason;
+    EXPECT_EQ(run.Status, StatusSuccess) << c.Command;
+    if (!c.File.empty()) {
+      EXPECT_EQ(FileContents(Path(c.File)), plain) << c.Command;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+}
+
 // ------------------------------------------------------------------ failures
 
 struct BadCase {
@@ -713,7 +751,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
        {"kestrel: No members stiffen the free joints - recheck input"}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
-       {"kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +
+       {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
         std::to_string(LocReportWrite) + ")"}},
   };
   for (const BadCase& c : cases) {
