@@ -296,15 +296,13 @@ class FieldScanner {
         if (negative) exponent = -exponent;
       }
     }
-    if (intDigits.empty()) {
-      clean[size++] = '0';
-    } else {
-      std::memcpy(clean + size, intDigits.data(), intDigits.size());
-      size += intDigits.size();
-    }
+    auto append = [&](std::string_view digits) {
+      std::copy(digits.begin(), digits.end(), clean + size);
+      size += digits.size();
+    };
+    append(intDigits.empty() ? std::string_view("0") : intDigits);
     clean[size++] = '.';
-    std::memcpy(clean + size, fracDigits.data(), fracDigits.size());
-    size += fracDigits.size();
+    append(fracDigits);
     clean[size++] = 'e';
     size = static_cast<std::size_t>(
         std::to_chars(clean + size, clean + sizeof clean, exponent).ptr - clean);
