@@ -15,8 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <numeric>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +31,6 @@ bool ParseCount(std::string_view text, long low, long high, long& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low &&
          value <= high;
-}
-
-std::vector<int> RandomNumbering(int joints, unsigned long seed) {
-  std::vector<int> newNumber(static_cast<std::size_t>(joints) + 1);
-  std::iota(newNumber.begin() + 1, newNumber.end(), 1);
-  std::mt19937_64 random(seed);
-  std::shuffle(newNumber.begin() + 1, newNumber.end(), random);
-  return newNumber;
 }
 
 int Usage() {
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
     frame = frames::RenumberJoints(frame, frames::ColumnLineNumbering(b, s));
   } else if (numbering == "random") {
     frame = frames::RenumberJoints(
-        frame, RandomNumbering(static_cast<int>(joints), static_cast<unsigned long>(seed)));
+        frame, frames::RandomNumbering(static_cast<int>(joints), static_cast<unsigned long>(seed)));
   }
   char designation[64];
   std::snprintf(designation, sizeof designation, "B%ldX%ld %s", bays, storeys, argv[3]);
