@@ -1,6 +1,6 @@
 // Stage 2: the band width of the free degrees of freedom and the band itself.
 #include <algorithm>
-#include <vector>
+#include <cstddef>
 
 #include "analysis/stages.h"
 #include "core/allocation.h"
@@ -38,14 +38,14 @@ void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
   }
   work.BandWidth = width;
 
-  std::vector<double>().swap(work.Band);
+  work.Band.Release();
   const long long entries = static_cast<long long>(work.FreeDofCount) * width;
-  const long long bytes = entries * static_cast<long long>(sizeof(double));
-  if (work.MemoryLimitBytes >= 0 && bytes > work.MemoryLimitBytes) {
+  if (work.MemoryLimitBytes >= 0 &&
+      entries > work.MemoryLimitBytes / static_cast<long long>(sizeof(double))) {
     RaiseError(ErrOutOfMemory, LocBandTooLarge);
   }
   AllocateOrRaise(LocBandStorage,
-                  [&] { work.Band.assign(static_cast<std::size_t>(entries), 0.0); });
+                  [&] { work.Band.AssignZeros(static_cast<std::size_t>(entries)); });
 }
 
 }  // namespace kestrel

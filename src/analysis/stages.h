@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/band_storage.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -57,7 +58,7 @@ struct AnalysisWork {
   std::vector<int> DofOfEquation;   // 1..DofCount
   // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
   // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
-  std::vector<double> Band;
+  BandStorage Band;
   std::vector<double> CombinedLoad;       // 1..DofCount by equation number
   std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
   std::vector<double> JointDisplacement;  // 1..DofCount
