@@ -18,6 +18,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/band_storage.h"
+#include "core/interrupt.h"
 #include "model/frame_model.h"
 
 namespace kestrel {

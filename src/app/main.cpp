@@ -46,7 +46,7 @@ int RunInteractive(ProgramState& state, const AfterAccept& afterAccept) {
 
 int main(int argc, char* argv[]) {
   using namespace kestrel;
-  InitHelpLocations(KESTREL_DATA_DIR);
+  InitHelpLocations(KESTREL_DATA_DIR, KESTREL_DATA_FROM_BIN);
   static ProgramState state;
   return RunCommandLine(
       argc, argv, [](const AfterAccept& afterAccept) { return RunInteractive(state, afterAccept); },

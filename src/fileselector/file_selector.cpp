@@ -72,7 +72,7 @@ void HandleKey(SelectorState& state, Key key) {
     state.SelectorResult = 0;
     state.Done = true;
   } else if (key == Keys::Esc || key == Keys::F10) {
-    state.SelectorResult = 1;
+    state.SelectorResult = SelectorLeft;
     state.Done = true;
   } else if (key == Keys::Up) {
     Move(state, -1);
@@ -187,13 +187,20 @@ int LoadDirectory(SelectorState& state) {
 }
 
 void PrintInRow(int row, int column, std::string_view text) {
-  const auto room = static_cast<std::size_t>(ScreenColumns - column + 1);
+  const auto room = static_cast<std::size_t>(std::max(MessageColumn + MessageWidth - column, 0));
   PrintAt(row, column, text.substr(0, room));
 }
 
 void ClearMessage() {
-  PrintAt(MessageRow, MessageColumn, std::string(32, ' '));
-  PrintAt(MessageRow + 1, MessageColumn, std::string(32, ' '));
+  PrintAt(MessageRow, MessageColumn, std::string(MessageWidth, ' '));
+  PrintAt(MessageRow + 1, MessageColumn, std::string(MessageWidth, ' '));
+}
+
+std::string ShownPath(std::string_view path, std::size_t width) {
+  const std::string shown = Cp(path);
+  if (shown.size() <= width) return shown;
+  if (width <= 3) return shown.substr(shown.size() - width);
+  return "..." + shown.substr(shown.size() - (width - 3));
 }
 
 void ShowPath(SelectorState& state) {
@@ -285,6 +292,7 @@ bool Reload(SelectorState& state) {
   ClearMessage();
   HideCursor();
   PrintAt(MessageRow, MessageColumn, "Reloading and Sorting Directory");
+  PresentScreen();
   if (const int result = LoadDirectory(state); result != 0) {
     state.SelectorResult = result;
     state.Done = true;
@@ -305,6 +313,7 @@ int FileSelector(std::string& selectedName, const std::string& filter) {
   SetColor(LightRed, Black);
   PrintAt(12, 1, CenterText("Loading and Sorting the Directory", 80));
   SetColor(LightGrey, Black);
+  PresentScreen();
   if (const int result = LoadDirectory(state); result != 0) return result;
   SortDirectory(state.FileTable);
   state.CursorIndex = 1;

@@ -1,7 +1,9 @@
 // The file command selector: a directory browser with file commands.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -11,5 +13,12 @@ namespace kestrel {
 // in selectedName), 1 when the user left with F10 or Esc, or the platform's error
 // number when no file matches; selectedName is unchanged unless a file was picked.
 int FileSelector(std::string& selectedName, const std::string& filter);
+
+// FileSelector's result when the user left without picking.
+constexpr int SelectorLeft = 1;
+
+// A path as the screen shows it, in at most width characters: its end, with
+// "..." in place of the beginning when it is longer.
+std::string ShownPath(std::string_view path, std::size_t width);
 
 }  // namespace kestrel

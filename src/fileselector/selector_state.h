@@ -20,9 +20,13 @@ constexpr int LocViewRead = 1206;   // F8: reading it
 
 constexpr int ListFirstRow = 3;  // the list window: screen rows 3 .. 23
 constexpr int WindowRows = 21;
-constexpr int MessageRow = 11;  // the message area: rows 11 and 12 from column 46
-constexpr int MessageColumn = 46;
-constexpr int PromptWidth = 48;
+constexpr int MessageRow = 11;     // the message area: rows 11 and 12, columns 46 to 78,
+constexpr int MessageColumn = 46;  // inside the box whose right border is column 79
+constexpr int MessageWidth = 33;
+// The names and paths the file commands ask for hold up to this many characters
+// (the longest file name Linux takes), scrolling within the columns their row
+// has left.
+constexpr int PathFieldWidth = 255;
 
 // One row of the list. Name is what the screen shows (the stored name in the
 // screen's character set, lower-cased); StoredName is the name on disk, used for
@@ -79,7 +83,7 @@ void ShowPath(SelectorState& state);
 // The whole selector screen again from the table, without reading the
 // directory (F7): DrawScreen, DrawRows, Highlight.
 void Redraw(SelectorState& state);
-// Text printed at (row, column), cut where the screen row ends.
+// Text printed at (row, column) of the message area, cut where the area ends.
 void PrintInRow(int row, int column, std::string_view text);
 
 // After a command that changed files or the directory: reads, sorts and redraws

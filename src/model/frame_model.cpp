@@ -67,6 +67,7 @@ void SizeFrame(FrameModel& frame, const FrameCounts& counts) {
   frame.MemberCount = counts.MemberCount;
   frame.DofCount = counts.DofCount;
   frame.MemberDispForce = EndValues{};
+  frame.HasFrame = true;
 }
 
 void ResetFrameStorage(FrameModel& frame) {

@@ -168,6 +168,11 @@ struct FrameModel {
   EndValues MemberDispForce{};
   float RestrainedJointCount = 0;
 
+  // False until SizeFrame first sizes the tables for counts (a new frame is
+  // started or a file is read): at program start there is no frame yet, and
+  // nothing to save.
+  bool HasFrame = false;
+
   // Values only the frame file reads and writes.
   std::string FrameFileName;
   int FileFormatNumber = kestrel::FileFormatNumber;
@@ -233,11 +238,11 @@ struct FrameCounts {
 
 // Gives the frame the size of the counts: builds every table of the list anew
 // for them, all zero (texts empty), and only then commits JointCount,
-// MemberCount, DofCount and the tables together; clears MemberDispForce. All new
-// storage is obtained before anything changes: when it cannot be had (a count
-// of MaxTableItems or more among them), run-time error 7 (out of memory) is
-// raised and the frame is exactly as it was. The other counts, the project
-// texts and the file-only values are left alone.
+// MemberCount, DofCount and the tables together; clears MemberDispForce and sets
+// HasFrame. All new storage is obtained before anything changes: when it cannot
+// be had (a count of MaxTableItems or more among them), run-time error 7 (out of
+// memory) is raised and the frame is exactly as it was. The other counts, the
+// project texts and the file-only values are left alone.
 void SizeFrame(FrameModel& frame, const FrameCounts& counts);
 
 // SizeFrame for JointCount, MemberCount and DofCount as they stand: every table

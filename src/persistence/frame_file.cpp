@@ -6,69 +6,14 @@
 #include <cstdlib>
 #include <streambuf>
 #include <system_error>
+#include <utility>
 
+#include "core/decimal.h"
 #include "core/errors.h"
 #include "core/startup.h"
 
 namespace kestrel {
 namespace {
-
-// ---------------------------------------------------------------- number text
-
-// Significant digits (first one non-zero) and the decimal exponent of the
-// first: value = d.ddd x 10^Exponent.
-struct Decimal {
-  std::string Digits;
-  int Exponent = 0;
-};
-
-// The mantissa digits and exponent of to_chars' scientific text "d.ddde+x".
-Decimal SplitScientific(std::string_view text) {
-  Decimal d;
-  const auto e = text.find('e');
-  for (char c : text.substr(0, e)) {
-    if (c != '.') d.Digits += c;
-  }
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                  d.Exponent);
-  return d;
-}
-
-std::string Scientific(double magnitude, int precision) {
-  char text[800];
-  const auto result =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, precision);
-  return std::string(text, result.ptr);
-}
-
-// 16 significant digits of a positive finite value, its 17th digit of 5 or more
-// rounding up. to_chars rounds correctly but takes an exact tie to even, so an
-// exact tie is rounded up by hand from the full expansion.
-Decimal SixteenDigits(double magnitude) {
-  const std::string seventeen = Scientific(magnitude, 16);
-  if (seventeen[17] == '5') {
-    // Every double has a finite decimal expansion of at most 767 digits.
-    Decimal exact = SplitScientific(Scientific(magnitude, 780));
-    const bool tie = exact.Digits.size() > 16 && exact.Digits[16] == '5' &&
-                     exact.Digits.find_first_not_of('0', 17) == std::string::npos;
-    if (tie) {
-      exact.Digits.resize(16);
-      int i = 15;
-      while (i >= 0 && exact.Digits[static_cast<std::size_t>(i)] == '9') {
-        exact.Digits[static_cast<std::size_t>(i--)] = '0';
-      }
-      if (i < 0) {
-        exact.Digits.insert(exact.Digits.begin(), '1');
-        exact.Digits.resize(16);
-        ++exact.Exponent;
-      } else {
-        ++exact.Digits[static_cast<std::size_t>(i)];
-      }
-      return exact;
-    }
-  }
-  return SplitScientific(Scientific(magnitude, 15));
-}
 
 // ---------------------------------------------------------------- writing
 
@@ -320,8 +265,14 @@ void CheckDofCount(const FrameModel& frame) {
   }
 }
 
+// 2..32000 joints, as the new-frame screen takes them, or 0: the frame that
+// leaving that screen at once creates before any size was entered.
 float JointCountField(FieldScanner& in) {
-  return in.Count(2, CountLimit, LocLoadJointCount, "JointCount");
+  const float joints = in.Count(0, CountLimit, LocLoadJointCount, "JointCount");
+  if (joints == 1) {
+    RaiseError(ErrInvalidArgument, LocLoadJointCount, "JointCount 1 is neither 0 nor 2 to 32000");
+  }
+  return joints;
 }
 float MemberCountField(FieldScanner& in) {
   return in.Count(0, CountLimit, LocLoadMemberCount, "MemberCount");
@@ -340,8 +291,20 @@ void ReadJoint(FieldScanner& in, FrameModel& frame, int j, bool fillers) {
   if (fillers) in.Fillers(2, 5);
 }
 
+// A joint 1..JointCount, or 0 for an end the member screen has not been given yet.
 float MemberEndField(FieldScanner& in, const FrameModel& frame) {
-  return in.Index(1, JointTotal(frame), LocLoadMemberEnd, "a member end");
+  return in.Index(0, JointTotal(frame), LocLoadMemberEnd, "a member end");
+}
+
+// The ends of member m in ascending order, their pinned flags with them, as the
+// member screen leaves them. A load's start is measured from the lower-numbered
+// joint, so a member stored from its higher joint is read as the same member
+// with its loads unchanged, and every reader of the frame sees one frame.
+void PutEndsInOrder(FrameModel& frame, int m) {
+  if (frame.MemberEnd2[m] < frame.MemberEnd1[m]) {
+    std::swap(frame.MemberEnd1[m], frame.MemberEnd2[m]);
+    std::swap(frame.MemberPinned[m].End1, frame.MemberPinned[m].End2);
+  }
 }
 
 float LoadCountField(FieldScanner& in) {
@@ -352,7 +315,8 @@ void ReadLoads(FieldScanner& in, FrameModel& frame, int m, bool fillers) {
   const int count = LoadTotal(frame, m);
   for (int k = 1; k <= count; ++k) {
     MemberLoad& load = frame.MemberLoads[m][k];
-    load.LoadType = in.Index(1, 5, LocLoadLoadType, "a load type");
+    // 0: a row the load table added and the user left untouched; it loads nothing.
+    load.LoadType = in.Index(0, 5, LocLoadLoadType, "a load type");
     load.LoadWeight = in.Float();
     load.LoadStart = in.Float();
     load.LoadLength = in.Float();
@@ -367,10 +331,10 @@ std::string FrameFileNumber(double value) {
     RaiseError(ErrOverflow, LocSaveNotFinite, "a value is not a finite number");
   }
   if (value == 0) return "0";
-  Decimal d = SixteenDigits(std::fabs(value));
-  d.Digits.erase(d.Digits.find_last_not_of('0') + 1);
+  // 16 significant digits of the exact value, a 17th digit of 5 or more rounding up.
+  const Decimal d = RoundedSignificant(std::fabs(value), 16);
   const int n = static_cast<int>(d.Digits.size());
-  const int e = d.Exponent;
+  const int e = d.Exponent - 1;  // the power of ten of the first digit
   std::string text = value < 0 ? "-" : "";
   const int intDigits = e >= 0 ? e + 1 : 0;
   const int fracDigits = e >= 0 ? std::max(0, n - e - 1) : n - e - 1;
@@ -522,6 +486,7 @@ void ReadFrameFile(std::istream& stream, FrameModel& frame) {
     frame.MemberPinned[m].End2 = in.Flag();
     in.Fillers(2, 5);
     ReadLoads(in, frame, m, true);
+    PutEndsInOrder(frame, m);
     ComputeMemberGeometry(frame, m);
   }
 
@@ -567,6 +532,7 @@ void ReadEarlierFrameFile(std::istream& stream, FrameModel& frame) {
     frame.MemberPinned[m].End1 = in.Flag();
     frame.MemberPinned[m].End2 = in.Flag();
     ReadLoads(in, frame, m, false);
+    PutEndsInOrder(frame, m);
     ComputeMemberGeometry(frame, m);
   }
 }

@@ -25,8 +25,8 @@ constexpr int LocLoadJointCount = 810;
 constexpr int LocLoadAuxCount = 811;
 constexpr int LocLoadDofCount = 812;  // other than 3 x JointCount
 constexpr int LocLoadLoadCount = 813;
-constexpr int LocLoadMemberEnd = 814;  // not a joint 1..JointCount
-constexpr int LocLoadLoadType = 815;   // not 1..5
+constexpr int LocLoadMemberEnd = 814;  // not 0 or a joint 1..JointCount
+constexpr int LocLoadLoadType = 815;   // not 0..5
 
 // Saving a frame file (09xx).
 constexpr int LocSaveNotFinite = 901;     // a value in memory that no number text can hold
@@ -54,17 +54,23 @@ std::string FrameFileText(const FrameModel& frame);
 // Read the current layout (first field 101) or the earlier layout (first byte a
 // double quote) into frame, field after field, whatever the line breaks; records
 // may end in CR LF or LF alone. ResetFrameStorage runs once the counts are read;
-// member geometry is derived as each member is read. Values the layout does not
+// a member stored from its higher joint has its ends, and their pinned flags,
+// put in ascending order (its loads unchanged, measured from the lower joint),
+// as the member screen leaves a member; then its geometry is derived. Values the layout does not
 // hold keep what frame had (the earlier layout keeps ProjectDate, FirmName,
 // FileFormatNumber, HeaderSpare and the auxiliary records).
 // Raises a RunTimeError on the first fault: the file ends early (62), a number is
 // not finite or beyond single precision (6), a count, a member end or a load
 // type out of bounds (5), or storage cannot be had (7). Frame is then partly
 // read: callers read into a copy (LoadFrameFile).
-// Bounds: JointCount 2..32000, MemberCount 0..32000 and AuxRecordCount 0..20,
-// whole; DofCount = 3 x JointCount; MemberLoadCount 0..10, whole; member ends
-// 1..JointCount and load types 1..5 as their nearest whole numbers. A non-zero
-// restraint or pinned flag is read as 1.
+// Bounds: JointCount 0 or 2..32000, MemberCount 0..32000 and AuxRecordCount
+// 0..20, whole; DofCount = 3 x JointCount; MemberLoadCount 0..10, whole; member
+// ends 0..JointCount and load types 0..5 as their nearest whole numbers. The
+// zeros are what the dialogue leaves in a frame not yet filled in (a new frame
+// left before any size was typed, a member whose ends were not entered, a load
+// row added and left untouched), so every frame the program saves reads back;
+// the calculation refuses a member end 0 as an incomplete frame, and a load of
+// type 0 carries nothing. A non-zero restraint or pinned flag is read as 1.
 void ReadFrameFile(std::istream& in, FrameModel& frame);
 void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
 

@@ -43,6 +43,10 @@ constexpr Key Del = ExtendedKey(83);
 constexpr Key CtrlLeft = ExtendedKey(115);
 constexpr Key CtrlRight = ExtendedKey(116);
 constexpr Key CtrlEnd = ExtendedKey(117);
+// What the terminal sends for a key the program has no name for (F11, F12,
+// shifted and Alt keys, ...): an extended key that no screen takes, so every
+// key loop refuses it with the bell like any other key it does not know.
+constexpr Key Unknown = ExtendedKey(0);
 }  // namespace Keys
 
 constexpr int LocNoKeySource = 9920;  // a key was read with no key source installed

@@ -30,7 +30,7 @@ struct SequenceResult {
 // sequence of an xterm, VT220, Linux console, screen/tmux or rxvt terminal.
 // Incomplete while more bytes may complete it; Unknown for a sequence that is
 // complete or malformed but names no key of the program (shifted or Alt keys,
-// F11, ...), which the reader drops.
+// F11, ...), which the reader passes on as Keys::Unknown.
 SequenceResult DecodeEscapeSequence(std::string_view afterEsc);
 
 }  // namespace kestrel

@@ -1,5 +1,6 @@
 #include "shell/field_editor.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -37,7 +38,37 @@ struct FieldState {
   std::string Text;
   std::size_t P = 1;  // 1-based; Text.size() + 1 stands after the last character
   bool InsertMode = false;
+  // A scrolling field shows Columns characters of the text, from Offset + 1 on,
+  // at (Row, Start) and is drawn whole after every key. 0 for a field that lies
+  // whole on the screen, which each key updates in place.
+  std::size_t Columns = 0;
+  std::size_t Offset = 0;
+  int Row = 0;
+  int Start = 0;
+
+  // The in-place updates of a whole field; a scrolling one is drawn by ShowWindow.
+  void Move(int columns) const {
+    if (Columns == 0) MoveCursor(columns);
+  }
+  void Write(std::string_view text) const {
+    if (Columns == 0) WriteInPlace(text);
+  }
 };
+
+// Draws the part of a scrolling field that holds the cursor, the window as full
+// as the text allows, and puts the cursor on its column.
+void ShowWindow(FieldState& f) {
+  const std::size_t cursor = f.P - 1;
+  const std::size_t positions = f.Text.size() + 1;  // the one after the text included
+  f.Offset = std::min(f.Offset, positions > f.Columns ? positions - f.Columns : 0);
+  if (cursor < f.Offset) f.Offset = cursor;
+  if (cursor >= f.Offset + f.Columns) f.Offset = cursor + 1 - f.Columns;
+  const std::string_view shown =
+      std::string_view(f.Text).substr(std::min(f.Offset, f.Text.size()), f.Columns);
+  Locate(f.Row, f.Start);
+  Print(std::string(shown) + Blanks(f.Columns - shown.size()));
+  Locate(f.Row, f.Start + static_cast<int>(cursor - f.Offset));
+}
 
 void WordLeft(FieldState& f) {
   if (f.P <= 1) return;
@@ -52,7 +83,7 @@ void WordLeft(FieldState& f) {
     --p;
   }
   f.P = p;
-  MoveCursor(-static_cast<int>(p0 - p));
+  f.Move(-static_cast<int>(p0 - p));
 }
 
 void WordRight(FieldState& f) {
@@ -71,7 +102,7 @@ void WordRight(FieldState& f) {
   }
   if (!separator) ++p;
   f.P = p;
-  MoveCursor(static_cast<int>(p - p0));
+  f.Move(static_cast<int>(p - p0));
 }
 
 void TypeCharacter(FieldState& f, char c, std::size_t width) {
@@ -86,8 +117,8 @@ void TypeCharacter(FieldState& f, char c, std::size_t width) {
     } else {
       f.Text[f.P - 1] = c;
     }
-    WriteInPlace(std::string(1, c));
-    MoveCursor(1);
+    f.Write(std::string(1, c));
+    f.Move(1);
     ++f.P;
     return;
   }
@@ -96,15 +127,15 @@ void TypeCharacter(FieldState& f, char c, std::size_t width) {
     return;
   }
   f.Text.insert(f.P - 1, 1, c);
-  WriteInPlace(std::string_view(f.Text).substr(f.P - 1));
-  MoveCursor(1);
+  f.Write(std::string_view(f.Text).substr(f.P - 1));
+  f.Move(1);
   ++f.P;
 }
 
 void Restore(FieldState& f, const std::string& defaultText) {
-  MoveCursor(-static_cast<int>(f.P - 1));
-  WriteInPlace(Blanks(f.Text.size()));
-  WriteInPlace(defaultText);
+  f.Move(-static_cast<int>(f.P - 1));
+  f.Write(Blanks(f.Text.size()));
+  f.Write(defaultText);
   f.Text = defaultText;
   f.P = 1;
 }
@@ -115,13 +146,13 @@ bool HandleExtendedKey(FieldState& f, int code) {
   switch (code) {
     case Keys::Left.Code:
       if (f.P > 1) {
-        MoveCursor(-1);
+        f.Move(-1);
         --f.P;
       }
       return false;
     case Keys::Right.Code:
       if (f.P <= length) {
-        MoveCursor(1);
+        f.Move(1);
         ++f.P;
       }
       return false;
@@ -132,11 +163,11 @@ bool HandleExtendedKey(FieldState& f, int code) {
       WordRight(f);
       return false;
     case Keys::Home.Code:
-      MoveCursor(-static_cast<int>(f.P - 1));
+      f.Move(-static_cast<int>(f.P - 1));
       f.P = 1;
       return false;
     case Keys::End.Code:
-      MoveCursor(static_cast<int>(length + 1) - static_cast<int>(f.P));
+      f.Move(static_cast<int>(length + 1) - static_cast<int>(f.P));
       f.P = length + 1;
       return false;
     case Keys::Ins.Code:
@@ -145,12 +176,12 @@ bool HandleExtendedKey(FieldState& f, int code) {
     case Keys::Del.Code:
       if (f.P <= length) {
         f.Text.erase(f.P - 1, 1);
-        WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
+        f.Write(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
       }
       return false;
     case Keys::CtrlEnd.Code:
       if (f.P <= length) {
-        WriteInPlace(Blanks(length - f.P + 1));
+        f.Write(Blanks(length - f.P + 1));
         f.Text.resize(f.P - 1);
       }
       return false;
@@ -169,10 +200,19 @@ bool HandleExtendedKey(FieldState& f, int code) {
   }
 }
 
-std::string Edit(const std::string& defaultText, int width, const CharacterFilter& refused) {
+// Edits the field whose text stands at the cursor. columns > 0 makes it a
+// scrolling field of that many columns, drawn here.
+std::string Edit(const std::string& defaultText, int width, const CharacterFilter& refused,
+                 int columns = 0) {
   const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 0;
   FieldState f{.Text = defaultText, .P = 1, .InsertMode = false};
+  if (columns > 0) {
+    f.Columns = static_cast<std::size_t>(columns);
+    f.Row = CursorRow();
+    f.Start = CursorColumn();
+  }
   for (;;) {
+    if (f.Columns > 0) ShowWindow(f);
     const Key key = ReadKey();
     if (key.Extended) {
       if (HandleExtendedKey(f, key.Code)) break;
@@ -187,9 +227,9 @@ std::string Edit(const std::string& defaultText, int width, const CharacterFilte
     if (key == Keys::Backspace) {
       if (f.P > 1) {
         f.Text.erase(f.P - 2, 1);
-        MoveCursor(-1);
+        f.Move(-1);
         --f.P;
-        WriteInPlace(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
+        f.Write(std::string(std::string_view(f.Text).substr(f.P - 1)) + " ");
       }
     } else if (key == Keys::Esc) {
       Restore(f, defaultText);
@@ -199,7 +239,13 @@ std::string Edit(const std::string& defaultText, int width, const CharacterFilte
       TypeCharacter(f, static_cast<char>(code), limit);
     }
   }
-  MoveCursor(-static_cast<int>(f.P - 1));
+  f.Move(-static_cast<int>(f.P - 1));
+  if (f.Columns > 0) {
+    // Left showing its beginning, the cursor at the field start.
+    f.P = 1;
+    f.Offset = 0;
+    ShowWindow(f);
+  }
   return f.Text;
 }
 
@@ -291,6 +337,14 @@ std::string GetText(std::string_view prompt, const std::string& defaultText, int
     return Edit(shown, width, [](char c) { return c == '"'; });
   }
   return EditField(shown, width);
+}
+
+std::string GetScrollingText(std::string_view prompt, const std::string& defaultText, int width,
+                             int columns) {
+  Print(prompt);
+  ShowCursor();
+  return Edit(
+      FirstCharacters(defaultText, width), width, [](char) { return false; }, columns);
 }
 
 float GetNumber(std::string_view prompt, float value, float low, float high, int width,

@@ -29,6 +29,15 @@ enum class TextField {
 std::string GetText(std::string_view prompt, const std::string& defaultText, int width,
                     TextField kind = TextField::Any);
 
+// GetText for a field of width characters that has only columns columns on its
+// row (columns < width): writes the prompt, and the field after it shows the
+// part of the text around the cursor, scrolling sideways so that the cursor is
+// always within those columns; nothing is drawn beyond them. Every editing key
+// works as in EditField. On return the field shows the text's beginning and the
+// cursor is at the field start.
+std::string GetScrollingText(std::string_view prompt, const std::string& defaultText, int width,
+                             int columns);
+
 // What a numeric field may hold.
 enum class NumberField {
   Any,

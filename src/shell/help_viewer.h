@@ -13,7 +13,9 @@ constexpr int LocHelpRead = 1102;  // reading the help file failed
 // Pages through the help file, 21 rows of 71 columns at a time; lines that
 // start with "." are not shown. PgDn shows the next page, F10 or Esc returns.
 // The file is opened at each call and closed on every way out. When it cannot
-// be opened the run-time error of the failure is raised (53 when it is missing).
+// be opened the run-time error of the failure is raised (53 when it is missing,
+// 64 when the name is a FIFO or device: only a regular file is read, and the
+// open never waits on it).
 void HelpViewer();
 
 // Where the help file is looked for, in order. With the environment variable
@@ -35,8 +37,11 @@ void SetHelpDataDirectories(std::vector<std::string> directories);
 
 // Called by the program at start, before anything changes directory: records
 // the start directory and sets the data directories to the installed data
-// directory, then, when the program runs from a build tree, the data/ folder
-// of the source tree it was built from.
-void InitHelpLocations(std::string_view installedDataDirectory);
+// directory as seen from the executable (dataFromExecutable, relative to the
+// directory that holds it, so an installation found under any prefix), then as
+// configured (installedDataDirectory), then, when the program runs from a
+// build tree, the data/ folder of the source tree it was built from.
+void InitHelpLocations(std::string_view installedDataDirectory,
+                       std::string_view dataFromExecutable = {});
 
 }  // namespace kestrel

@@ -133,6 +133,21 @@ TEST(MainMenuEndToEnd, MenuHighlightHotKeyAndExitScreen) {
   EXPECT_EQ(PaneFlag(session, "cursor_y"), "22");
 }
 
+TEST(MainMenuEndToEnd, KeysTheProgramDoesNotKnowAreRefusedWithTheBell) {
+  TmuxSession session;
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session, DisclaimerPrompt));
+  WaitForHighlight(session, 5);
+  // tmux marks a bell in the window of a session that nobody watches.
+  ASSERT_EQ(PaneFlag(session, "window_bell_flag"), "0");
+  session.Keys({"F11"});
+  EXPECT_TRUE(PollUntil(5000, [&] { return PaneFlag(session, "window_bell_flag") == "1"; }))
+      << "F11 was dropped without the bell";
+  // The key after it is read as usual.
+  session.Keys({"F12", "Down"});
+  WaitForHighlight(session, 6);
+  ExitFromMainMenu(session);
+}
+
 TEST(MainMenuEndToEnd, SigtermRestoresTheTerminal) {
   TmuxSession session;
   ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session, DisclaimerPrompt));

@@ -103,9 +103,10 @@ std::size_t Utf8Length(const std::string& text) {
 }  // namespace
 
 TmuxSession::TmuxSession(std::vector<std::string> args, std::string workDir,
-                         std::vector<std::string> env)
+                         std::vector<std::string> env, std::string binary)
     : dir_(MakeSessionDir()), socket_(dir_ + "/tmux.sock") {
   if (workDir.empty()) workDir = std::filesystem::current_path().string();
+  if (binary.empty()) binary = KESTREL_BINARY;
   {
     // Set in the configuration so that they hold before the program starts.
     std::ofstream config(dir_ + "/tmux.conf");
@@ -120,9 +121,9 @@ TmuxSession::TmuxSession(std::vector<std::string> args, std::string workDir,
     // screen up a line for its message).
     std::string command =
         "/bin/sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuote(dir_ + "/pid") + " env";
-    for (const std::string& entry : env) command += " " + ShellQuote(entry);
-    command += " " + ShellQuote(KESTREL_BINARY);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    for (const std::string& entry : env) command.append(" ").append(ShellQuote(entry));
+    command.append(" ").append(ShellQuote(binary));
+    for (const std::string& arg : args) command.append(" ").append(ShellQuote(arg));
     std::ofstream script(dir_ + "/run.sh");
     script << "cd " << ShellQuote(workDir) << " || exit 125\n"
            << command << "\n"

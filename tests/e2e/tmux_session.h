@@ -25,12 +25,12 @@ bool PollUntil(int timeoutMs, Done&& done) {
 
 class TmuxSession {
  public:
-  // Starts KESTREL_BINARY with args in workDir (the test's working directory
-  // when empty), with env ("NAME=value" entries) added to the environment.
-  // TERM is what tmux sets for its panes. Throws std::runtime_error when tmux
-  // cannot start the session.
+  // Starts binary (KESTREL_BINARY when empty) with args in workDir (the test's
+  // working directory when empty), with env ("NAME=value" entries) added to the
+  // environment. TERM is what tmux sets for its panes. Throws
+  // std::runtime_error when tmux cannot start the session.
   explicit TmuxSession(std::vector<std::string> args = {}, std::string workDir = "",
-                       std::vector<std::string> env = {});
+                       std::vector<std::string> env = {}, std::string binary = "");
   // Kills the session and its server and removes the session's files.
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -6,6 +8,7 @@
 #include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
+#include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/screen_helpers.h"
 
@@ -76,7 +79,7 @@ TEST_F(FileCommandTest, CopyThatCannotBeWrittenRaisesAndLeavesNothing) {
   WriteFile("a.frm", "alpha");
   TypeKeys(Keys::F2, Keys::CtrlEnd, "nodir/x.frm", Keys::Enter);
   const RunTimeError error = RunExpectingError();
-  EXPECT_EQ(error.Code, ErrFileNotFound);
+  EXPECT_EQ(error.Code, ErrPathNotFound);
   EXPECT_EQ(error.Location, LocCopyWrite);
   EXPECT_EQ(DirectoryNames(), Names({"a.frm"}));
 }
@@ -164,6 +167,16 @@ TEST_F(FileCommandTest, DeleteAsksAndKeepsTheBarsPosition) {
   EXPECT_TRUE(Highlighted(4)) << "the last file deleted: the bar moves up one";
 }
 
+TEST_F(FileCommandTest, DeletingAFileOfALongNameAsksInsideTheBox) {
+  WriteFile("a_frame_of_a_long_name.frm", "x");
+  TypeKeys(Keys::F4);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  // The answer goes in column 78, the last before the border.
+  EXPECT_EQ(RowSlice(12, 46, 34), PadRight("file: a_frame_of_a_long_ (y/n): ", 33) + "║");
+  EXPECT_EQ(CursorColumn(), 78);
+}
+
 TEST_F(FileCommandTest, DeletingTheOnlyFileEndsTheSelector) {
   WriteFile("only.frm", "x");
   TypeKeys(Keys::F4, "y");
@@ -213,7 +226,7 @@ TEST_F(FileCommandTest, ChangePathDefaultIsTheWholeCurrentPathEvenWhenTheFieldCu
   std::string selected;
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(RowSlice(11, 46, 10), "New Path: ");
-  EXPECT_EQ(RowSlice(11, 56, 24), dir_.string().substr(0, 24));
+  EXPECT_EQ(RowSlice(11, 56, 24), dir_.string().substr(0, 23) + "║");
 
   ResetScreenState();
   TypeKeys(Keys::F6, "y", Keys::Enter);
@@ -226,6 +239,62 @@ TEST_F(FileCommandTest, ChangePathDefaultIsTheWholeCurrentPathEvenWhenTheFieldCu
   TypeKeys(Keys::F6, "n");
   ASSERT_TRUE(Run(selected).Waiting);
   EXPECT_EQ(Message(11), std::string(32, ' '));
+}
+
+TEST_F(FileCommandTest, AFolderWithoutMatchingFilesIsRefusedAndTheListStays) {
+  WriteFile("a.frm", "x");
+  WriteFile("b.frm", "x");
+  std::filesystem::create_directory("e");
+  WriteFile("e/notes.txt", "x");
+  const std::string folder = (dir_ / "e").string();
+  ASSERT_LE(folder.size(), 33u) << "the message shows the whole name";
+  for (const Key command : {Keys::F6, Keys::F5}) {
+    SCOPED_TRACE(command == Keys::F6 ? "F6" : "F5");
+    ResetScreenState();
+    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter);
+    std::string selected;
+    ASSERT_TRUE(Run(selected).Waiting);
+    EXPECT_EQ(RowSlice(11, 46, 34), PadRight(folder, 33) + "║");
+    EXPECT_EQ(RowSlice(12, 46, 34), PadRight("has no *.FRM - Push ENTER", 33) + "║");
+    EXPECT_EQ(BellCount(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), dir_) << "the folder of the list is current";
+
+    ResetScreenState();
+    TypeKeys(Keys::Down, command, "y", Keys::CtrlEnd, "e", Keys::Enter, Keys::Enter, Keys::Enter);
+    const Outcome outcome = Run(selected);
+    ASSERT_FALSE(outcome.Waiting);
+    EXPECT_EQ(outcome.Result, 0);
+    EXPECT_EQ(selected, "b.frm") << "the bar stayed where it was";
+    EXPECT_EQ(std::filesystem::current_path(), dir_);
+  }
+}
+
+TEST_F(FileCommandTest, APathOfSixtyCharactersIsTypedWholeWithinTheBox) {
+  WriteFile("a.frm", "x");
+  const std::string path = std::string(53, 'd') + "/frames";
+  ASSERT_EQ(path.size(), 60u);
+  std::filesystem::create_directories(path);
+  WriteFile(path + "/deep.frm", "x");
+  // While it is typed, the field shows its end and keeps off the border.
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, path);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(11, 46, 34), "New Path: " + path.substr(38) + " ║");
+
+  ResetScreenState();
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, path, Keys::Enter);
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / path);
+  EXPECT_EQ(ListedAt(3), "deep.frm");
+}
+
+TEST_F(FileCommandTest, ALongBadPathLeavesTheBoxBorderAndNoStrayCharacter) {
+  WriteFile("a.frm", "x");
+  TypeKeys(Keys::F6, "y", Keys::CtrlEnd, std::string(40, 'g'), Keys::Enter);
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(11, 46, 34), "Bad Path - Push ENTER to continue║");
+  EXPECT_EQ(RowSlice(12, 46, 34), std::string(33, ' ') + "║");
 }
 
 TEST_F(FileCommandTest, ChangeDrive) {
@@ -333,6 +402,67 @@ TEST_F(FileCommandTest, ViewReadsLinuxLineEndsAndCutsLongLines) {
   const Outcome outcome = Run(selected);
   ASSERT_FALSE(outcome.Waiting) << "F10 on the first page ends the view";
   EXPECT_EQ(selected, "v.frm");
+}
+
+// Each step's text is shown to the user while the step runs, not only when
+// the selector next waits for a key.
+TEST_F(FileCommandTest, TheSelectorsStepsAreShownWhileTheyRun) {
+  WriteFile("a.frm", "alpha");
+  WriteFile("c.frm", "gamma");
+  std::vector<std::string> shown;
+  SetScreenPresenter([&] {
+    if (RowText(12).find("Loading and Sorting the Directory") != std::string::npos) {
+      shown.push_back("(loading)");
+      return;
+    }
+    for (const int row : {11, 12}) {
+      std::string text = Message(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (!text.empty()) shown.push_back(text);
+    }
+  });
+  TypeKeys(Keys::F2, Keys::CtrlEnd, "b.frm", Keys::Enter, Keys::F4, "y");
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  SetScreenPresenter({});
+  EXPECT_EQ(shown, (Names{"(loading)", "Copying to b.frm", "Reloading and Sorting Directory",
+                          "Deleting a.frm", "Reloading and Sorting Directory"}));
+}
+
+// The file listed may be replaced by a FIFO or a device before its command
+// runs: the view and the copy refuse it at once instead of waiting for a
+// writer or reading forever.
+TEST_F(FileCommandTest, ViewAndCopyRefuseWhatIsNoLongerARegularFile) {
+  struct Case {
+    std::vector<Key> Keys;
+    int Location;
+  };
+  const Case cases[] = {{{Keys::F8}, LocViewOpen},
+                        {{Keys::F2, Keys::CtrlEnd, CharKey('b'), Keys::Enter}, LocCopyRead}};
+  for (const Case& c : cases) {
+    for (const bool fifo : {true, false}) {
+      std::filesystem::remove("a.frm");
+      WriteFile("a.frm", "alpha");
+      ResetScreenState();
+      std::size_t next = 0;
+      SetKeySource([&]() -> Key {
+        if (next == 0) {
+          std::filesystem::remove("a.frm");
+          if (fifo) {
+            EXPECT_EQ(::mkfifo("a.frm", 0600), 0);
+          } else {
+            std::filesystem::create_symlink("/dev/zero", "a.frm");
+          }
+        }
+        if (next == c.Keys.size()) throw ScriptExhausted{};
+        return c.Keys[next++];
+      });
+      const RunTimeError error = RunExpectingError();
+      EXPECT_EQ(error.Code, ErrBadFileName) << (fifo ? "FIFO" : "device");
+      EXPECT_EQ(error.Location, c.Location);
+      EXPECT_EQ(DirectoryNames(), Names({"a.frm"})) << "nothing is written";
+    }
+  }
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ TEST(SortDirectoryTest, MatchesTheOrderOfNamesForManyShapes) {
   };
   for (const int count : {0, 1, 2, 3, 21, 256, 257, 5000}) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back("n" + std::to_string(random() % 100000));
+    for (int i = 0; i < count; ++i)
+      names.push_back(std::string("n").append(std::to_string(random() % 100000)));
     std::vector<std::string> expected = names;
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> reversed(expected.rbegin(), expected.rend());
@@ -254,6 +255,13 @@ TEST(WildcardMatchTest, StarsQuestionMarksAndCase) {
                                                    {"", "a", false}}) {
     EXPECT_EQ(WildcardMatch(c.Pattern, c.Name), c.Match) << c.Pattern << " " << c.Name;
   }
+}
+
+TEST(ShownPathTest, KeepsTheEndOfALongPath) {
+  EXPECT_EQ(ShownPath("/home/eng", 33), "/home/eng");
+  EXPECT_EQ(ShownPath("/home/eng/projects/2024/frames", 16), "...s/2024/frames");
+  EXPECT_EQ(ShownPath("/home/eng/projects/2024/frames", 16).size(), 16u);
+  EXPECT_EQ(ShownPath("/home/ing\xC3\xA9nieur", 12), "...ing\x82nieur");  // the screen's é
 }
 
 }  // namespace kestrel::testing

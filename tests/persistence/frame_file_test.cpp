@@ -357,10 +357,10 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
       {"11 loads", WithField(4, 7, "11"), ErrInvalidArgument, LocLoadLoadCount},
       {"-1 loads", WithField(4, 7, "-1"), ErrInvalidArgument, LocLoadLoadCount},
       {"1.5 loads", WithField(4, 7, "1.5"), ErrInvalidArgument, LocLoadLoadCount},
-      {"member end 0", WithField(4, 0, "0"), ErrInvalidArgument, LocLoadMemberEnd},
+      {"member end -1", WithField(4, 0, "-1"), ErrInvalidArgument, LocLoadMemberEnd},
       {"member end 3", WithField(4, 1, "3"), ErrInvalidArgument, LocLoadMemberEnd},
       {"member end 1E+30", WithField(4, 1, "1E+30"), ErrInvalidArgument, LocLoadMemberEnd},
-      {"load type 0", WithField(5, 0, "0"), ErrInvalidArgument, LocLoadLoadType},
+      {"load type -1", WithField(5, 0, "-1"), ErrInvalidArgument, LocLoadLoadType},
       {"load type 6", WithField(5, 0, "6"), ErrInvalidArgument, LocLoadLoadType},
       {"inf", WithField(3, 0, "inf"), ErrOverflow, LocLoadNumber},
       {"-NaN", WithField(3, 0, "-NaN"), ErrOverflow, LocLoadNumber},
@@ -394,6 +394,41 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
   ReadText(Joined(lines), frame);
   EXPECT_EQ(frame.MemberLoads[1][10], (MemberLoad{2, -1.5f, 0, 12.5f}));
   EXPECT_EQ(frame.Aux[1].AuxText1, "a");
+}
+
+TEST(FrameFileText, ReadsTheZerosOfAFrameNotYetFilledIn) {
+  FrameModel frame;
+  ReadText(WithField(5, 0, "0"), frame);  // a load row added and left untouched
+  EXPECT_EQ(frame.MemberLoads[1][1], (MemberLoad{0, -1.5f, 0, 12.5f}));
+  ReadText(WithField(4, 0, "0"), frame);  // a member end not yet given
+  EXPECT_EQ(frame.MemberEnd1[1], 0);
+  EXPECT_EQ(frame.MemberLength[1], 12.5f);
+  // A new frame left before any size was typed: no joints, no members.
+  std::vector<std::string> lines(SmallFileLines.begin(), SmallFileLines.begin() + 2);
+  lines[0].replace(lines[0].find(",1,2,1,"), 7, ",0,0,0,");
+  lines[1].replace(lines[1].find(",6,2,"), 5, ",0,0,");
+  ReadText(Joined(lines), frame);
+  EXPECT_EQ(frame.JointCount, 0);
+  EXPECT_EQ(frame.JointX.Count(), 0u);
+  EXPECT_EQ(FrameFileText(frame), Joined(lines));
+}
+
+TEST(FrameFileText, AMemberStoredFromItsHigherJointIsReadInAscendingOrder) {
+  std::vector<std::string> lines = SmallFileLines;
+  lines[4] = "2,1,\"\",20,400,0,0,1,1,0,\"\",\"\",0,0,0,0,0";
+  const std::string earlier =
+      "\"A\",\"B\",\"C\",\"D\",\"E\",1,2,2,4,29000000,6,2,"
+      "0,0,1,1,1,0,0,0,12.5,0,0,1,0,10,0,-2.5,"
+      "2,1,400,20,1,1,0,2,-1.5,0,12.5\r\n";
+  for (const std::string& text : {Joined(lines), earlier}) {
+    FrameModel frame;
+    ReadText(text, frame);
+    EXPECT_EQ(frame.MemberEnd1[1], 1);
+    EXPECT_EQ(frame.MemberEnd2[1], 2);
+    EXPECT_EQ(frame.MemberPinned[1], (EndPair{0, 1}));  // the pin stays at joint 2
+    EXPECT_EQ(frame.MemberLoads[1][1], (MemberLoad{2, -1.5f, 0, 12.5f}));
+    EXPECT_EQ(frame.MemberDirCos[1], (DirectionCosines{1, 0}));
+  }
 }
 
 TEST(FrameFileText, TheFuzzerSeedsAreValidFilesOfBothLayouts) {

@@ -85,7 +85,7 @@ TEST(EscapeSequenceTest, WaitsForTheRestOfASequence) {
   }
 }
 
-TEST(EscapeSequenceTest, DropsSequencesThatNameNoKeyOfTheProgram) {
+TEST(EscapeSequenceTest, SequencesThatNameNoKeyOfTheProgramAreUnknown) {
   // Shifted and Alt keys, Ctrl with other keys, F11, mouse and report
   // sequences, private markers, garbage, and an endless parameter list.
   for (const char* sequence :

@@ -66,8 +66,9 @@ struct EditCase {
   std::string Cells;  // the field's columns and one more, after the edit
 };
 
-TEST_F(FieldEditorTest, EditsAndLeavesByTheKeyTable) {
-  const EditCase cases[] = {
+// Every key of the editor's table, on fields of widths 3 to 6.
+const std::vector<EditCase>& KeyTableCases() {
+  static const std::vector<EditCase> cases = {
       {"Enter keeps the default", "abc", 5, Seq(Keys::Enter), "abc", 0, 0, "abc   "},
       {"Up", "abc", 5, Seq(Keys::Up), "abc", -1, 0, "abc   "},
       {"Down", "abc", 5, Seq(Keys::Down), "abc", 1, 0, "abc   "},
@@ -113,7 +114,11 @@ TEST_F(FieldEditorTest, EditsAndLeavesByTheKeyTable) {
        "Xbcd  "},
       {"empty default", "", 3, Seq("a b", Keys::Enter), "a b", 0, 0, "a b "},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST_F(FieldEditorTest, EditsAndLeavesByTheKeyTable) {
+  for (const auto& c : KeyTableCases()) {
     testing::ScreenTest::ResetScreenState();
     FieldExit = 99;
     EXPECT_EQ(Edit(c.Default, c.Width, c.Keys), c.Text) << c.Name;
@@ -123,6 +128,73 @@ TEST_F(FieldEditorTest, EditsAndLeavesByTheKeyTable) {
     EXPECT_EQ(CursorColumn(), Start) << c.Name << ": the cursor returns to the field start";
     EXPECT_EQ(RowSlice(Row, Start, static_cast<int>(c.Cells.size())), c.Cells) << c.Name;
   }
+}
+
+// The same keys on a field shown in two columns: the same text, exit and bells;
+// the field shows its beginning at the end and nothing is written beside it.
+TEST_F(FieldEditorTest, AScrollingFieldEditsAsTheWholeField) {
+  for (const auto& c : KeyTableCases()) {
+    testing::ScreenTest::ResetScreenState();
+    PrintAt(Row, 1, std::string(80, '.'));
+    Locate(Row, Start);
+    for (const Key& key : c.Keys) TypeKey(key);
+    FieldExit = 99;
+    EXPECT_EQ(GetScrollingText("", c.Default, c.Width, 2), c.Text) << c.Name;
+    EXPECT_EQ(FieldExit, c.Exit) << c.Name;
+    EXPECT_EQ(BellCount(), c.Bells) << c.Name;
+    EXPECT_EQ(CursorColumn(), Start) << c.Name;
+    EXPECT_EQ(RowSlice(Row, Start - 1, 4),
+              std::string(".").append((c.Text + "  ").substr(0, 2)) + ".")
+        << c.Name;
+  }
+}
+
+// Twenty characters in a field of eight columns: the window follows the cursor
+// and the cells either side of it are never written.
+TEST_F(FieldEditorTest, AScrollingFieldKeepsTheCursorInItsColumns) {
+  const std::string digits = "0123456789abcdefghij";
+  const struct {
+    const char* Name;
+    std::string Default;
+    KeyList Keys;
+    const char* Shown;  // the field and the cell on each side
+    int Column;         // of the cursor, counted from the field start
+  } cases[] = {
+      {"typed into an empty field", "", Seq(digits.c_str()), ".defghij .", 7},
+      {"Home", digits, Seq(Keys::End, Keys::Home), ".01234567.", 0},
+      {"back past the window's left edge", digits,
+       Seq(Keys::End, Keys::Left, Keys::Left, Keys::Left, Keys::Left, Keys::Left, Keys::Left,
+           Keys::Left, Keys::Left, Keys::Left, Keys::Left),
+       ".abcdefgh.", 0},
+      {"Backspace at the end keeps the window full", digits,
+       Seq(Keys::End, Keys::Backspace, Keys::Backspace), ".bcdefgh .", 7},
+      {"Ctrl+End after a word move", "ab cdefghijklmnop",
+       Seq(Keys::CtrlRight, Keys::Right, Keys::Right, Keys::CtrlEnd), ".ab cd   .", 5},
+      {"insert at the start", digits, Seq(Keys::Ins, "xy"), ".xy012345.", 2},
+      {"Esc shows the default's beginning", digits, Seq(Keys::End, Keys::Esc), ".01234567.", 0},
+  };
+  for (const auto& c : cases) {
+    testing::ScreenTest::ResetScreenState();
+    PrintAt(Row, 1, std::string(80, '.'));
+    Locate(Row, Start);
+    for (const Key& key : c.Keys) TypeKey(key);
+    EXPECT_TRUE(RunsOutOfKeys([&] { GetScrollingText("", c.Default, 30, 8); })) << c.Name;
+    EXPECT_EQ(RowSlice(Row, Start - 1, 10), c.Shown) << c.Name;
+    EXPECT_EQ(CursorColumn(), Start + c.Column) << c.Name;
+    EXPECT_EQ(RowText(Row).substr(0, static_cast<std::size_t>(Start) - 1),
+              std::string(static_cast<std::size_t>(Start) - 1, '.'))
+        << c.Name;
+    EXPECT_EQ(RowText(Row).substr(static_cast<std::size_t>(Start) + 8),
+              std::string(80 - static_cast<std::size_t>(Start) - 8, '.'))
+        << c.Name;
+  }
+  // Left with Enter: the whole text, and the field shows its beginning.
+  testing::ScreenTest::ResetScreenState();
+  Locate(Row, Start);
+  TypeKeys(Keys::End, "klmnopqrst", Keys::Enter);
+  EXPECT_EQ(GetScrollingText("", digits, 30, 8), digits + "klmnopqrst");
+  EXPECT_EQ(RowSlice(Row, Start, 8), "01234567");
+  EXPECT_EQ(CursorColumn(), Start);
 }
 
 struct CursorCase {

@@ -1,12 +1,8 @@
 #include "persistence/screens/frame_disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <istream>
-#include <streambuf>
+#include <utility>
 
 #include "core/case_mapping.h"
 #include "core/errors.h"
@@ -14,45 +10,17 @@
 #include "persistence/frame_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/os_errors.h"
 #include "shell/field_editor.h"
 #include "shell/recovery.h"
+#include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
 
 constexpr std::string_view FrameFilter = "*.FRM";
-
-// Reads an open file descriptor through a buffer and closes it at the end. A
-// read error ends the input like the end of the file: the reader then reports
-// the file as corrupt.
-class FileInput : public std::streambuf {
- public:
-  explicit FileInput(int fd) : fd_(fd) {}
-  FileInput(const FileInput&) = delete;
-  FileInput& operator=(const FileInput&) = delete;
-  ~FileInput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Descriptor() const { return fd_; }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_, sizeof buffer_);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  int fd_;
-  char buffer_[65536];
-};
 
 }  // namespace
 
@@ -81,14 +49,14 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
 
   RouteInForce = RecoveryRoute::FileNotFound;
   RouteFileName = name;
-  // Non-blocking, so that a pipe named on the command line cannot hang the
-  // open; only regular files are read.
-  FileInput file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Descriptor() < 0) RaiseOsError(errno, LocLoadOpen, name);
-  struct stat info {};
-  if (::fstat(file.Descriptor(), &info) != 0) RaiseOsError(errno, LocLoadOpen, name);
-  if (!S_ISREG(info.st_mode))
-    RaiseOsError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, LocLoadNotAFile, name);
+  // A pipe or device named on the command line is refused without waiting on it.
+  FileDescriptor opened;
+  if (const int err = OpenRegularFile(name, opened); err != 0) {
+    RaiseOsError(err, err == EISDIR || err == EINVAL ? LocLoadNotAFile : LocLoadOpen, name);
+  }
+  // A read error ends the input like the end of the file: the reader then
+  // reports the file as corrupt.
+  FileInput file(std::move(opened), name);
   std::istream in(&file);
   if (file.sgetc() == std::streambuf::traits_type::eof()) {
     RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");
@@ -117,14 +85,30 @@ std::string SaveFileName(const std::string& answer, const std::string& frameFile
   return clean.empty() ? std::string() : clean + ".FRM";
 }
 
+// Room for the folder's name in the message box after "PANIC: " and the text.
+constexpr std::size_t PanicRoom = 72 - 7;
+
 void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
   ClearScreen();
   std::string picked;
-  if (FileSelector(picked, std::string(FrameFilter)) != 0) return;
+  const int result = FileSelector(picked, std::string(FrameFilter));
+  if (result == SelectorLeft) return;
+  if (result != 0) {
+    // The selector found nothing to list: say where, rather than return unseen.
+    const std::string text = result == ErrFileNotFound
+                                 ? "No " + std::string(FrameFilter) + " file in "
+                                 : std::string("Cannot read the folder ");
+    ShowPanic(text + ShownPath(CurrentDirectory(), PanicRoom - text.size()));
+    return;
+  }
   LoadFrameFile(frame, progress, picked);
 }
 
 void SaveFrameToDisk(FrameModel& frame) {
+  if (!frame.HasFrame) {
+    ShowPanic(NoFrameToSaveMessage);
+    return;
+  }
   SetColor(Brown, Black);
   const std::string blankRow = Cp("│") + std::string(78, ' ') + Cp("│");
   for (int row = 22; row <= 24; ++row) PrintAt(row, 1, blankRow);

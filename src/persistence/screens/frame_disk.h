@@ -43,11 +43,18 @@ std::string CleanFileName(std::string_view typed);
 std::string SaveFileName(const std::string& answer, const std::string& frameFileName);
 
 // "Get Description from Disk": pick a frame file in the selector and load it.
-// Leaving the selector without a pick changes nothing.
+// Leaving the selector without a pick changes nothing. When the current folder
+// lists no frame file, a message box names the folder instead.
 void GetFrameFromDisk(FrameModel& frame, Progress& progress);
 
+// Shown by "Save Input Data to Disk" while there is no frame in memory.
+constexpr std::string_view NoFrameToSaveMessage =
+    "No frame to save - describe or load a frame first";
+
 // "Save Input Data to Disk": ask for a name and a designation and write the
-// file. Changes FrameDesignation and FrameFileName.
+// file. Changes FrameDesignation and FrameFileName. Without a frame (nothing
+// created or loaded yet: HasFrame false) shows NoFrameToSaveMessage, asks
+// nothing and writes nothing.
 void SaveFrameToDisk(FrameModel& frame);
 
 }  // namespace kestrel

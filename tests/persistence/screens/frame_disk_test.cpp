@@ -208,6 +208,7 @@ TEST_F(FrameDiskTest, AFailedSaveRaisesAndLeavesNoTemporaryFile) {
     SaveFrameToDisk(frame);
     ADD_FAILURE() << "the save into a missing directory did not fail";
   } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code, ErrPathNotFound);
     EXPECT_EQ(e.Location, LocSaveWrite);
     EXPECT_EQ(RouteInForce, RecoveryRoute::General);
   }
@@ -245,9 +246,15 @@ TEST_F(FrameDiskTest, ACancelledPickKeepsTheFrameAndItsName) {
   EXPECT_EQ(FileContents("work.frm"), text);
 }
 
-TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesChangesNothing) {
+TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
   FrameModel frame = FrameOnScreen();
   Progress progress;
+  EXPECT_TRUE(testing::RunsOutOfKeys([&] { GetFrameFromDisk(frame, progress); }));
+  const std::string folder = fs::current_path().string();
+  ASSERT_LE(folder.size(), 41u) << "the box shows the whole name";
+  EXPECT_EQ(RowSlice(13, 4, 24 + static_cast<int>(folder.size())),
+            "PANIC: No *.FRM file in " + folder);
+  TypeKeys(Keys::Enter);
   GetFrameFromDisk(frame, progress);
   EXPECT_EQ(frame.FrameFileName, "work.frm");
   EXPECT_EQ(frame.JointCount, 3);
