@@ -1,9 +1,9 @@
 // Times the seven stages of the calculation one by one on building frames of
 // B bays x S storeys (6 m bays, 3.5 m storeys, fixed bases, joints numbered
 // storey by storey), up to 20 x 780 (16401 joints, 31980 members); then the
-// order the program gives the equations and the whole calculation of the
-// same buildings numbered floor by floor, column line by column line and at
-// random.
+// order the program gives the equations, and the whole calculation with that
+// order and with the order of the numbering, on the same buildings numbered
+// floor by floor, column line by column line and at random.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -38,23 +38,17 @@ double PeakResidentMegabytes() {
 // How the joints of a building are numbered.
 enum Numbering { FloorByFloor, ColumnLines, AtRandom };
 
-// The building with its joints renumbered (joint numbers of BuildingJoint order
-// for FloorByFloor; each column line from its base up; shuffled, seeded).
+// The building with its joints numbered floor by floor (BuildingJoint order),
+// column line by column line (ColumnLineNumbering) or shuffled (seeded).
 FrameModel& Numbered(int bays, int storeys, int numbering) {
   static std::map<std::tuple<int, int, int>, std::unique_ptr<FrameModel>> frames;
   auto& frame = frames[{bays, storeys, numbering}];
   if (frame) return *frame;
   const FrameModel& floors = Building(bays, storeys);
-  const int joints = JointTotal(floors);
-  std::vector<int> newNumber(static_cast<std::size_t>(joints) + 1);
+  std::vector<int> newNumber(static_cast<std::size_t>(JointTotal(floors)) + 1);
   std::iota(newNumber.begin(), newNumber.end(), 0);
   if (numbering == ColumnLines) {
-    for (int storey = 0; storey <= storeys; ++storey) {
-      for (int column = 0; column <= bays; ++column) {
-        newNumber[static_cast<std::size_t>(frames::BuildingJoint(bays, storey, column))] =
-            column * (storeys + 1) + storey + 1;
-      }
-    }
+    newNumber = frames::ColumnLineNumbering(bays, storeys);
   } else if (numbering == AtRandom) {
     std::mt19937 random(20240);
     std::shuffle(newNumber.begin() + 1, newNumber.end(), random);
@@ -131,23 +125,30 @@ void EquationOrder(benchmark::State& state) {
   state.counters["band_width"] = BandWidthOf(frame, work);
 }
 
-// Args: bays, storeys, numbering. The whole calculation as the command runs it.
+// Args: bays, storeys, numbering, reorder. The whole calculation as the
+// command runs it (the stages in turn, then the diagnostics), with the order
+// of the equations chosen by the program (reorder 1) or kept in DOF order as
+// numbered (0).
 void WholeCalculationNumbered(benchmark::State& state) {
   FrameModel& frame = Numbered(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                                static_cast<int>(state.range(2)));
-  for (auto _ : state) {
-    const AnalysisOutcome outcome = AnalyseFrame(frame);
-    if (outcome.Status != AnalysisStatus::Solved) state.SkipWithError("frame not solved");
-    benchmark::DoNotOptimize(frame.JointDisplacement.Data());
-  }
+  const bool reorder = state.range(3) != 0;
   AnalysisWork work;
-  for (int s = 1; s <= 2; ++s) RunAnalysisStage(s, frame, work);
+  for (auto _ : state) {
+    work = AnalysisWork{};
+    work.ReorderEquations = reorder;
+    for (int s = 1; s <= StageCount && work.Status == AnalysisStatus::Solved; ++s) {
+      RunAnalysisStage(s, frame, work);
+    }
+    if (work.Status != AnalysisStatus::Solved) state.SkipWithError("frame not solved");
+    benchmark::DoNotOptimize(ComputeDiagnostics(frame, work).RelativeResidual);
+  }
   SetCounters(state, frame, work);
   state.counters["band_as_numbered"] = BandAsNumbered(frame);
 }
 
 constexpr std::pair<int, int> Sizes[] = {{3, 5}, {10, 20}, {10, 100}, {20, 780}};
-constexpr std::pair<int, int> NumberedSizes[] = {{10, 300}, {20, 780}};
+constexpr std::pair<int, int> NumberedSizes[] = {{10, 100}, {10, 300}, {20, 780}};
 
 void StageArguments(benchmark::internal::Benchmark* b) {
   for (auto [bays, storeys] : Sizes) {
@@ -159,9 +160,21 @@ void WholeArguments(benchmark::internal::Benchmark* b) {
   for (auto [bays, storeys] : Sizes) b->Args({bays, storeys});
 }
 
-void NumberedArguments(benchmark::internal::Benchmark* b) {
+void OrderArguments(benchmark::internal::Benchmark* b) {
   for (auto [bays, storeys] : NumberedSizes) {
     for (int numbering : {FloorByFloor, ColumnLines, AtRandom}) b->Args({bays, storeys, numbering});
+  }
+}
+
+// Every numbering with the program's order; in DOF order as numbered, all but
+// the random numberings whose band is nearly the whole matrix (10 x 300: 0.8 GB
+// and some 10^12 operations; 20 x 780: 19 GB).
+void NumberedArguments(benchmark::internal::Benchmark* b) {
+  for (auto [bays, storeys] : NumberedSizes) {
+    for (int numbering : {FloorByFloor, ColumnLines, AtRandom}) {
+      b->Args({bays, storeys, numbering, 1});
+      if (numbering != AtRandom || storeys <= 100) b->Args({bays, storeys, numbering, 0});
+    }
   }
 }
 
@@ -175,13 +188,13 @@ BENCHMARK(WholeCalculation)
     ->ArgNames({"bays", "storeys"});
 // numbering: 0 floor by floor, 1 column line by column line, 2 at random.
 BENCHMARK(EquationOrder)
-    ->Apply(NumberedArguments)
+    ->Apply(OrderArguments)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"bays", "storeys", "numbering"});
 BENCHMARK(WholeCalculationNumbered)
     ->Apply(NumberedArguments)
     ->Unit(benchmark::kMillisecond)
-    ->ArgNames({"bays", "storeys", "numbering"});
+    ->ArgNames({"bays", "storeys", "numbering", "reorder"});
 
 }  // namespace
 }  // namespace kestrel
