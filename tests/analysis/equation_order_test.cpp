@@ -23,6 +23,7 @@ namespace {
 using testing::AddLoad;
 using testing::BuildingFrame;
 using testing::BuildingJoint;
+using testing::ColumnLineNumbering;
 using testing::Fixed;
 using testing::Free;
 using testing::MixedFrame;
@@ -70,19 +71,6 @@ int BandWidthInDofOrder(FrameModel& frame) {
   work.ReorderEquations = false;
   for (int stage = 1; stage <= 2; ++stage) RunAnalysisStage(stage, frame, work);
   return work.BandWidth;
-}
-
-// newNumber[j] for joint j of a B x S building numbered column line by column
-// line, each from its base up.
-std::vector<int> ColumnLines(int bays, int storeys) {
-  std::vector<int> newNumber(static_cast<std::size_t>((bays + 1) * (storeys + 1)) + 1);
-  for (int storey = 0; storey <= storeys; ++storey) {
-    for (int column = 0; column <= bays; ++column) {
-      newNumber[static_cast<std::size_t>(BuildingJoint(bays, storey, column))] =
-          column * (storeys + 1) + storey + 1;
-    }
-  }
-  return newNumber;
 }
 
 std::vector<int> Shuffled(int joints, unsigned seed) {
@@ -204,10 +192,10 @@ struct OrderCase {
 // equations were solved.
 TEST(EquationOrder, ResultsAreTheSameInEveryNumberingAndEquationOrder) {
   const std::vector<OrderCase> cases = {
-      {"building 4 x 8", [] { return BuildingFrame(4, 8); }, ColumnLines(4, 8)},
-      {"building 12 x 30", [] { return BuildingFrame(12, 30); }, ColumnLines(12, 30)},
-      {"mixed 3 x 5", [] { return MixedFrame(3, 5, 11); }, ColumnLines(3, 5)},
-      {"mixed 6 x 12", [] { return MixedFrame(6, 12, 84); }, ColumnLines(6, 12)},
+      {"building 4 x 8", [] { return BuildingFrame(4, 8); }, ColumnLineNumbering(4, 8)},
+      {"building 12 x 30", [] { return BuildingFrame(12, 30); }, ColumnLineNumbering(12, 30)},
+      {"mixed 3 x 5", [] { return MixedFrame(3, 5, 11); }, ColumnLineNumbering(3, 5)},
+      {"mixed 6 x 12", [] { return MixedFrame(6, 12, 84); }, ColumnLineNumbering(6, 12)},
       {"cantilever in 24 pieces", [] { return SegmentedCantilever(24); }, {}},
       {"Warren truss of 12 panels", [] { return WarrenTruss(12); }, {}},
   };
@@ -278,7 +266,7 @@ TEST(EquationOrder, BandOfAnyNumberingIsNoWiderThanFloorByFloor) {
   EXPECT_FALSE(kept.Reordered);
   EXPECT_EQ(kept.BandWidth, 3 * (bays + 1) + 3);
   for (const std::vector<int>& newNumber :
-       {ColumnLines(bays, storeys), Shuffled((bays + 1) * (storeys + 1), 21)}) {
+       {ColumnLineNumbering(bays, storeys), Shuffled((bays + 1) * (storeys + 1), 21)}) {
     FrameModel renumbered = RenumberJoints(floors, newNumber);
     EXPECT_GT(BandWidthInDofOrder(renumbered), kept.BandWidth);
     const StagesRun run = RunStages(renumbered, true);
@@ -315,7 +303,8 @@ TEST(EquationOrder, IrregularFrameNumberedAtRandomGetsANarrowBand) {
 // The memory check of error 7 is made on the band of the order chosen.
 TEST(EquationOrder, MemoryCheckFollowsTheBandOfTheOrderChosen) {
   const int bays = 6, storeys = 10;
-  FrameModel frame = RenumberJoints(BuildingFrame(bays, storeys), ColumnLines(bays, storeys));
+  FrameModel frame =
+      RenumberJoints(BuildingFrame(bays, storeys), ColumnLineNumbering(bays, storeys));
   const int equations = 3 * (bays + 1) * storeys;
   const StagesRun narrow = RunStages(frame, true);
   const StagesRun wide = RunStages(frame, false);
@@ -360,7 +349,7 @@ FrameModel BuildingWithPendulum(int* pendulum) {
   SetJoint(frame, joints + 1, frame.JointX[top] + 1.5f, frame.JointY[top] - 2.0f, Free, {0, -5, 0});
   SetMember(frame, members + 1, top, joints + 1, 1.0E-5f, 2.0E-3f, true, true);
   std::vector<int> newNumber(static_cast<std::size_t>(joints) + 2);
-  const std::vector<int> lines = ColumnLines(bays, storeys);
+  const std::vector<int> lines = ColumnLineNumbering(bays, storeys);
   std::copy(lines.begin(), lines.end(), newNumber.begin());
   newNumber[static_cast<std::size_t>(joints) + 1] = joints + 1;
   // The pendulum's joint takes a number in the middle of the frame.
