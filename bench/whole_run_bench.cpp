@@ -219,10 +219,9 @@ void WholeRunSteps(benchmark::State& state) {
     state.counters[std::string(name) + "_per_lapack"] = total / n / lapackMean;
   };
   step("read", read);
-  step("stages123", stage[1] + stage[2] + stage[3]);
-  step("stage4", stage[4]);
-  step("stage6", stage[6]);
-  step("stages57", stage[5] + stage[7]);
+  for (int s = 1; s <= StageCount; ++s) {
+    step(("stage" + std::to_string(s)).c_str(), stage[static_cast<std::size_t>(s)]);
+  }
   step("report", report);
   state.counters["lapack_ms"] = 1e3 * lapackMean;
   state.counters["report_MB"] = reportBytes / 1e6;
