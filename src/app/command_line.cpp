@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <new>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/member_forces.h"
+#include "app/json_writer.h"
 #include "app/pictures_command.h"
 #include "core/errors.h"
 #include "core/startup.h"
@@ -31,8 +31,6 @@
 
 namespace kestrel {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr int LastPageNumber = 255;  // the printout menu's bound for the starting page
 
@@ -189,160 +187,155 @@ std::string SolveText(const FrameModel& frame, const AnalysisDiagnostics& diagno
   return text;
 }
 
-// Numbers are kept in the document as the exact double of their float, so
-// that the writer can print the float's own shortest text.
-Json Number(float x) { return static_cast<double>(x); }
+// ------------------------------------------------------------------ JSON
 
-// A double of the engine in single precision like the results, unless it lies
-// beyond single precision.
-Json Number(double x) {
-  const auto narrow = static_cast<float>(x);
-  return std::isfinite(narrow) ? Number(narrow) : Json(x);
+void WriteSums(JsonWriter& json, const EquilibriumSums& sums) {
+  json.BeginObject();
+  json.Key("x");
+  json.Number(sums.X);
+  json.Key("y");
+  json.Number(sums.Y);
+  json.Key("moment");
+  json.Number(sums.Moment);
+  json.EndObject();
 }
 
-std::string JsonText(double x) {
-  if (!std::isfinite(x)) return "null";  // as the library writes it
-  const auto narrow = static_cast<float>(x);
-  if (static_cast<double>(narrow) == x) return JsonNumberText(narrow);
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, written.ptr);
+void WriteDof(JsonWriter& json, const DofName& dof) {
+  static constexpr std::string_view Directions[] = {"\"x\"", "\"y\"", "\"rotation\""};
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(dof.Joint);
+  json.Key("direction");
+  json.Raw(Directions[dof.Direction % 3]);
+  json.EndObject();
 }
 
-// Writes the document as nlohmann's dump(2) lays it out, but every
-// floating-point number with the shortest text of its float: the library's own
-// float printing is round-trip safe, not always shortest.
-void WriteJson(const Json& value, int depth, std::string& out) {
-  const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
-  const std::string closing(static_cast<std::size_t>(2 * depth), ' ');
-  if (value.is_object() || value.is_array()) {
-    const bool object = value.is_object();
-    if (value.empty()) {
-      out += object ? "{}" : "[]";
-      return;
-    }
-    out += object ? "{\n" : "[\n";
-    bool first = true;
-    for (auto item = value.begin(); item != value.end(); ++item) {
-      if (!first) out += ",\n";
-      first = false;
-      out += indent;
-      if (object) out += Json(item.key()).dump() + ": ";
-      WriteJson(item.value(), depth + 1, out);
-    }
-    out += "\n" + closing + (object ? "}" : "]");
-  } else if (value.is_number_float()) {
-    out += JsonText(value.get<double>());
-  } else {
-    out += value.dump();
-  }
+void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e) {
+  json.Key(key);
+  json.BeginObject();
+  json.Key("value");
+  json.Number(e.Value);
+  json.Key("at");
+  json.Number(e.At);
+  json.EndObject();
 }
 
-Json SumsJson(const EquilibriumSums& sums) {
-  return Json{{"x", Number(sums.X)}, {"y", Number(sums.Y)}, {"moment", Number(sums.Moment)}};
+// The three values of joint j's degrees of freedom in table, as "x", "y" and
+// the third key.
+void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
+                      std::string_view third) {
+  const JointDofs dofs = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  json.Number(table[dofs.X]);
+  json.Key("y");
+  json.Number(table[dofs.Y]);
+  json.Key(third);
+  json.Number(table[dofs.Rotation]);
+  json.EndObject();
 }
 
-Json DofJson(const DofName& dof) {
-  static constexpr const char* Directions[] = {"x", "y", "rotation"};
-  return Json{{"joint", dof.Joint}, {"direction", Directions[dof.Direction % 3]}};
-}
-
-Json ExtremeJson(const ExtremeValue& e) {
-  return Json{{"value", Number(e.Value)}, {"at", Number(e.At)}};
+bool Supported(const FrameModel& frame, const JointDofs& dofs) {
+  return frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
+         frame.DofRestrained[dofs.Rotation] != 0;
 }
 
 // Member m's end forces, its span extremes and, when stations > 0, its
 // stations.
-Json MemberJson(const FrameModel& frame, int m, int stations) {
+void WriteMember(JsonWriter& json, const FrameModel& frame, int m, int stations) {
+  static constexpr std::string_view Ends[] = {
+      "", "axial_end1", "shear_end1", "moment_end1", "axial_end2", "shear_end2", "moment_end2"};
   const EndValues& f = frame.MemberEndForce[m];
   const MemberState state = MemberStateOf(frame, m);
   const MemberExtremes e = ExtremesOf(state);
-  Json member{{"member", m},
-              {"axial_end1", Number(f[1])},
-              {"shear_end1", Number(f[2])},
-              {"moment_end1", Number(f[3])},
-              {"axial_end2", Number(f[4])},
-              {"shear_end2", Number(f[5])},
-              {"moment_end2", Number(f[6])},
-              {"extremes", Json{{"max_moment", ExtremeJson(e.MaxMoment)},
-                                {"min_moment", ExtremeJson(e.MinMoment)},
-                                {"max_shear", ExtremeJson(e.MaxShear)},
-                                {"min_shear", ExtremeJson(e.MinShear)}}}};
-  if (stations > 0) {
-    Json list = Json::array();
-    for (const MemberSection& s : Stations(state, stations)) {
-      list.push_back(Json{{"at", Number(s.At)},
-                          {"axial", Number(s.Axial)},
-                          {"shear", Number(s.Shear)},
-                          {"moment", Number(s.Moment)},
-                          {"transverse_displacement", Number(s.TransverseDisplacement)},
-                          {"axial_displacement", Number(s.AxialDisplacement)}});
-    }
-    member["stations"] = std::move(list);
+  json.BeginObject();
+  json.Key("member");
+  json.Integer(m);
+  for (int i = 1; i <= 6; ++i) {
+    json.Key(Ends[i]);
+    json.Number(f[static_cast<std::size_t>(i)]);
   }
-  return member;
+  json.Key("extremes");
+  json.BeginObject();
+  WriteExtreme(json, "max_moment", e.MaxMoment);
+  WriteExtreme(json, "min_moment", e.MinMoment);
+  WriteExtreme(json, "max_shear", e.MaxShear);
+  WriteExtreme(json, "min_shear", e.MinShear);
+  json.EndObject();
+  if (stations > 0) {
+    json.Key("stations");
+    json.BeginArray();
+    for (const MemberSection& section : Stations(state, stations)) {
+      json.BeginObject();
+      json.Key("at");
+      json.Number(section.At);
+      json.Key("axial");
+      json.Number(section.Axial);
+      json.Key("shear");
+      json.Number(section.Shear);
+      json.Key("moment");
+      json.Number(section.Moment);
+      json.Key("transverse_displacement");
+      json.Number(section.TransverseDisplacement);
+      json.Key("axial_displacement");
+      json.Number(section.AxialDisplacement);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndObject();
 }
 
-// Writes the document as WriteJson lays it out, the members one at a time and
-// the text in pieces, so that a large frame with many stations never has its
-// whole document in memory.
+// The object of one solved frame: displacements, member forces, reactions,
+// equilibrium and diagnostics, each value written as it is reached.
+void WriteResultsJson(JsonWriter& json, const FrameModel& frame, const AnalysisDiagnostics& d,
+                      int stations) {
+  const int joints = JointTotal(frame);
+  json.BeginObject();
+  json.Key("displacements");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) WriteJointValues(json, j, frame.JointDisplacement, "rotation");
+  json.EndArray();
+  json.Key("member_forces");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) WriteMember(json, frame, m, stations);
+  json.EndArray();
+  json.Key("reactions");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
+  }
+  json.EndArray();
+  json.Key("equilibrium");
+  json.BeginObject();
+  json.Key("joint_loads");
+  WriteSums(json, d.JointLoads);
+  json.Key("member_loads");
+  WriteSums(json, d.MemberLoads);
+  json.Key("reactions");
+  WriteSums(json, d.Reactions);
+  json.Key("relative_residual");
+  json.Number(d.RelativeResidual);
+  json.EndObject();
+  json.Key("diagnostics");
+  json.BeginObject();
+  json.Key("unstiffened_dofs");
+  json.BeginArray();
+  for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
+  json.EndArray();
+  json.EndObject();
+  json.EndObject();
+}
+
+// The document is written as a stream, in pieces of about a megabyte, so that
+// a large frame with many stations never has its whole document in memory.
 void SendSolveJson(std::ostream& out, const FrameModel& frame, const AnalysisDiagnostics& d,
                    int stations) {
-  Json displacements = Json::array();
-  Json reactions = Json::array();
-  for (int j = 1; j <= JointTotal(frame); ++j) {
-    const JointDofs dofs = DofsOf(j);
-    displacements.push_back(Json{{"joint", j},
-                                 {"x", Number(frame.JointDisplacement[dofs.X])},
-                                 {"y", Number(frame.JointDisplacement[dofs.Y])},
-                                 {"rotation", Number(frame.JointDisplacement[dofs.Rotation])}});
-    if (frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
-        frame.DofRestrained[dofs.Rotation] != 0) {
-      reactions.push_back(Json{{"joint", j},
-                               {"x", Number(frame.SupportReaction[dofs.X])},
-                               {"y", Number(frame.SupportReaction[dofs.Y])},
-                               {"moment", Number(frame.SupportReaction[dofs.Rotation])}});
-    }
-  }
-  Json unstiffened = Json::array();
-  for (const DofName& dof : d.UnstiffenedDofs) unstiffened.push_back(DofJson(dof));
-
-  std::string text = "{\n";
-  auto key = [&text](const char* name) { text += "  " + Json(name).dump() + ": "; };
-  key("displacements");
-  WriteJson(displacements, 1, text);
-  text += ",\n";
-  key("member_forces");
-  const int members = MemberTotal(frame);
-  if (members == 0) {
-    text += "[]";
-  } else {
-    text += "[\n";
-    for (int m = 1; m <= members; ++m) {
-      text += m > 1 ? ",\n    " : "    ";
-      WriteJson(MemberJson(frame, m, stations), 2, text);
-      if (text.size() >= JsonChunkBytes) {
-        Send(out, text);
-        text.clear();
-      }
-    }
-    text += "\n  ]";
-  }
-  text += ",\n";
-  key("reactions");
-  WriteJson(reactions, 1, text);
-  text += ",\n";
-  key("equilibrium");
-  WriteJson(Json{{"joint_loads", SumsJson(d.JointLoads)},
-                 {"member_loads", SumsJson(d.MemberLoads)},
-                 {"reactions", SumsJson(d.Reactions)},
-                 {"relative_residual", Number(d.RelativeResidual)}},
-            1, text);
-  text += ",\n";
-  key("diagnostics");
-  WriteJson(Json{{"unstiffened_dofs", unstiffened}}, 1, text);
-  text += "\n}\n";
-  Send(out, text);
+  JsonWriter json([&out](std::string_view piece) { Send(out, piece); }, JsonChunkBytes);
+  WriteResultsJson(json, frame, d, stations);
+  json.Finish();
 }
 
 struct SolveOptions {
