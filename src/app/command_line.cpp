@@ -49,6 +49,8 @@ constexpr std::string_view SpanShearMask =
 constexpr int MaxStations = 1000;
 // The JSON document goes out in pieces of about this size.
 constexpr std::size_t JsonChunkBytes = 1 << 20;
+// The solve text goes out in pieces of about this size.
+constexpr std::size_t TextChunkBytes = 1 << 20;
 
 void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
 
@@ -159,32 +161,45 @@ std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
 }
 
 // The largest and smallest span moment and shear of every member, with their
-// distances from end 1.
-std::vector<std::string> SpanLines(const FrameModel& frame) {
-  std::vector<std::string> lines = {
-      "",
-      Margin("==================== Member Span Maxima and Minima ====================="),
-      Margin("     ------------ Largest ------------  ----------- Smallest ------------"),
-      Margin("Mbr            Value               At            Value               At"),
-  };
+// distances from end 1, line by line to out (one line reused for every row).
+void SpanLines(const FrameModel& frame, const ReportLineOut& out) {
+  out("");
+  out(Margin("==================== Member Span Maxima and Minima ====================="));
+  out(Margin("     ------------ Largest ------------  ----------- Smallest ------------"));
+  out(Margin("Mbr            Value               At            Value               At"));
+  std::string line;
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
-    lines.push_back(Margin(FormatRowMask(SpanMomentMask, {m, "M", e.MaxMoment.Value, e.MaxMoment.At,
-                                                          e.MinMoment.Value, e.MinMoment.At})));
-    lines.push_back(Margin(FormatRowMask(
-        SpanShearMask, {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At})));
+    line.assign(ReportLeftMargin - 1, ' ');
+    AppendRowMask(line, SpanMomentMask,
+                  {m, "M", e.MaxMoment.Value, e.MaxMoment.At, e.MinMoment.Value, e.MinMoment.At});
+    out(line);
+    line.assign(ReportLeftMargin - 1, ' ');
+    AppendRowMask(line, SpanShearMask,
+                  {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At});
+    out(line);
   }
-  lines.push_back(Margin("M moment: positive when the side to the right, looking from end 1 to"));
-  lines.push_back(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
-  return lines;
+  out(Margin("M moment: positive when the side to the right, looking from end 1 to"));
+  out(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
 }
 
-std::string SolveText(const FrameModel& frame, const AnalysisDiagnostics& diagnostics) {
+// The solve text line by line, each line with its line end, to send in pieces.
+void SendSolveText(std::ostream& out, const FrameModel& frame,
+                   const AnalysisDiagnostics& diagnostics) {
   std::string text;
-  for (const std::string& line : ResultTableLines(frame)) text += line + '\n';
-  for (const std::string& line : SpanLines(frame)) text += line + '\n';
-  for (const std::string& line : DiagnosticLines(diagnostics)) text += line + '\n';
-  return text;
+  text.reserve(TextChunkBytes + 4096);
+  const ReportLineOut line = [&out, &text](std::string_view content) {
+    text += content;
+    text += '\n';
+    if (text.size() >= TextChunkBytes) {
+      Send(out, text);
+      text.clear();
+    }
+  };
+  ResultTableLines(frame, line);
+  SpanLines(frame, line);
+  for (const std::string& content : DiagnosticLines(diagnostics)) line(content);
+  Send(out, text);
 }
 
 // ------------------------------------------------------------------ JSON
@@ -351,7 +366,7 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   if (options.Json) {
     SendSolveJson(out, frame, outcome.Diagnostics, options.Stations);
   } else {
-    Send(out, SolveText(frame, outcome.Diagnostics));
+    SendSolveText(out, frame, outcome.Diagnostics);
   }
   return StatusSuccess;
 }
