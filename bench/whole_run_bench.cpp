@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <lapack.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +41,6 @@
 #include "report/report_state.h"
 
 extern "C" void openblas_set_num_threads(int threads);
-extern char** environ;
 
 namespace kestrel {
 namespace {
@@ -236,30 +235,117 @@ struct ProcessFigures {
   int Status = -1;
 };
 
-ProcessFigures RunProgram(const std::vector<std::string>& arguments, const std::string& output) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ProcessFigures figures;
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return figures;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return figures;
-  figures.WallSeconds = Seconds(t0, Clock::now());
-  figures.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-  figures.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  figures.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return figures;
-}
+// The commands are run by a small process forked before the benchmark holds
+// any frame: the peak memory that the system gives for a process counts the
+// memory of the process it was forked from, so a child of the benchmark itself
+// would show the benchmark's frames and bands as its own.
+class Launcher {
+ public:
+  // Forks the launcher; call first in main.
+  static void Start() {
+    int requests[2], answers[2];
+    if (::pipe(requests) != 0 || ::pipe(answers) != 0) std::abort();
+    const pid_t pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      ::close(requests[1]);
+      ::close(answers[0]);
+      Serve(requests[0], answers[1]);
+      ::_exit(0);
+    }
+    ::close(requests[0]);
+    ::close(answers[1]);
+    toLauncher_ = requests[1];
+    fromLauncher_ = answers[0];
+  }
+
+  // Runs the program with standard output to the file output.
+  static ProcessFigures Run(const std::vector<std::string>& arguments, const std::string& output) {
+    std::string request;
+    for (const std::string& a : arguments) request += a + '\0';
+    request += output;
+    const auto size = static_cast<std::uint32_t>(request.size());
+    ProcessFigures figures;
+    if (!WriteAll(toLauncher_, &size, sizeof size) ||
+        !WriteAll(toLauncher_, request.data(), request.size()) ||
+        !ReadAll(fromLauncher_, &figures, sizeof figures)) {
+      figures.Status = -1;
+    }
+    return figures;
+  }
+
+ private:
+  static bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(fd, bytes, size);
+      if (n <= 0) return false;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  static bool ReadAll(int fd, void* data, std::size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::read(fd, bytes, size);
+      if (n <= 0) return false;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  static void Serve(int requests, int answers) {
+    for (;;) {
+      std::uint32_t size = 0;
+      if (!ReadAll(requests, &size, sizeof size)) return;
+      std::string request(size, '\0');
+      if (!ReadAll(requests, request.data(), size)) return;
+      std::vector<std::string> parts;
+      for (std::size_t at = 0;;) {
+        const std::size_t end = request.find('\0', at);
+        parts.push_back(request.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+      const std::string output = parts.back();
+      parts.pop_back();
+      const ProcessFigures figures = RunChild(parts, output);
+      if (!WriteAll(answers, &figures, sizeof figures)) return;
+    }
+  }
+
+  static ProcessFigures RunChild(const std::vector<std::string>& arguments,
+                                 const std::string& output) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ProcessFigures figures;
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) return figures;
+    if (pid == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) return figures;
+    figures.WallSeconds = Seconds(t0, Clock::now());
+    figures.CpuSeconds =
+        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    figures.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    figures.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return figures;
+  }
+
+  static inline int toLauncher_ = -1;
+  static inline int fromLauncher_ = -1;
+};
 
 enum Command { SolveText = 0, SolveJson = 1, Report = 2 };
 
@@ -286,7 +372,7 @@ void WholeSolveProcess(benchmark::State& state) {
   for (auto _ : state) {
     const bool lapackFirst = runs % 2 == 1;
     double lapackSeconds = lapackFirst ? lapack.Run() : 0;
-    const ProcessFigures figures = RunProgram(arguments, output);
+    const ProcessFigures figures = Launcher::Run(arguments, output);
     if (!lapackFirst) lapackSeconds = lapack.Run();
     if (figures.Status != 0 || lapackSeconds < 0) {
       state.SkipWithError("the program or LAPACK failed");
@@ -346,4 +432,11 @@ BENCHMARK(WholeSolveProcess)
 }  // namespace
 }  // namespace kestrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  kestrel::Launcher::Start();  // before any frame is built
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
