@@ -112,6 +112,10 @@ class FieldScanner {
   // A number field as a double; the caller narrows it.
   double Number() {
     SkipToField();
+    if (const auto value = PlainDecimal()) {
+      EndField();
+      return *value;
+    }
     const char* start = next_;
     bool tab = false;
     for (; next_ < end_; ++next_) {
@@ -221,43 +225,49 @@ class FieldScanner {
     }
   }
 
-  // The value of a number written as the program writes most: an optional
-  // "-", digits and at most one point, nothing else, at most 2^53 as an integer
-  // of all its digits and at most 22 of them after the point. That integer and
-  // the power of ten are exact doubles, so their quotient is the correctly
-  // rounded value, as the general conversion gives it. Empty for any other text.
-  static std::optional<double> PlainDecimalValue(std::string_view text) {
-    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
+  // The number field at next_ when it is written as the program writes most:
+  // an optional "-", digits and at most one point up to the field's end, at
+  // most 2^53 as an integer of all its digits and at most 22 of them after the
+  // point. That integer and the power of ten are exact doubles, so their
+  // quotient is the correctly rounded value, as the general conversion gives
+  // it; the field is read in the one pass that finds its end. Empty, next_
+  // unchanged, for any other field.
+  std::optional<double> PlainDecimal() {
+    const char* p = next_;
+    const bool negative = *p == '-';
+    if (negative) ++p;
     std::uint64_t digits = 0;
     int decimals = 0;
     bool point = false, any = false;
-    for (; i < text.size(); ++i) {
-      const char c = text[i];
-      if (IsDigit(c)) {
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    for (; p < end_; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit < 10) {
+        digits = digits * 10 + digit;
         if (digits > (std::uint64_t{1} << 53)) return std::nullopt;
         decimals += point ? 1 : 0;
         any = true;
-      } else if (c == '.' && !point) {
+      } else if (*p == '.' && !point) {
         point = true;
       } else {
-        return std::nullopt;
+        break;
       }
+    }
+    if (p == end_ ? cut_ : (*p != ',' && *p != ' ' && !IsLineEnd(*p))) return std::nullopt;
+    if (!any || decimals > 22 || static_cast<std::size_t>(p - next_) > FileFieldLimit) {
+      return std::nullopt;
     }
     static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!any || decimals > 22) return std::nullopt;
+    next_ = p;
     const double value = static_cast<double>(digits) / PowersOfTen[decimals];
-    return text[0] == '-' ? -value : value;
+    return negative ? -value : value;
   }
 
   // The value of the leading part of the text that spells a number (sign,
   // digits, point, exponent after E, e, D or d); 0 when none does. The text
   // holds at most FileFieldLimit characters.
   static double NumberValue(std::string_view text) {
-    if (const auto value = PlainDecimalValue(text)) return *value;
     std::size_t i = 0;
     char clean[FileFieldLimit + 16];  // sign, digits, "0", ".", "e" and the exponent
     std::size_t size = 0;
