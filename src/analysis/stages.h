@@ -95,6 +95,13 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // ends, length and loads. Sets work.Status on a refusal.
 void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 
+// The part of stage 1 that belongs to the frame's loads, on the numbering
+// already in work (InitRestraintsAndLoads ends with it; load cases of one
+// structure run it for each further case): clears the work results, places the
+// joint loads, writes the frame's numbering, support list and cleared results,
+// and checks the members and their loads. Sets work.Status on a refusal.
+void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work);
+
 // Stage 2. Finds the band width of the free DOF (ends taken in joint order,
 // whichever end is named first) and creates the band, all zero. Raises 7 before
 // allocating when the band would not fit in work.MemoryLimitBytes.
