@@ -281,8 +281,8 @@ std::optional<CombinationFault> ParseTerm(Scanner& s, double sign,
   if (number.empty()) {
     s.SkipBlanks();
     if (s.Peek() == '*') {
-      return Fault(s.Position(), "the factor goes before its load case, as in 1.5*" +
-                                     std::string(name));
+      return Fault(s.Position(),
+                   "the factor goes before its load case, as in 1.5*" + std::string(name));
     }
   }
   return std::nullopt;
@@ -346,8 +346,9 @@ LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memory
     if (difference.empty()) continue;
     outcome.Status = LoadCasesStatus::StructureDiffers;
     outcome.Case = static_cast<int>(c);
-    outcome.Message = "Load case " + cases[c].Name + " does not describe the structure of load case " +
-                      cases[0].Name + ": " + difference;
+    outcome.Message = "Load case " + cases[c].Name +
+                      " does not describe the structure of load case " + cases[0].Name + ": " +
+                      difference;
     return outcome;
   }
 
@@ -391,8 +392,7 @@ std::optional<CombinationFault> ParseCombination(std::string_view text,
   Scanner s(text);
   s.SkipBlanks();
   const std::size_t at = s.Position();
-  const std::string_view name =
-      s.Take([](char c) { return !IsBlank(c) && c != '=' && c != '#'; });
+  const std::string_view name = s.Take([](char c) { return !IsBlank(c) && c != '=' && c != '#'; });
   if (name.empty()) return Fault(at, "a combination name is expected");
   const auto same = std::find_if(list.begin(), list.end(),
                                  [name](const Combination& c) { return c.Name == name; });
@@ -511,7 +511,8 @@ std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& ca
   if (cases.empty()) return states;
   const int members = MemberTotal(cases[0].Frame);
   states.reserve(static_cast<std::size_t>(members) + 1);
-  for (int m = 1; m <= members; ++m) states.push_back(CombinationMemberState(cases, combination, m));
+  for (int m = 1; m <= members; ++m)
+    states.push_back(CombinationMemberState(cases, combination, m));
   return states;
 }
 
@@ -565,9 +566,9 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
     }
     for (int m = 1; m <= members; ++m) {
       for (int i = 1; i <= 6; ++i) {
-        Consider(
-            envelope.Members[m].EndForce[i],
-            Combined(cases, c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
+        Consider(envelope.Members[m].EndForce[i],
+                 Combined(cases, c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }),
+                 of);
       }
     }
   }

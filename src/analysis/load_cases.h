@@ -133,8 +133,7 @@ std::optional<CombinationListFault> ParseCombinationList(std::string_view text,
                                                          std::vector<Combination>& list);
 
 // "1.35*G + 1.5*Q - W": the terms with their factors (a factor 1 left out).
-std::string CombinationText(const Combination& combination,
-                            std::span<const std::string> caseNames);
+std::string CombinationText(const Combination& combination, std::span<const std::string> caseNames);
 
 // Every case as a combination of itself with factor 1, named after it: what
 // the envelope takes when there are no combinations.

@@ -195,7 +195,8 @@ int ReadCaseArguments(const SolveOptions& options, std::vector<std::string>& nam
     if (!IsCaseName(c.Name)) {
       return Usage(err, "load case \"" + c.Name + "\" of " + c.File +
                             ": a load case name is a letter or \"_\" followed by letters, "
-                            "digits and \"_\"; name it as NAME=" + c.File);
+                            "digits and \"_\"; name it as NAME=" +
+                            c.File);
     }
     if (std::find(names.begin(), names.end(), c.Name) != names.end()) {
       return Usage(err, "two load cases are named " + c.Name + "; name them as NAME=FILE");
@@ -258,8 +259,10 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   for (const Combination& c : over) overNames.push_back(c.Name);
   Envelope envelope;
   if (options.Envelope) envelope = EnvelopeOf(cases, over);
-  const LoadCaseRun run{cases,     files,          combinations, options.Envelope ? &envelope : nullptr,
-                        overNames, combinations.empty(), options.Stations};
+  const LoadCaseRun run{cases,           files,
+                        combinations,    options.Envelope ? &envelope : nullptr,
+                        overNames,       combinations.empty(),
+                        options.Stations};
   if (options.Json) {
     SendLoadCaseJson(out, run);
   } else {
@@ -352,7 +355,6 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
       ->add_option("--combo", solveOptions.Combos,
                    "A combination of the load cases, NAME=EXPR such as ULS1=1.35*G+1.5*Q "
                    "(repeatable)")
-      ->expected(1)
       ->allow_extra_args(false)
       ->type_name("NAME=EXPR");
   solve

@@ -128,8 +128,7 @@ std::string EnvelopeRow(const EnvelopeTable& table, const std::string& key,
 
 std::vector<std::string> EnvelopeHeading(const EnvelopeTable& table, std::string_view title,
                                          std::string_view key) {
-  return {"",
-          Margin(title),
+  return {"", Margin(title),
           Margin(PadRight(key, EnvelopeKeyWidth) + "          Largest  " +
                  PadRight("Combination", table.NameWidth) + "         Smallest  Combination")};
 }
@@ -144,8 +143,8 @@ std::vector<std::string> EnvelopeLines(const FrameModel& frame, const Envelope& 
                                        const EnvelopeTable& table) {
   static constexpr std::string_view Directions[] = {"X", "Y", "Rotation"};
   static constexpr std::string_view Reactions[] = {"X", "Y", "Moment"};
-  static constexpr std::string_view Ends[] = {"",         "Axial 1", "Shear 1", "Moment 1",
-                                              "Axial 2",  "Shear 2", "Moment 2"};
+  static constexpr std::string_view Ends[] = {"",        "Axial 1", "Shear 1", "Moment 1",
+                                              "Axial 2", "Shear 2", "Moment 2"};
   std::vector<std::string> lines = EnvelopeHeading(
       table, "================ Envelope of Joint Displacements ================", "Joint");
   const int joints = JointTotal(frame);
@@ -160,16 +159,16 @@ std::vector<std::string> EnvelopeLines(const FrameModel& frame, const Envelope& 
   auto add = [&lines](std::vector<std::string> more) {
     lines.insert(lines.end(), more.begin(), more.end());
   };
-  add(EnvelopeHeading(table, "================ Envelope of Member End Forces =================",
-                      "Mbr"));
+  add(EnvelopeHeading(table,
+                      "================ Envelope of Member End Forces =================", "Mbr"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int i = 1; i <= 6; ++i) {
       lines.push_back(EnvelopeRow(table, Key(m, i == 1, Ends[i]),
                                   envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
     }
   }
-  add(EnvelopeHeading(table, "================ Envelope of Support Reactions =================",
-                      "Joint"));
+  add(EnvelopeHeading(table,
+                      "================ Envelope of Support Reactions =================", "Joint"));
   for (int j = 1; j <= joints; ++j) {
     const JointDofs d = DofsOf(j);
     if (frame.DofRestrained[d.X] == 0 && frame.DofRestrained[d.Y] == 0 &&
@@ -406,9 +405,11 @@ Json EnvelopeJson(const EnvelopeValue& e, std::span<const std::string> names) {
 }
 
 Json SpanEnvelopeJson(const EnvelopeValue& e, std::span<const std::string> names) {
-  return Json{{"max", Number(e.Max)},         {"max_at", Number(e.MaxAt)},
+  return Json{{"max", Number(e.Max)},
+              {"max_at", Number(e.MaxAt)},
               {"max_combination", NameOf(names, e.MaxOf)},
-              {"min", Number(e.Min)},         {"min_at", Number(e.MinAt)},
+              {"min", Number(e.Min)},
+              {"min_at", Number(e.MinAt)},
               {"min_combination", NameOf(names, e.MinOf)}};
 }
 
@@ -543,9 +544,9 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
                   SolveText(ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics)));
   }
   EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
-    Send(out, heading("COMBINATION " + combination.Name + " = " +
-                      CombinationText(combination, names)) +
-                  SolveText(results));
+    Send(out,
+         heading("COMBINATION " + combination.Name + " = " + CombinationText(combination, names)) +
+             SolveText(results));
   });
   if (run.EnvelopeOf == nullptr) return;
   EnvelopeTable table{run.EnvelopeNames, MinNameWidth};

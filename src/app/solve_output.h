@@ -50,13 +50,13 @@ std::string JsonNumberText(float x);
 
 // The load cases and combinations of one structure, solved, as solve writes them.
 struct LoadCaseRun {
-  const std::vector<LoadCase>& Cases;             // solved
-  std::span<const std::string> Files;             // the file of each case
-  std::span<const Combination> Combinations;      // may be empty
-  const Envelope* EnvelopeOf = nullptr;           // with --envelope
-  std::span<const std::string> EnvelopeNames;     // the names its indices refer to
-  bool EnvelopeOverCases = false;                 // the envelope of the cases themselves
-  int Stations = 0;                               // JSON only; 0: none
+  const std::vector<LoadCase>& Cases;          // solved
+  std::span<const std::string> Files;          // the file of each case
+  std::span<const Combination> Combinations;   // may be empty
+  const Envelope* EnvelopeOf = nullptr;        // with --envelope
+  std::span<const std::string> EnvelopeNames;  // the names its indices refer to
+  bool EnvelopeOverCases = false;              // the envelope of the cases themselves
+  int Stations = 0;                            // JSON only; 0: none
 };
 
 // Each case under a heading naming it and its file, then each combination
