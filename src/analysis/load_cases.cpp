@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "analysis/stages.h"
@@ -33,12 +34,13 @@ const char* Restraint(float flag) { return flag != 0 ? "restrained" : "free"; }
 const char* EndFixity(float flag) { return flag != 0 ? "pinned" : "rigid"; }
 
 std::string JointDifference(const FrameModel& first, const FrameModel& other, int j) {
-  const std::string joint = "joint " + std::to_string(j);
+  // The label is made only for a difference: most calls find none.
+  auto joint = [j] { return "joint " + std::to_string(j); };
   if (!(other.JointX[j] == first.JointX[j])) {
-    return Differs(joint + " X coordinate", Text(other.JointX[j]), Text(first.JointX[j]));
+    return Differs(joint() + " X coordinate", Text(other.JointX[j]), Text(first.JointX[j]));
   }
   if (!(other.JointY[j] == first.JointY[j])) {
-    return Differs(joint + " Y coordinate", Text(other.JointY[j]), Text(first.JointY[j]));
+    return Differs(joint() + " Y coordinate", Text(other.JointY[j]), Text(first.JointY[j]));
   }
   static constexpr const char* Directions[] = {"X", "Y", "rotation"};
   const JointDofs d = DofsOf(j);
@@ -47,19 +49,19 @@ std::string JointDifference(const FrameModel& first, const FrameModel& other, in
     const float a = first.DofRestrained[dofs[i]];
     const float b = other.DofRestrained[dofs[i]];
     if ((a != 0) != (b != 0)) {
-      return joint + " is " + Restraint(b) + " in " + Directions[i] + ", not " + Restraint(a);
+      return joint() + " is " + Restraint(b) + " in " + Directions[i] + ", not " + Restraint(a);
     }
   }
   return {};
 }
 
 std::string MemberDifference(const FrameModel& first, const FrameModel& other, int m) {
-  const std::string member = "member " + std::to_string(m);
+  auto member = [m] { return "member " + std::to_string(m); };
   const long ends[2][2] = {{WholeNumber(first.MemberEnd1[m]), WholeNumber(first.MemberEnd2[m])},
                            {WholeNumber(other.MemberEnd1[m]), WholeNumber(other.MemberEnd2[m])}};
   for (int end = 0; end < 2; ++end) {
     if (ends[0][end] != ends[1][end]) {
-      return Differs(member + " end " + std::to_string(end + 1),
+      return Differs(member() + " end " + std::to_string(end + 1),
                      "joint " + std::to_string(ends[1][end]),
                      "joint " + std::to_string(ends[0][end]));
     }
@@ -68,16 +70,16 @@ std::string MemberDifference(const FrameModel& first, const FrameModel& other, i
                             {other.MemberPinned[m].End1, other.MemberPinned[m].End2}};
   for (int end = 0; end < 2; ++end) {
     if ((pins[0][end] != 0) != (pins[1][end] != 0)) {
-      return Differs(member + " end " + std::to_string(end + 1), EndFixity(pins[1][end]),
+      return Differs(member() + " end " + std::to_string(end + 1), EndFixity(pins[1][end]),
                      EndFixity(pins[0][end]));
     }
   }
   if (!(other.MemberInertia[m] == first.MemberInertia[m])) {
-    return Differs(member + " moment of inertia", Text(other.MemberInertia[m]),
+    return Differs(member() + " moment of inertia", Text(other.MemberInertia[m]),
                    Text(first.MemberInertia[m]));
   }
   if (!(other.MemberArea[m] == first.MemberArea[m])) {
-    return Differs(member + " area", Text(other.MemberArea[m]), Text(first.MemberArea[m]));
+    return Differs(member() + " area", Text(other.MemberArea[m]), Text(first.MemberArea[m]));
   }
   return {};
 }
@@ -138,14 +140,60 @@ const LoadCase& CaseOf(const std::vector<LoadCase>& cases, const CombinationTerm
   return cases[CaseIndex(cases, term)];
 }
 
+// The frames of a combination's cases with their factors, each checked once.
+struct FactoredFrame {
+  double Factor = 1;
+  const FrameModel* Frame = nullptr;
+};
+
+std::vector<FactoredFrame> FramesOf(const std::vector<LoadCase>& cases,
+                                    const Combination& combination) {
+  std::vector<FactoredFrame> frames;
+  for (const CombinationTerm& term : combination.Terms) {
+    frames.push_back({term.Factor, &CaseOf(cases, term).Frame});
+  }
+  return frames;
+}
+
 // The factored sum of one stored value of the cases, rounded as stored.
 template <class Value>
-float Combined(const std::vector<LoadCase>& cases, const Combination& combination, Value value) {
+float Combined(const std::vector<FactoredFrame>& frames, Value value) {
   double sum = 0;
-  for (const CombinationTerm& term : combination.Terms) {
-    sum += term.Factor * static_cast<double>(value(CaseOf(cases, term).Frame));
+  for (const FactoredFrame& term : frames) {
+    sum += term.Factor * static_cast<double>(value(*term.Frame));
   }
   return StoredValue(sum, LocCombinationOverflow);
+}
+
+// Items 1..count of a table of frame: the factored sums of the cases' items,
+// summed term by term in sum and rounded as stored. An item is a number or
+// six end values (1..6).
+template <class Item>
+void CombineTable(const std::vector<FactoredFrame>& terms, OneBased<Item> FrameModel::*table,
+                  std::size_t count, std::vector<double>& sum, FrameModel& frame) {
+  constexpr bool Ends = std::is_same_v<Item, EndValues>;
+  constexpr std::size_t Width = Ends ? 7 : 1;
+  sum.assign((count + 1) * Width, 0.0);
+  for (const FactoredFrame& term : terms) {
+    const OneBased<Item>& items = term.Frame->*table;
+    for (std::size_t i = 1; i <= count; ++i) {
+      if constexpr (Ends) {
+        for (std::size_t k = 1; k <= 6; ++k) sum[i * Width + k] += term.Factor * items[i][k];
+      } else {
+        sum[i] += term.Factor * items[i];
+      }
+    }
+  }
+  OneBased<Item>& out = frame.*table;
+  for (std::size_t i = 1; i <= count; ++i) {
+    if constexpr (Ends) {
+      for (std::size_t k = 1; k <= 6; ++k) {
+        out[i][k] = StoredValue(sum[i * Width + k], LocCombinationOverflow);
+      }
+    } else {
+      out[i] = StoredValue(sum[i], LocCombinationOverflow);
+    }
+  }
 }
 
 EquilibriumSums Scaled(const EquilibriumSums& sums, double factor) {
@@ -460,34 +508,28 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
     RaiseError(ErrInvalidArgument, LocCombinationFrame,
                "a combination is stored in a frame of another structure");
   }
-  const int dofs = DofsOf(JointTotal(frame)).Rotation;
-  const int free = std::clamp(ItemTotal(frame.FreeDofCount), 0, dofs);
-  for (int d = 1; d <= dofs; ++d) {
-    frame.JointDisplacement[d] =
-        Combined(cases, combination, [d](const FrameModel& f) { return f.JointDisplacement[d]; });
-    frame.SupportReaction[d] =
-        Combined(cases, combination, [d](const FrameModel& f) { return f.SupportReaction[d]; });
-    frame.CombinedLoad[d] =
-        Combined(cases, combination, [d](const FrameModel& f) { return f.CombinedLoad[d]; });
-    frame.FreeDisplacement[d] =
-        d <= free ? Combined(cases, combination,
-                             [d](const FrameModel& f) { return f.FreeDisplacement[d]; })
-                  : 0.0f;
-    frame.DofLoad[d] = 0;
-  }
-  for (int m = 1; m <= MemberTotal(frame); ++m) {
-    for (int i = 1; i <= 6; ++i) {
-      frame.MemberEndForce[m][i] = Combined(
-          cases, combination, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; });
-      frame.MemberFixedEndForce[m][i] = Combined(
-          cases, combination, [m, i](const FrameModel& f) { return f.MemberFixedEndForce[m][i]; });
-    }
-    frame.MemberLoadCount[m] = 0;
-    frame.MemberLoads[m] = MemberLoadSet{};
-  }
+  const std::vector<FactoredFrame> terms = FramesOf(cases, combination);
+  const auto dofs = static_cast<std::size_t>(DofsOf(JointTotal(frame)).Rotation);
+  const auto members = static_cast<std::size_t>(MemberTotal(frame));
+  const auto free = static_cast<std::size_t>(
+      std::clamp(ItemTotal(frame.FreeDofCount), 0, static_cast<int>(dofs)));
+  std::vector<double> sum;
+  CombineTable(terms, &FrameModel::JointDisplacement, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::SupportReaction, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::CombinedLoad, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::FreeDisplacement, free, sum, frame);
+  for (std::size_t d = free + 1; d <= dofs; ++d) frame.FreeDisplacement[d] = 0;
+  CombineTable(terms, &FrameModel::MemberEndForce, members, sum, frame);
+  CombineTable(terms, &FrameModel::MemberFixedEndForce, members, sum, frame);
   for (int i = 1; i <= 6; ++i) {
     frame.MemberDispForce[i] =
-        Combined(cases, combination, [i](const FrameModel& f) { return f.MemberDispForce[i]; });
+        Combined(terms, [i](const FrameModel& f) { return f.MemberDispForce[i]; });
+  }
+  for (std::size_t d = 1; d <= dofs; ++d) frame.DofLoad[d] = 0;
+  for (std::size_t m = 1; m <= members; ++m) {
+    if (frame.MemberLoadCount[m] == 0) continue;
+    frame.MemberLoadCount[m] = 0;
+    frame.MemberLoads[m] = MemberLoadSet{};
   }
 }
 
@@ -556,19 +598,18 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
   envelope.Reaction.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
   envelope.Members.assign(static_cast<std::size_t>(members) + 1, MemberEnvelope{});
   for (std::size_t k = 0; k < combinations.size(); ++k) {
-    const Combination& c = combinations[k];
+    const std::vector<FactoredFrame> c = FramesOf(cases, combinations[k]);
     const int of = static_cast<int>(k);
     for (int d = 1; d <= dofs; ++d) {
       Consider(envelope.Displacement[d],
-               Combined(cases, c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }), of);
+               Combined(c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }), of);
       Consider(envelope.Reaction[d],
-               Combined(cases, c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
+               Combined(c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
     }
     for (int m = 1; m <= members; ++m) {
       for (int i = 1; i <= 6; ++i) {
         Consider(envelope.Members[m].EndForce[i],
-                 Combined(cases, c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }),
-                 of);
+                 Combined(c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
       }
     }
   }
