@@ -38,8 +38,9 @@ constexpr std::size_t MinNameWidth = 11;  // "Combination"
 // The heading of each case, combination and envelope in the text.
 constexpr std::size_t HeadingWidth = 72;
 
-// The JSON document goes out in pieces of about this size.
+// The JSON document and the envelope tables go out in pieces of about this size.
 constexpr std::size_t JsonChunkBytes = 1 << 20;
+constexpr std::size_t TextChunkBytes = 1 << 20;
 
 // ------------------------------------------------------------------ text
 
@@ -126,11 +127,16 @@ std::string EnvelopeRow(const EnvelopeTable& table, const std::string& key,
                 "  " + NameOf(table.Names, e.MinOf));
 }
 
-std::vector<std::string> EnvelopeHeading(const EnvelopeTable& table, std::string_view title,
-                                         std::string_view key) {
-  return {"", Margin(title),
-          Margin(PadRight(key, EnvelopeKeyWidth) + "          Largest  " +
-                 PadRight("Combination", table.NameWidth) + "         Smallest  Combination")};
+// Receives each line of a table, without its line end.
+using LineOut = std::function<void(std::string_view line)>;
+
+// The title and column heads of a table, after an empty line unless it is the first.
+void EnvelopeHeading(const EnvelopeTable& table, std::string_view title, std::string_view key,
+                     bool first, const LineOut& out) {
+  if (!first) out("");
+  out(Margin(title));
+  out(Margin(PadRight(key, EnvelopeKeyWidth) + "          Largest  " +
+             PadRight("Combination", table.NameWidth) + "         Smallest  Combination"));
 }
 
 // The key of a row: the joint or member number on its first row only.
@@ -139,36 +145,35 @@ std::string Key(int number, bool firstRow, std::string_view quantity) {
          std::string(quantity);
 }
 
-std::vector<std::string> EnvelopeLines(const FrameModel& frame, const Envelope& envelope,
-                                       const EnvelopeTable& table) {
+void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeTable& table,
+                   const LineOut& out) {
   static constexpr std::string_view Directions[] = {"X", "Y", "Rotation"};
   static constexpr std::string_view Reactions[] = {"X", "Y", "Moment"};
   static constexpr std::string_view Ends[] = {"",        "Axial 1", "Shear 1", "Moment 1",
                                               "Axial 2", "Shear 2", "Moment 2"};
-  std::vector<std::string> lines = EnvelopeHeading(
-      table, "================ Envelope of Joint Displacements ================", "Joint");
+  EnvelopeHeading(table,
+                  "================ Envelope of Joint Displacements ================", "Joint",
+                  true, out);
   const int joints = JointTotal(frame);
   for (int j = 1; j <= joints; ++j) {
     const JointDofs d = DofsOf(j);
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      lines.push_back(EnvelopeRow(table, Key(j, i == 0, Directions[i]),
-                                  envelope.Displacement[static_cast<std::size_t>(dofs[i])]));
+      out(EnvelopeRow(table, Key(j, i == 0, Directions[i]),
+                      envelope.Displacement[static_cast<std::size_t>(dofs[i])]));
     }
   }
-  auto add = [&lines](std::vector<std::string> more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-  };
-  add(EnvelopeHeading(table,
-                      "================ Envelope of Member End Forces =================", "Mbr"));
+  EnvelopeHeading(table, "================ Envelope of Member End Forces =================", "Mbr",
+                  false, out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int i = 1; i <= 6; ++i) {
-      lines.push_back(EnvelopeRow(table, Key(m, i == 1, Ends[i]),
-                                  envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
+      out(EnvelopeRow(table, Key(m, i == 1, Ends[i]),
+                      envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
     }
   }
-  add(EnvelopeHeading(table,
-                      "================ Envelope of Support Reactions =================", "Joint"));
+  EnvelopeHeading(table,
+                  "================ Envelope of Support Reactions =================", "Joint",
+                  false, out);
   for (int j = 1; j <= joints; ++j) {
     const JointDofs d = DofsOf(j);
     if (frame.DofRestrained[d.X] == 0 && frame.DofRestrained[d.Y] == 0 &&
@@ -177,14 +182,14 @@ std::vector<std::string> EnvelopeLines(const FrameModel& frame, const Envelope& 
     }
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      lines.push_back(EnvelopeRow(table, Key(j, i == 0, Reactions[i]),
-                                  envelope.Reaction[static_cast<std::size_t>(dofs[i])]));
+      out(EnvelopeRow(table, Key(j, i == 0, Reactions[i]),
+                      envelope.Reaction[static_cast<std::size_t>(dofs[i])]));
     }
   }
-  lines.push_back("");
-  lines.push_back(Margin("============ Envelope of Member Span Maxima and Minima ============="));
-  lines.push_back(Margin(PadRight("Mbr", SpanKeyWidth) + "            Value               At  " +
-                         "Combination"));
+  out("");
+  out(Margin("============ Envelope of Member Span Maxima and Minima ============="));
+  out(Margin(PadRight("Mbr", SpanKeyWidth) + "            Value               At  " +
+             "Combination"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
     const std::pair<std::string, const EnvelopeValue*> rows[] = {
@@ -195,15 +200,13 @@ std::vector<std::string> EnvelopeLines(const FrameModel& frame, const Envelope& 
     for (std::size_t r = 0; r < 4; ++r) {
       const EnvelopeValue& v = *rows[r].second;
       const bool largest = r % 2 == 0;
-      lines.push_back(Margin(PadRight(rows[r].first, SpanKeyWidth) + "  " +
-                             Value(largest ? v.Max : v.Min) + "  " +
-                             Value(largest ? v.MaxAt : v.MinAt) + "  " +
-                             NameOf(table.Names, largest ? v.MaxOf : v.MinOf)));
+      out(Margin(PadRight(rows[r].first, SpanKeyWidth) + "  " + Value(largest ? v.Max : v.Min) +
+                 "  " + Value(largest ? v.MaxAt : v.MinAt) + "  " +
+                 NameOf(table.Names, largest ? v.MaxOf : v.MinOf)));
     }
   }
-  lines.push_back(Margin("Largest: the largest span maximum of any combination; smallest: the"));
-  lines.push_back(Margin("smallest span minimum. At: distance from end 1."));
-  return lines;
+  out(Margin("Largest: the largest span maximum of any combination; smallest: the"));
+  out(Margin("smallest span minimum. At: distance from end 1."));
 }
 
 // ------------------------------------------------------------------ JSON
@@ -555,10 +558,15 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   }
   std::string text = heading(run.EnvelopeOverCases ? "ENVELOPE OF THE LOAD CASES"
                                                    : "ENVELOPE OF THE COMBINATIONS");
-  const std::vector<std::string> lines =
-      EnvelopeLines(run.Cases.front().Frame, *run.EnvelopeOf, table);
-  // The tables start with an empty line of their own.
-  for (std::size_t i = 1; i < lines.size(); ++i) text += lines[i] + '\n';
+  // Sent in pieces: the tables of a large frame have many rows.
+  EnvelopeLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
+    text.append(line);
+    text += '\n';
+    if (text.size() >= TextChunkBytes) {
+      Send(out, text);
+      text.clear();
+    }
+  });
   Send(out, text);
 }
 
