@@ -106,6 +106,20 @@ inline FrameModel BuildingFrame(int bays, int storeys) {
   return frame;
 }
 
+// New joint numbers for a building frame numbered column line by column line
+// from the left, each line from its base up (for RenumberJoints): the band is
+// then as wide as a whole column line.
+inline std::vector<int> ColumnLineNumbering(int bays, int storeys) {
+  std::vector<int> newNumber(static_cast<std::size_t>((bays + 1) * (storeys + 1) + 1));
+  for (int storey = 0; storey <= storeys; ++storey) {
+    for (int column = 0; column <= bays; ++column) {
+      newNumber[static_cast<std::size_t>(BuildingJoint(bays, storey, column))] =
+          column * (storeys + 1) + storey + 1;
+    }
+  }
+  return newNumber;
+}
+
 // A building frame with more to it: pinned braces across every second bay
 // (inclined members), beams pinned at one end or both in turn, member loads of
 // all five kinds, part-length ones included, and joint moments. Stable: every

@@ -53,6 +53,7 @@ constexpr int LocNoBand = 531;               // 5: free degrees of freedom but n
 constexpr int LocZeroLengthStiffness = 532;  // 11: member of length 0 in the assembly
 constexpr int LocStiffnessOverflow = 533;    // 6: stiffness factor not finite
 constexpr int LocPivotOverflow = 541;        // 6: pivot not finite
+constexpr int LocDecompositionStorage = 542; // 7: work storage of the decomposition
 constexpr int LocZeroLengthLoading = 551;    // 11: member of length 0 carrying loads
 constexpr int LocLoadingOverflow = 552;      // 6: fixed-end force or load not finite
 constexpr int LocSolutionOverflow = 561;     // 6: solution not finite

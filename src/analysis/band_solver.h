@@ -23,11 +23,13 @@ constexpr std::ptrdiff_t BandIndex(int row, int column, int width) {
   return static_cast<std::ptrdiff_t>(row - 1) * width + (column - 1);
 }
 
-// Stage 4. Factorises work.Band in place, row by row. A pivot that is not
+// Stage 4. Factorises work.Band in place (FactoriseBand). A pivot that is not
 // positive, or not above PivotTolerance times its diagonal entry as assembled,
 // sets DecompositionFailed and FailedEquation and ends the stage there (the
-// rows from that one on are left as assembled), with work.Status PivotFailed.
-// Raises 6 when a pivot is not finite.
+// rows from that one on are left as assembled on a band factorised row by row,
+// partly reduced on a wider one), with work.Status PivotFailed.
+// Raises 6 when a pivot is not finite, 7 when the kernel's work storage
+// cannot be obtained.
 void DecomposeBand(AnalysisWork& work);
 
 // Stage 6. Solves U'U x = CombinedLoad(1..FreeDofCount) into FreeDisplacement

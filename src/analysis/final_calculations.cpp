@@ -12,6 +12,7 @@ void FinalCalculations(FrameModel& frame, AnalysisWork& work) {
   }
   EndForces displacementForce{};
   for (int m = 1; m <= work.MemberCount; ++m) {
+    if (m % InterruptCheckInterval == 0) CheckInterrupted();
     const StiffnessFactors f = MemberStiffnessFactors(frame, m, LocZeroLengthFinal);
     const double c = frame.MemberDirCos[m].Cos;
     const double s = frame.MemberDirCos[m].Sin;

@@ -105,6 +105,7 @@ EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bo
 void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
   double* load = work.CombinedLoad.data();
   for (int m = 1; m <= work.MemberCount; ++m) {
+    if (m % InterruptCheckInterval == 0) CheckInterrupted();
     const int count = LoadTotal(frame, m);
     if (count == 0) continue;
     const double length = frame.MemberLength[m];

@@ -49,6 +49,7 @@ void AssembleStiffness(const FrameModel& frame, AnalysisWork& work) {
   if (n > 0 && w == 0) RaiseError(ErrInvalidArgument, LocNoBand);
   double* band = work.Band.data();
   for (int m = 1; m <= work.MemberCount; ++m) {
+    if (m % InterruptCheckInterval == 0) CheckInterrupted();
     const StiffnessFactors f = MemberStiffnessFactors(frame, m, LocZeroLengthStiffness);
     const double c = frame.MemberDirCos[m].Cos;
     const double s = frame.MemberDirCos[m].Sin;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "core/interrupt.h"
 #include "model/frame_model.h"
 
 namespace kestrel {

@@ -15,10 +15,11 @@
 
 #include "analysis/analysis.h"
 #include "analysis/load_cases.h"
-#include "analysis/member_forces.h"
+#include "app/pictures_command.h"
 #include "app/solve_output.h"
 #include "core/errors.h"
 #include "core/startup.h"
+#include "drawing/pictures.h"
 #include "persistence/screens/frame_disk.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -102,7 +103,7 @@ bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& o
                   std::ostream& err) {
   Progress progress;
   LoadFrameFile(frame, progress, file);
-  outcome = AnalyseFrame(frame, {}, AvailableMemoryBytes());
+  outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
   if (outcome.Status == AnalysisStatus::Solved) return true;
   ReportRefusal(err, outcome);
   return false;
@@ -236,7 +237,7 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
     cases[c].Name = names[c];
     LoadFrameFile(cases[c].Frame, progress, files[c]);
   }
-  const LoadCasesOutcome outcome = AnalyseLoadCases(cases, AvailableMemoryBytes());
+  const LoadCasesOutcome outcome = AnalyseLoadCases(cases, BandMemoryLimitBytes());
   switch (outcome.Status) {
     case LoadCasesStatus::Solved:
       break;
@@ -287,6 +288,7 @@ struct ReportOptions {
   int FirstPage = StartingPageNumber;
   std::string Designation;  // UTF-8 as typed; the frame's designation when not given
   bool DesignationGiven = false;
+  PaperSize Paper = PaperSize::A4;  // for a PDF report
 };
 
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
@@ -299,13 +301,47 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   // the report cuts the designation to its 20 characters.
   const std::string designation =
       options.DesignationGiven ? Cp(options.Designation) : frame.Project.FrameDesignation;
-  const std::string bytes = BuildReport(frame, state, designation);
   if (options.OutFile.empty()) {
-    Send(out, bytes);
+    Send(out, BuildReport(frame, state, designation));
+  } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
+    ReplaceFileContents(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
+                        LocReportWrite);
   } else {
-    ReplaceFileContents(options.OutFile, bytes, LocReportWrite);
+    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation), LocReportWrite);
   }
   return StatusSuccess;
+}
+
+// ------------------------------------------------------------------ plot
+
+struct PlotOptions {
+  std::string File;
+  std::string OutFile;  // DefaultPictureName(File) when not given
+  PlotViews Views;
+};
+
+// The frame and its loads are drawn from the file alone, so that a frame the
+// engine refuses can still be looked at; the result views need the calculation.
+int Plot(const PlotOptions& options, std::ostream& err) {
+  const std::string outFile =
+      options.OutFile.empty() ? DefaultPictureName(options.File) : options.OutFile;
+  const std::vector<FrameView> views = ViewsOf(options.Views);
+  FrameModel frame;
+  if (views.size() > 1) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, options.File);
+  }
+  ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
+                      LocPlotWrite);
+  return StatusSuccess;
+}
+
+std::string PictureNameCheck(const std::string& name) {
+  return PictureFormatOf(name) ? std::string()
+                               : "the picture's name must end in .svg, .pdf or .png: " + name;
 }
 
 // ------------------------------------------------------------------ parsing
@@ -382,11 +418,35 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
           ->add_option("--designation", reportOptions.Designation,
                        "Designation in the title (20 characters; default: the frame's)")
           ->type_name("TEXT");
+  std::string paper = "a4";
+  report
+      ->add_option("--paper", paper,
+                   "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+      ->type_name("a4|letter");
   report->footer(HelpFooter);
+
+  CLI::App* plot =
+      app.add_subcommand("plot", "Draw FILE as a picture (calculated for the result views)");
+  PlotOptions plotOptions;
+  plot->add_option("FILE", plotOptions.File, "Frame file (either layout)")
+      ->required()
+      ->type_name("");
+  plot->add_option("-o,--output", plotOptions.OutFile,
+                   "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
+                   "with .svg)")
+      ->check(CLI::Validator(PictureNameCheck, ""))
+      ->type_name("OUTFILE");
+  plot->add_flag("--deformed", plotOptions.Views.Deformed, "Draw the deflected shape");
+  plot->add_flag("--moment", plotOptions.Views.Moment,
+                 "Draw the bending moments (on the tension side)");
+  plot->add_flag("--shear", plotOptions.Views.Shear, "Draw the shear forces");
+  plot->add_flag("--axial", plotOptions.Views.Axial, "Draw the axial forces");
+  plot->footer(HelpFooter);
 
   try {
     app.parse(argc, argv);
-    if (openOption->count() > 0 && (solve->parsed() || report->parsed())) {
+    if (openOption->count() > 0 && (solve->parsed() || report->parsed() || plot->parsed())) {
       throw CLI::ExtrasError(std::vector<std::string>{openFile});
     }
   } catch (const CLI::CallForHelp&) {
@@ -407,8 +467,11 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   if (solve->parsed()) return Guarded(err, [&] { return Solve(solveOptions, out, err); });
   if (report->parsed()) {
     reportOptions.DesignationGiven = designationOption->count() > 0;
+    reportOptions.Paper =
+        CLI::detail::to_lower(paper) == "letter" ? PaperSize::Letter : PaperSize::A4;
     return Guarded(err, [&] { return Report(reportOptions, out, err); });
   }
+  if (plot->parsed()) return Guarded(err, [&] { return Plot(plotOptions, err); });
   if (openOption->count() == 0) return interactive({});
   return interactive([openFile](ProgramState& state) {
     ClearScreen();

@@ -1,7 +1,8 @@
 // The command line of kestrel: the interactive program, with a frame file
 // opened after the disclaimer or without, and the two modes that need no
-// terminal: "solve" (the result tables or a JSON document on standard output)
-// and "report" (the printed report as the printer receives it).
+// terminal: "solve" (the result tables or a JSON document on standard output),
+// "report" (the printed report as the printer receives it, or as a PDF) and
+// "plot" (a picture of the frame).
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@ namespace kestrel {
 // Where the command line raises run-time errors (13xx).
 // (1301, LocOutputWrite: standard output could not be written, app/solve_output.h)
 constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
+constexpr int LocPlotWrite = 1303;    // the picture file could not be written
 
 // Exit statuses of the modes without a terminal.
 constexpr int StatusSuccess = 0;
@@ -40,6 +42,9 @@ using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
 //                                load cases of one structure (FILE or NAME=FILE),
 //                                their combinations and envelope
 //   kestrel report FILE [-o OUTFILE] [--first-page N] [--designation TEXT]
+//                                [--paper a4|letter]  (OUTFILE *.pdf: the PDF report)
+//   kestrel plot FILE [-o OUTFILE] [--deformed] [--moment] [--shear] [--axial]
+//                                the frame as a picture (.svg, .pdf, .png)
 //   kestrel --help | --version
 // Help and version go to out; every message of a failure goes to err, each line
 // starting with "kestrel: ". Returns the exit status: the interactive start's,

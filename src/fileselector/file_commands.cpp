@@ -1,39 +1,29 @@
 #include "fileselector/file_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/allocation.h"
 #include "core/errors.h"
 #include "fileselector/file_selector.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/os_errors.h"
 #include "shell/field_editor.h"
 #include "shell/screen_helpers.h"
+#include "shell/text_pager.h"
 
 namespace kestrel {
 namespace {
 
 const FileRow& HighlightedRow(const SelectorState& state) {
   return state.FileTable[static_cast<std::size_t>(state.CursorIndex - 1)];
-}
-
-void WaitForEnterKey() {
-  while (ReadKey() != Keys::Enter) {
-  }
 }
 
 // Asks for a name or path in the message area with value as the default. The
@@ -58,69 +48,6 @@ void ShowNotice(std::string_view message) {
   ClearMessage();
 }
 
-// A file descriptor that closes itself.
-struct Descriptor {
-  explicit Descriptor(int fd) : Fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  int Fd;
-};
-
-std::string ReadWholeFile(const std::string& path) {
-  const Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  const int fd = source.Fd;
-  if (fd < 0) RaiseOsError(errno, LocCopyRead, path);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) RaiseOsError(errno, LocCopyRead, path);
-  std::string bytes;
-  AllocateOrRaise(
-      LocCopyRead,
-      [&] { bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0))); }, path);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseOsError(errno, LocCopyRead, path);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
-// The next line of a text file, without its line end (LF or CR LF); only the
-// first 79 characters are kept, the rest of a longer line is skipped.
-std::string ReadViewLine(std::FILE* file, const std::string& name) {
-  std::string line;
-  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
-    if (line.size() < 80) line += static_cast<char>(c);
-  }
-  if (std::ferror(file)) RaiseOsError(errno, LocViewRead, name);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.substr(0, 79);
-}
-
-bool HasAnotherLine(std::FILE* file) {
-  const int c = std::fgetc(file);
-  if (c == EOF) return false;
-  std::ungetc(c, file);
-  return true;
-}
-
-// Waits for PgDn (true) or F10 (false); every other key beeps.
-bool NextPageWanted() {
-  for (;;) {
-    const Key key = ReadKey();
-    if (key == Keys::PgDn) return true;
-    if (key == Keys::F10) return false;
-    Beep();
-  }
-}
-
 // After a change into the folder now current: true when it lists a file. When
 // it lists none, says so, naming the folder, makes the folder of the list
 // current again and keeps the list, so that the selector never ends up in a
@@ -143,10 +70,6 @@ bool FolderListsFiles(const SelectorState& state) {
   return false;
 }
 
-void ViewerBand(int row, std::string_view text) {
-  PrintAt(row, 1, PadRight(CenterText(text, 80) + std::string(40, ' '), 80));
-}
-
 }  // namespace
 
 void CopyCommand(SelectorState& state) {
@@ -159,10 +82,10 @@ void CopyCommand(SelectorState& state) {
     return;
   }
   PrintInRow(MessageRow, MessageColumn, "Copying to " + Cp(target));
-  // The whole source is read before the target is touched, and the target is
-  // replaced in one step: a failed copy leaves no partial file behind.
-  const std::string bytes = ReadWholeFile(row.StoredName);
-  ReplaceFileContents(target, bytes, LocCopyWrite);
+  PresentScreen();
+  // The target takes the copy in one step once it is complete: a failed copy
+  // leaves no partial file behind.
+  CopyFileContents(row.StoredName, target, LocCopyRead, LocCopyWrite);
   Reload(state);
 }
 
@@ -191,6 +114,7 @@ void DeleteCommand(SelectorState& state) {
   if (::unlink(row.StoredName.c_str()) != 0) RaiseOsError(errno, LocDelete, row.StoredName);
   ClearMessage();
   PrintInRow(MessageRow, MessageColumn, "Deleting " + row.Name);
+  PresentScreen();
   state.CursorIndex = std::min(state.CursorIndex, state.FileCount - 1);
   state.TopOffset = std::min(state.CursorIndex - 1, state.TopOffset);
   Reload(state);
@@ -244,34 +168,20 @@ void ChangePathCommand(SelectorState& state) {
 
 void ViewCommand(SelectorState& state) {
   const FileRow& row = HighlightedRow(state);
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(row.StoredName.c_str(), "rb"));
-  if (!file) RaiseOsError(errno, LocViewOpen, row.StoredName);
-  SetColor(LightGrey, Black);
-  ClearScreen();
-  HideCursor();
-  SetColor(Black, LightGrey);
-  ViewerBand(1, "Viewing File: " + row.Name);
-  ViewerBand(25, "Push PgDn to see more, F10 when done");
-  SetColor(Brown, Black);
-  bool more = true;
-  while (more) {
-    for (int screenRow = 3; screenRow <= 23; ++screenRow) {
-      std::string line;
-      if (HasAnotherLine(file.get())) {
-        line = ReadViewLine(file.get(), row.StoredName);
-      } else {
-        more = false;  // a row without a line: nothing more follows
-      }
-      PrintAt(screenRow, 1, PadRight(line, 79));
-    }
-    // After the page that met the end of the file, either key ends the view; a
-    // file that ends with the last row of a page is followed by an empty page.
-    if (!NextPageWanted()) more = false;
+  FileDescriptor opened;
+  if (const int err = OpenRegularFile(row.StoredName, opened); err != 0) {
+    RaiseOsError(err, LocViewOpen, row.StoredName);
   }
+  FileInput file(std::move(opened), row.StoredName);
   SetColor(LightGrey, Black);
+  const PagerLayout layout{.Title = "Viewing File: " + row.Name,
+                           .Footer = "Push PgDn to see more, F10 when done",
+                           .BandForeground = Black,
+                           .BandBackground = LightGrey,
+                           .TextColumn = 1,
+                           .TextWidth = 79,
+                           .ReadLocation = LocViewRead};
+  PageTextFile(file, row.StoredName, layout);
   Redraw(state);
 }
 

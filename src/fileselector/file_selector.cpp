@@ -292,6 +292,7 @@ bool Reload(SelectorState& state) {
   ClearMessage();
   HideCursor();
   PrintAt(MessageRow, MessageColumn, "Reloading and Sorting Directory");
+  PresentScreen();
   if (const int result = LoadDirectory(state); result != 0) {
     state.SelectorResult = result;
     state.Done = true;
@@ -312,6 +313,7 @@ int FileSelector(std::string& selectedName, const std::string& filter) {
   SetColor(LightRed, Black);
   PrintAt(12, 1, CenterText("Loading and Sorting the Directory", 80));
   SetColor(LightGrey, Black);
+  PresentScreen();
   if (const int result = LoadDirectory(state); result != 0) return result;
   SortDirectory(state.FileTable);
   state.CursorIndex = 1;

@@ -8,68 +8,12 @@
 #include <system_error>
 #include <utility>
 
+#include "core/decimal.h"
 #include "core/errors.h"
 #include "core/startup.h"
 
 namespace kestrel {
 namespace {
-
-// ---------------------------------------------------------------- number text
-
-// Significant digits (first one non-zero) and the decimal exponent of the
-// first: value = d.ddd x 10^Exponent.
-struct Decimal {
-  std::string Digits;
-  int Exponent = 0;
-};
-
-// The mantissa digits and exponent of to_chars' scientific text "d.ddde+x".
-Decimal SplitScientific(std::string_view text) {
-  Decimal d;
-  const auto e = text.find('e');
-  for (char c : text.substr(0, e)) {
-    if (c != '.') d.Digits += c;
-  }
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                  d.Exponent);
-  return d;
-}
-
-std::string Scientific(double magnitude, int precision) {
-  char text[800];
-  const auto result =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, precision);
-  return std::string(text, result.ptr);
-}
-
-// 16 significant digits of a positive finite value, its 17th digit of 5 or more
-// rounding up. to_chars rounds correctly but takes an exact tie to even, so an
-// exact tie is rounded up by hand from the full expansion.
-Decimal SixteenDigits(double magnitude) {
-  const std::string seventeen = Scientific(magnitude, 16);
-  if (seventeen[17] == '5') {
-    // Every double has a finite decimal expansion of at most 767 digits.
-    Decimal exact = SplitScientific(Scientific(magnitude, 780));
-    const bool tie = exact.Digits.size() > 16 && exact.Digits[16] == '5' &&
-                     exact.Digits.find_first_not_of('0', 17) == std::string::npos;
-    if (tie) {
-      exact.Digits.resize(16);
-      int i = 15;
-      while (i >= 0 && exact.Digits[static_cast<std::size_t>(i)] == '9') {
-        exact.Digits[static_cast<std::size_t>(i--)] = '0';
-      }
-      if (i < 0) {
-        exact.Digits.insert(exact.Digits.begin(), '1');
-        exact.Digits.resize(16);
-        ++exact.Exponent;
-      } else {
-        ++exact.Digits[static_cast<std::size_t>(i)];
-      }
-      return exact;
-    }
-  }
-  return SplitScientific(Scientific(magnitude, 15));
-}
 
 // ---------------------------------------------------------------- writing
 
@@ -387,10 +331,10 @@ std::string FrameFileNumber(double value) {
     RaiseError(ErrOverflow, LocSaveNotFinite, "a value is not a finite number");
   }
   if (value == 0) return "0";
-  Decimal d = SixteenDigits(std::fabs(value));
-  d.Digits.erase(d.Digits.find_last_not_of('0') + 1);
+  // 16 significant digits of the exact value, a 17th digit of 5 or more rounding up.
+  const Decimal d = RoundedSignificant(std::fabs(value), 16);
   const int n = static_cast<int>(d.Digits.size());
-  const int e = d.Exponent;
+  const int e = d.Exponent - 1;  // the power of ten of the first digit
   std::string text = value < 0 ? "-" : "";
   const int intDigits = e >= 0 ? e + 1 : 0;
   const int fracDigits = e >= 0 ? std::max(0, n - e - 1) : n - e - 1;

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -10,6 +11,14 @@ namespace {
 
 Console TheConsole;
 std::function<void()> Presenter;
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point LastPresent{};
+bool PresentHeld = false;
+
+bool IntervalPassed() {
+  return Clock::now() - LastPresent >= std::chrono::milliseconds(PresentIntervalMs);
+}
 
 std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1));
@@ -45,7 +54,21 @@ void ClearScreen() {
 void Beep() { ++TheConsole.BellCount; }
 
 void PresentScreen() {
+  PresentHeld = false;
+  LastPresent = Clock::now();
   if (Presenter) Presenter();
+}
+
+void PresentScreenMerged() {
+  if (IntervalPassed()) {
+    PresentScreen();
+  } else {
+    PresentHeld = true;
+  }
+}
+
+void FlushHeldScreen() {
+  if (PresentHeld && IntervalPassed()) PresentScreen();
 }
 
 void SetScreenPresenter(std::function<void()> presenter) { Presenter = std::move(presenter); }

@@ -80,11 +80,23 @@ void Beep();
 void Print(std::string_view text);
 void PrintAt(int row, int column, std::string_view text);
 
-// Shows the grid to the user now, without waiting for a key: for screens that
-// report progress while the program works (the calculation, the printout). The
+// Shows the grid to the user now, without waiting for a key: for the text of
+// a step that is about to run (a calculation stage, "Copying to ..."), which
+// must be on the terminal while the step runs. Every call is drawn. The
 // terminal installs the presenter; without one (tests) nothing happens.
 void PresentScreen();
 void SetScreenPresenter(std::function<void()> presenter);
+
+// Progress screens that change many times a second (the report's line
+// counters) are drawn at most once every PresentIntervalMs. PresentScreenMerged
+// draws at once when the last drawing is older than that; otherwise the
+// update is held, never dropped: the next PresentScreen or PresentScreenMerged,
+// or FlushHeldScreen once the interval has passed, draws it.
+constexpr int PresentIntervalMs = 30;
+void PresentScreenMerged();
+// Draws a held update whose interval has passed; for loops that wait on
+// something else (the printer) while an update may be held.
+void FlushHeldScreen();
 
 // Reading the grid back, for the terminal and for tests.
 const Cell& CellAt(int row, int column);

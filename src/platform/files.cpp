@@ -1,17 +1,30 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "core/interrupt.h"
 #include "platform/os_errors.h"
 
 namespace kestrel {
 namespace {
+
+constexpr int MaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr std::size_t CopyBlockBytes = 65536;
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
 
 // The directory part of path ("." when it has none) and the name after it.
 std::string DirectoryOf(const std::string& path) {
@@ -26,86 +39,363 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A file descriptor that closes itself.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and reports the error close gives (0 when none).
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
+// The hidden temporary names beside a file: "." name "." pid "-" n ".tmp". The
+// selector never lists them, and a rename from one stays on one file system.
+std::string TemporaryStem(const std::string& directory, const std::string& name) {
+  return directory + "/." + name + ".";
+}
 
- private:
-  int fd_;
-};
+std::string TemporaryName(const std::string& stem, long pid, unsigned attempt) {
+  return stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
+}
 
-// Creates a new hidden file beside path, so that a rename over path stays on
-// one file system and the selector never lists it. The mode is the one a new
-// file gets (0666 less the umask).
-int CreateTemporary(const std::string& path, std::string& tempPath) {
-  const std::string stem = DirectoryOf(path) + "/." + NameOf(path) + ".";
-  const long pid = static_cast<long>(::getpid());
-  for (unsigned attempt = 0;; ++attempt) {
-    tempPath = stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt >= 1000) return fd;
+// The process that made a temporary file of that stem, or 0 when name is not one.
+long TemporaryOwner(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view Suffix = ".tmp";
+  if (name.size() <= prefix.size() + Suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
+    return 0;
+  }
+  const std::string middle =
+      name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
+  const auto dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(middle.c_str(), &end, 10);
+  return end == middle.c_str() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the temporary files of earlier saves of name whose process has gone
+// (killed half-way, before it could remove them). A live process's temporary
+// file is its save in progress and stays.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
+  struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  if (!dir) return;
+  const std::string prefix = "." + name + ".";
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const long pid = TemporaryOwner(entry->d_name, prefix);
+    if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
   }
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// The file a path names once symbolic links are followed, as a path; a link to
+// a name that does not exist yet gives that name. Raises ELOOP for a loop.
+std::string FollowLinks(const std::string& path, int location) {
+  std::string current = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) RaiseOsError(errno, location, path);
+    target.resize(static_cast<std::size_t>(length));
+    current =
+        !target.empty() && target.front() == '/' ? target : DirectoryOf(current) + "/" + target;
   }
-  return 0;
+  RaiseOsError(ELOOP, location, path);
 }
 
 // Flushes a directory entry change to disk; some file systems refuse, which
 // does not matter here.
 void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.IsOpen()) ::fsync(fd.Get());
+}
+
+// An error creating a file in a directory that does not exist: the path is
+// not found, not the file.
+int CreateError(int err) { return err == ENOENT ? ENOTDIR : err; }
+
+// The new contents of one file on their way. Direct writes a device, FIFO or
+// unnamed file as it is; Unnamed and Named write a temporary file beside the
+// target that takes its name at Commit. Until then the target is untouched,
+// and an object that goes without Commit leaves no temporary file behind.
+class Replacement {
+ public:
+  Replacement(const std::string& path, int location);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  enum class Kind { Direct, Unnamed, Named };
+  void OpenDirect(const struct stat& info);
+  void OpenTemporary();
+  [[noreturn]] void Fail(int err) const { RaiseOsError(err, location_, path_); }
+  void LinkUnnamed();
+
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced, links followed
+  int location_;
+  Kind kind_ = Kind::Direct;
+  FileDescriptor file_;
+  std::string tempPath_;  // a named temporary file while it exists
+  bool targetExists_ = false;
+  mode_t keptMode_ = 0;
+  bool committed_ = false;
+};
+
+Replacement::Replacement(const std::string& path, int location) : path_(path), location_(location) {
+  if (path.empty() || path.back() == '/') Fail(EINVAL);
+  // O_PATH neither opens a device nor waits for a FIFO, and follows every link,
+  // the /proc/self/fd links of /dev/stdout and of a shell's >(command) too.
+  const FileDescriptor probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  struct stat info {};
+  if (probe.IsOpen()) {
+    if (::fstat(probe.Get(), &info) != 0) Fail(errno);
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+    // A file without a name (an output already deleted) has none to replace.
+    if (!S_ISREG(info.st_mode) || info.st_nlink == 0) {
+      OpenDirect(info);
+      return;
+    }
+    target_ = FollowLinks(path, location);
+    struct stat named {};
+    if (::stat(target_.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+        named.st_ino != info.st_ino) {
+      Fail(ESTALE);  // the name changed under us: leave it alone
+    }
+    targetExists_ = true;
+    keptMode_ = info.st_mode & 07777;
+  } else {
+    if (errno != ENOENT) Fail(errno);
+    target_ = FollowLinks(path, location);  // a link to a name not there yet names it
+  }
+  OpenTemporary();
+}
+
+Replacement::~Replacement() {
+  if (committed_) return;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  // An unnamed temporary file goes with its descriptor.
+}
+
+void Replacement::OpenDirect(const struct stat& info) {
+  kind_ = Kind::Direct;
+  if (const int err = InjectedFileFault(FileOperation::Open, path_); err != 0) Fail(err);
+  // Non-blocking, so that a FIFO nobody reads is an error (ENXIO) at once
+  // rather than an open that never returns; writes then wait as usual.
+  const int truncate = S_ISREG(info.st_mode) ? O_TRUNC : 0;
+  file_ = FileDescriptor(
+      ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | truncate));
+  if (!file_.IsOpen()) Fail(errno);
+  const int flags = ::fcntl(file_.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void Replacement::OpenTemporary() {
+  const std::string directory = DirectoryOf(target_);
+  const std::string name = NameOf(target_);
+  RemoveStaleTemporaries(directory, name);
+  // An unnamed file first: it has no name until it is complete, so a save
+  // killed half-way leaves nothing.
+  kind_ = Kind::Unnamed;
+  int err = InjectedFileFault(FileOperation::OpenUnnamed, directory);
+  if (err == 0) {
+    file_ = FileDescriptor(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file_.IsOpen()) return;
+    err = errno;
+  }
+  // File systems without unnamed files refuse with one of these.
+  if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) Fail(CreateError(err));
+  kind_ = Kind::Named;
+  const std::string stem = TemporaryStem(directory, name);
+  const long pid = static_cast<long>(::getpid());
+  for (unsigned attempt = 0;; ++attempt) {
+    tempPath_ = TemporaryName(stem, pid, attempt);
+    err = InjectedFileFault(FileOperation::Open, tempPath_);
+    if (err == 0) {
+      file_ = FileDescriptor(
+          ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+      if (file_.IsOpen()) return;
+      err = errno;
+    }
+    if (err != EEXIST || attempt >= 1000) {
+      tempPath_.clear();
+      Fail(CreateError(err));
+    }
+  }
+}
+
+void Replacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (const int err = InjectedFileFault(FileOperation::Write, path_); err != 0) Fail(err);
+    const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno != EINTR) Fail(errno);
+      CheckInterrupted();  // a FIFO's reader that takes nothing must not hold the program
+      continue;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Gives the unnamed file a temporary name beside the target, or the target's
+// own name when there is none to replace. The name appears complete, in one step.
+void Replacement::LinkUnnamed() {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(file_.Get());
+  const auto link = [&](const std::string& name) {
+    // AT_EMPTY_PATH needs a privilege; the /proc link does the same for anyone.
+    if (::linkat(file_.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    return errno;
+  };
+  if (!targetExists_) {
+    const int err = link(target_);
+    if (err == 0) {
+      committed_ = true;
+      return;
+    }
+    if (err != EEXIST) Fail(CreateError(err));
+    // The name appeared meanwhile: it is replaced like any other.
+  }
+  const std::string stem = TemporaryStem(DirectoryOf(target_), NameOf(target_));
+  const long pid = static_cast<long>(::getpid());
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string name = TemporaryName(stem, pid, attempt);
+    const int err = link(name);
+    if (err == 0) {
+      tempPath_ = name;
+      return;
+    }
+    if (err != EEXIST || attempt >= 1000) Fail(CreateError(err));
+  }
+}
+
+void Replacement::Commit() {
+  if (kind_ == Kind::Direct) {
+    int err = InjectedFileFault(FileOperation::Close, path_);
+    if (const int closeErr = file_.Close(); err == 0 && closeErr != EINTR) err = closeErr;
+    if (err != 0) Fail(err);
+    committed_ = true;
+    return;
+  }
+  if (targetExists_ && ::fchmod(file_.Get(), keptMode_) != 0) Fail(errno);
+  int err = InjectedFileFault(FileOperation::Sync, path_);
+  if (err == 0 && ::fsync(file_.Get()) != 0) err = errno;
+  if (err != 0) Fail(err);
+  if (kind_ == Kind::Unnamed) LinkUnnamed();
+  err = InjectedFileFault(FileOperation::Close, path_);
+  if (const int closeErr = file_.Close(); err == 0) err = closeErr;
+  if (err != 0 && err != EINTR) {
+    if (committed_) {
+      // Linked under the target's own name already: take it back.
+      committed_ = false;
+      ::unlink(target_.c_str());
+    }
+    Fail(err);
+  }
+  if (!committed_) {
+    err = InjectedFileFault(FileOperation::Rename, path_);
+    if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
+    if (err != 0) Fail(err);
+    committed_ = true;
+  }
+  SyncDirectory(DirectoryOf(target_));
 }
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
-  if (path.empty() || path.back() == '/') RaiseOsError(EINVAL, location, path);
-  std::string tempPath;
-  FileHandle temp(CreateTemporary(path, tempPath));
-  if (temp.Get() < 0) RaiseOsError(errno, location, path);
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.Release();
+  }
+  return *this;
+}
 
-  int err = WriteAll(temp.Get(), bytes);
-  // A file that is replaced keeps its permissions.
-  struct stat old {};
-  if (err == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchmod(temp.Get(), old.st_mode & 07777) != 0) err = errno;
+FileDescriptor::~FileDescriptor() { Close(); }
+
+int FileDescriptor::Release() { return std::exchange(fd_, -1); }
+
+int FileDescriptor::Close() {
+  if (fd_ < 0) return 0;
+  return ::close(Release()) == 0 ? 0 : errno;
+}
+
+void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
+
+int InjectedFileFault(FileOperation operation, const std::string& path) {
+  const FileFaultHook& hook = FaultHook();
+  return hook ? hook(operation, path) : 0;
+}
+
+int OpenRegularFile(const std::string& path, FileDescriptor& file) {
+  if (const int err = InjectedFileFault(FileOperation::Open, path); err != 0) return err;
+  FileDescriptor opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.IsOpen()) return errno;
+  struct stat info {};
+  if (::fstat(opened.Get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  file = std::move(opened);
+  return 0;
+}
+
+FileInput::FileInput(FileDescriptor file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)) {}
+
+FileInput::int_type FileInput::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (readError_ != 0) return traits_type::eof();
+  if (const int err = InjectedFileFault(FileOperation::Read, path_); err != 0) {
+    readError_ = err;
+    return traits_type::eof();
   }
-  if (err == 0 && ::fsync(temp.Get()) != 0) err = errno;
-  if (const int closeErr = temp.Close(); err == 0) err = closeErr;
-  if (err == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(tempPath.c_str());
-    RaiseOsError(err, location, path);
+  ssize_t n;
+  do {
+    n = ::read(file_.Get(), buffer_, sizeof buffer_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) readError_ = errno;
+  if (n <= 0) return traits_type::eof();
+  setg(buffer_, buffer_, buffer_ + n);
+  return traits_type::to_int_type(*gptr());
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
+  Replacement replacement(path, location);
+  replacement.Write(bytes);
+  replacement.Commit();
+}
+
+void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
+                      int writeLocation) {
+  FileDescriptor input;
+  if (const int err = OpenRegularFile(source, input); err != 0) {
+    RaiseOsError(err, readLocation, source);
   }
-  SyncDirectory(DirectoryOf(path));
+  Replacement output(target, writeLocation);
+  const auto buffer = std::make_unique<char[]>(CopyBlockBytes);
+  for (;;) {
+    CheckInterrupted();
+    if (const int err = InjectedFileFault(FileOperation::Read, source); err != 0) {
+      RaiseOsError(err, readLocation, source);
+    }
+    const ssize_t n = ::read(input.Get(), buffer.get(), CopyBlockBytes);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseOsError(errno, readLocation, source);
+    }
+    output.Write(std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+  }
+  output.Commit();
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to, int location) {
+  if (const int err = InjectedFileFault(FileOperation::Rename, to); err != 0) {
+    RaiseOsError(err, location, to);
+  }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   const int err = errno;
   if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) {

@@ -1,18 +1,97 @@
-// File services beyond plain reading: replacing a file safely and renaming
-// without replacing.
+// The file layer: descriptors that close themselves, reading a named regular
+// file, replacing a file's contents safely, copying, renaming without
+// replacing, and a hook through which tests make an operation fail.
 #pragma once
 
+#include <functional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
 namespace kestrel {
 
-// Writes bytes to a temporary file in the directory of path, flushes it to disk
-// and renames it over path, so that a failure (full disk, write-protected
-// directory, bad name) leaves any previous file of that name intact. The
-// temporary file is removed on failure. Raises the run-time error for the
-// operating-system error at location.
+// An open file descriptor, closed when the object goes. Moves, never copies.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Hands the descriptor over; the object then holds none.
+  int Release();
+  // Closes now and returns the error close gives: 0 when none or when nothing
+  // was open.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// The operations a test can make fail. OpenUnnamed is the unnamed temporary
+// file of a replacement (O_TMPFILE); failing it with EOPNOTSUPP makes the layer
+// use a named temporary file, as on a file system without unnamed files.
+enum class FileOperation { Open, OpenUnnamed, Read, Write, Sync, Rename, Close };
+
+// Asked before each such operation of the file layer and the printer, with the
+// path the operation works on: 0 lets it go on, an errno value makes it fail
+// with that error. A hook may also wait (a test that kills the program half-way
+// through a save). Unset, as in the program, nothing is asked.
+using FileFaultHook = std::function<int(FileOperation operation, const std::string& path)>;
+void SetFileFaultHook(FileFaultHook hook);
+// The hook's answer for an operation: 0, or the errno value to fail with.
+int InjectedFileFault(FileOperation operation, const std::string& path);
+
+// Opens path for reading. The open does not wait for a FIFO's writer or a
+// device, and the file must be a regular file. Returns 0 with file open, or the
+// errno value: EISDIR for a directory, EINVAL for a FIFO, device or socket.
+int OpenRegularFile(const std::string& path, FileDescriptor& file);
+
+// Reads an open file through a buffer of 64 KiB. A read that fails ends the
+// input as the end of the file does; ReadError then gives its errno value.
+class FileInput : public std::streambuf {
+ public:
+  FileInput(FileDescriptor file, std::string path);
+  int ReadError() const { return readError_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  FileDescriptor file_;
+  std::string path_;
+  int readError_ = 0;
+  char buffer_[65536];
+};
+
+// Writes bytes as the contents of path. A regular file, or a name that does
+// not exist yet, gets a temporary file in its directory that is flushed to disk
+// and then takes the name in one step, so that a failure (full disk,
+// write-protected directory, bad name, the program killed) leaves any previous
+// file of that name intact and leaves no temporary file behind; a replaced file
+// keeps its permissions. The temporary file has no name until it is complete
+// (O_TMPFILE); where the file system cannot do that, it is a hidden named file,
+// and one left by a save that was killed is removed at the next save of the
+// same name. A symbolic link is followed, and the file it names is
+// the one replaced (or created): the link stays. A device, FIFO or other file
+// that is not a regular file is opened and written as it is (a FIFO nobody reads
+// is refused, not waited for). Nothing but the named file's contents changes.
+// Raises the run-time error for the operating-system error at location (76 for
+// a directory that does not exist).
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+
+// Copies the regular file source into target as ReplaceFileContents writes it,
+// a block at a time, so that no file is held in memory whole. A failure to
+// read raises at readLocation, one to write at writeLocation; either leaves the
+// target as it was. A terminating signal ends the copy between blocks
+// (ExitRequested), the target again as it was.
+void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
+                      int writeLocation);
 
 // Renames from to to; fails with error 58 (file already exists) when to exists,
 // never replacing it.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
+#include "platform/console.h"
 
 extern char** environ;
 
@@ -39,10 +41,16 @@ long long MillisecondsSince(Clock::time_point start) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Reaps pid if it ends within ms; true when it did (status set).
-bool ReapWithin(pid_t pid, int ms, int& status) {
+// Reaps pid if it ends within ms; true when it did (status set). A wait that
+// may be cut short gives up as soon as a terminating signal is noted.
+enum class Wait { Whole, UntilInterrupted };
+bool ReapWithin(pid_t pid, int ms, int& status, Wait wait) {
   const auto start = Clock::now();
   for (;;) {
+    if (wait == Wait::UntilInterrupted) {
+      if (PendingInterrupt() != 0) return false;
+      FlushHeldScreen();
+    }
     const pid_t got = ::waitpid(pid, &status, WNOHANG);
     if (got == pid) return true;
     if (got < 0 && errno == ECHILD) {  // reaped elsewhere: nothing more to know
@@ -91,32 +99,37 @@ std::string PrinterDestination() {
   return value;
 }
 
-Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(timeoutMs) {
+Printer::Printer(const std::string& destination, int timeoutMs)
+    : destination_(destination), timeoutMs_(timeoutMs) {
   if (!destination.empty() && destination.front() == '|') {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) Fail(errno, LocPrinterCommand);
-    const int rc = SpawnShell(destination.substr(1), fds[0], pid_);
-    ::close(fds[0]);
+    FileDescriptor readEnd(fds[0]);
+    file_ = FileDescriptor(fds[1]);
+    const int rc = SpawnShell(destination.substr(1), readEnd.Get(), pid_);
+    readEnd.Close();
     if (rc != 0) {
-      ::close(fds[1]);
+      file_.Close();
       pid_ = -1;
       Fail(rc, LocPrinterCommand);
     }
-    fd_ = fds[1];
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(file_.Get(), F_SETFL, ::fcntl(file_.Get(), F_GETFL) | O_NONBLOCK);
   } else {
     // Non-blocking, so that a device that hangs or a FIFO nobody reads is a
     // time-out or an error instead of a program that never comes back.
-    fd_ = ::open(destination.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ < 0) {
-      const int err = errno;
-      struct stat info {};
+    int err = InjectedFileFault(FileOperation::Open, destination);
+    if (err == 0) {
+      file_ = FileDescriptor(
+          ::open(destination.c_str(),
+                 O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+      if (!file_.IsOpen()) err = errno;
+    }
+    struct stat info {};
+    if (err != 0) {
       device_ = ::stat(destination.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
       Fail(err, LocPrinterOpen);
     }
-    struct stat info {};
-    device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
+    device_ = ::fstat(file_.Get(), &info) == 0 && S_ISCHR(info.st_mode);
   }
   // A reader that goes away must be a write error, not the end of the program.
   struct sigaction ignore {};
@@ -126,8 +139,7 @@ Printer::Printer(const std::string& destination, int timeoutMs) : timeoutMs_(tim
 }
 
 Printer::~Printer() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   EndCommand(stuck_);
   if (pipeActionSaved_) ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
   pipeActionSaved_ = false;
@@ -138,19 +150,27 @@ void Printer::Fail(int err, int location) {
 }
 
 void Printer::Write(std::string_view bytes) {
-  if (fd_ < 0) Fail(EBADF, LocPrinterWrite);
+  if (!file_.IsOpen()) Fail(EBADF, LocPrinterWrite);
   auto lastProgress = Clock::now();
   bool spun = false;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (const int err = InjectedFileFault(FileOperation::Write, destination_); err != 0) {
+      Fail(err, LocPrinterWrite);
+    }
+    const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       lastProgress = Clock::now();
       spun = false;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Fail(errno, LocPrinterWrite);
+    const int err = n < 0 ? errno : 0;
+    if (err != 0 && err != EINTR && err != EAGAIN && err != EWOULDBLOCK) Fail(err, LocPrinterWrite);
+    // Waiting for the destination: a terminating signal ends the wait, and a
+    // progress screen held meanwhile is shown.
+    CheckInterrupted();
+    FlushHeldScreen();
+    if (err == EINTR) continue;
     const long long waited = MillisecondsSince(lastProgress);
     if (waited >= timeoutMs_) {
       stuck_ = true;
@@ -158,7 +178,7 @@ void Printer::Write(std::string_view bytes) {
     }
     // Some printer drivers always poll ready and then refuse: do not spin on them.
     if (spun) Pause(5);
-    pollfd ready{fd_, POLLOUT, 0};
+    pollfd ready{file_.Get(), POLLOUT, 0};
     const int slice = static_cast<int>(std::min<long long>(timeoutMs_ - waited, 50));
     spun = ::poll(&ready, 1, std::max(slice, 1)) > 0;
   }
@@ -168,10 +188,12 @@ void Printer::EndCommand(bool stopNow) {
   if (pid_ < 0) return;
   const pid_t pid = pid_;
   pid_ = -1;
-  if (!stopNow && ReapWithin(pid, timeoutMs_, waitStatus_)) return;
-  commandTimedOut_ = !stopNow;
+  // A terminating signal ends the program: the command is not waited for.
+  stopNow = stopNow || PendingInterrupt() != 0;
+  if (!stopNow && ReapWithin(pid, timeoutMs_, waitStatus_, Wait::UntilInterrupted)) return;
+  commandTimedOut_ = !stopNow && PendingInterrupt() == 0;
   ::kill(-pid, SIGTERM);
-  if (ReapWithin(pid, TerminateGraceMs, waitStatus_)) return;
+  if (ReapWithin(pid, TerminateGraceMs, waitStatus_, Wait::Whole)) return;
   ::kill(-pid, SIGKILL);
   while (::waitpid(pid, &waitStatus_, 0) < 0 && errno == EINTR) {
   }
@@ -179,13 +201,14 @@ void Printer::EndCommand(bool stopNow) {
 
 void Printer::Close() {
   const bool command = pid_ >= 0;
-  if (fd_ >= 0) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR && !command) Fail(errno, LocPrinterClose);
+  if (file_.IsOpen()) {
+    int err = InjectedFileFault(FileOperation::Close, destination_);
+    if (const int closeErr = file_.Close(); err == 0 && closeErr != EINTR) err = closeErr;
+    if (err != 0 && !command) Fail(err, LocPrinterClose);
   }
   if (!command) return;
   EndCommand(false);
+  CheckInterrupted();
   if (commandTimedOut_) Fail(ETIMEDOUT, LocPrinterClose);
   if (!WIFEXITED(waitStatus_) || WEXITSTATUS(waitStatus_) != 0) {
     RaiseError(ErrDeviceIo, LocPrinterClose, "the printer command failed");

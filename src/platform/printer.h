@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kestrel {
 
 constexpr std::string_view PrinterVariable = "KESTREL_PRINTER";
@@ -56,7 +58,8 @@ class Printer {
   void Fail(int err, int location);
   void EndCommand(bool stopNow);
 
-  int fd_ = -1;
+  std::string destination_;
+  FileDescriptor file_;
   pid_t pid_ = -1;
   int timeoutMs_;
   bool device_ = false;  // a character device: ENOSPC means out of paper

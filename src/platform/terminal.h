@@ -10,6 +10,12 @@ constexpr int LocTerminalStart = 9910;  // the terminal could not be set up for 
 // True when standard input and output are both terminals.
 bool StdioIsTerminal();
 
+// What the end of a session leaves of the job-control signals (SIGTSTP,
+// SIGTTIN, SIGTTOU), which are ignored while it restores the terminal:
+// restored as they were before it, or still ignored, for a program that ends
+// with its session and must not be stopped on its way out.
+enum class JobControlAfter { Restored, Ignored };
+
 // Owns the curses session for its lifetime: while it lives, ReadKey draws the
 // console grid on the terminal and then reads a key from it. One session at a
 // time.
@@ -25,21 +31,28 @@ bool StdioIsTerminal();
 // there); while an exception unwinds, the shell continues on a fresh line below
 // the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT), or the terminal
 // going away, makes the key read throw ExitRequested with status 128 + signal
-// (SIGHUP for a lost terminal) within a tenth of a second.
+// (SIGHUP for a lost terminal) within a tenth of a second. SIGTSTP (a stop
+// asked for from outside: Ctrl+Z is a key while the session runs) restores the
+// terminal and stops the program at the next key read or progress screen, and
+// the screen comes back when it is continued. From the start of the teardown
+// on, stops are ignored.
 class TerminalSession {
  public:
-  // The terminal on standard input and output, of the type named by $TERM.
-  // Raises ErrDeviceUnavailable (LocTerminalStart) when curses cannot use it.
+  // The program's terminal on standard input and output, of the type named by
+  // $TERM; the program ends with it, so stops stay ignored after it
+  // (JobControlAfter::Ignored). Raises ErrDeviceUnavailable (LocTerminalStart)
+  // when curses cannot use the terminal, or it cannot place the cursor.
   TerminalSession();
   // A terminal of the given terminfo type on the given descriptors (a test's
   // pseudo-terminal). The descriptors stay the caller's.
-  TerminalSession(int inputFd, int outputFd, const std::string& terminalType);
+  TerminalSession(int inputFd, int outputFd, const std::string& terminalType,
+                  JobControlAfter after = JobControlAfter::Restored);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
  private:
-  void Start(int inputFd, int outputFd, const char* terminalType);
+  void Start(int inputFd, int outputFd, const char* terminalType, JobControlAfter after);
 };
 
 }  // namespace kestrel

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -33,9 +34,8 @@
 namespace kestrel {
 namespace {
 
-constexpr int WakeUpMs = 100;          // the key read looks for signals this often
-constexpr int EscDelayMs = 25;         // a lone Esc is a key after this long
-constexpr int PresentIntervalMs = 30;  // progress screens are shown at most this often
+constexpr int WakeUpMs = 100;   // the key read looks for signals this often
+constexpr int EscDelayMs = 25;  // a lone Esc is a key after this long
 constexpr int MaxBeepsPerDraw = 3;
 
 struct SessionState {
@@ -50,17 +50,24 @@ struct SessionState {
   std::map<int, short> Pairs;    // (foreground * 16 + background) -> colour pair
   std::map<int, Key> NamedKeys;  // curses codes of kLFT5, kRIT5, kEND5
   int LastBellCount = 0;
-  std::chrono::steady_clock::time_point LastPresent{};
   bool TooSmall = false;
   struct sigaction OldTerm {};
   struct sigaction OldHup {};
   struct sigaction OldInt {};
+  // The job-control signals as they were before the session.
+  struct sigaction OldTstp {};
+  struct sigaction OldTtin {};
+  struct sigaction OldTtou {};
+  JobControlAfter AfterEnd = JobControlAfter::Restored;
 };
 
 SessionState Session;
-volatile std::sig_atomic_t PendingSignal = 0;
+volatile std::sig_atomic_t PendingStop = 0;
 
-extern "C" void NoteSignal(int sig) { PendingSignal = sig; }
+// A terminating signal is noted for the program's long loops, which end at
+// their next check (CheckInterrupted), and for the key read.
+extern "C" void NoteSignal(int sig) { NoteInterrupt(sig); }
+extern "C" void NoteStop(int) { PendingStop = 1; }
 
 // Curses sets its own handlers for some of these signals when it starts, so
 // the handlers to restore are saved before it starts (old) and ours replace
@@ -79,6 +86,40 @@ void RestoreHandlers() {
   sigaction(SIGTERM, &Session.OldTerm, nullptr);
   sigaction(SIGHUP, &Session.OldHup, nullptr);
   sigaction(SIGINT, &Session.OldInt, nullptr);
+}
+
+void SetDisposition(int sig, void (*handler)(int), struct sigaction* old = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, old);
+}
+
+// Curses handles SIGTSTP itself when it finds it at its default: its handler
+// redraws through the screen, which is being torn down (or already freed) when
+// a stop arrives while the program ends. So the session takes SIGTSTP before
+// curses starts, and its handler only notes the stop, which StopIfAsked carries
+// out between draws. A stop that the parent chose to ignore stays ignored.
+void TakeStopSignal() {
+  sigaction(SIGTSTP, nullptr, &Session.OldTstp);
+  sigaction(SIGTTIN, nullptr, &Session.OldTtin);
+  sigaction(SIGTTOU, nullptr, &Session.OldTtou);
+  PendingStop = 0;
+  if (Session.OldTstp.sa_handler == SIG_DFL) SetDisposition(SIGTSTP, NoteStop);
+}
+
+// From the start of the teardown, stops are ignored: neither a handler nor
+// the default stop may catch the program half-way through restoring the
+// terminal, and a Ctrl+Z typed as it ends cannot leave it stopped.
+void IgnoreStops() {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) SetDisposition(sig, SIG_IGN);
+}
+
+void RestoreStopHandlers() {
+  sigaction(SIGTSTP, &Session.OldTstp, nullptr);
+  sigaction(SIGTTIN, &Session.OldTtin, nullptr);
+  sigaction(SIGTTOU, &Session.OldTtou, nullptr);
 }
 
 bool IsUtf8Locale() {
@@ -196,11 +237,6 @@ void Draw() {
 
 [[noreturn]] void ExitForSignal(int sig) { throw ExitRequested{128 + sig}; }
 
-void CheckSignals() {
-  const int sig = PendingSignal;
-  if (sig != 0) ExitForSignal(sig);
-}
-
 // A read that returned nothing before its time-out: a closed or hung-up
 // terminal returns at once, forever, and is taken as a hang-up.
 void CheckTerminalGone() {
@@ -310,26 +346,28 @@ bool StillTooSmall() {
   return false;
 }
 
-// Shows the grid between key reads, at most every PresentIntervalMs, so that
-// progress screens appear while the program works; a terminating signal
+void StopIfAsked();
+
+// Shows the grid between key reads, so that progress screens appear while the
+// program works (the console merges frequent updates); a terminating signal
 // received meanwhile ends the work here.
 void PresentTerminalScreen() {
-  CheckSignals();
-  const auto now = std::chrono::steady_clock::now();
-  if (now - Session.LastPresent < std::chrono::milliseconds(PresentIntervalMs)) return;
-  Session.LastPresent = now;
+  CheckInterrupted();
+  StopIfAsked();
   Draw();
 }
 
 Key ReadTerminalKey() {
-  CheckSignals();
+  CheckInterrupted();
+  StopIfAsked();
   Draw();
   for (;;) {
     const RawInput input = ReadRaw(WakeUpMs);
-    CheckSignals();
+    CheckInterrupted();
     std::optional<Key> key;
     if (input.Kind == RawInput::Nothing) {
       CheckTerminalGone();
+      StopIfAsked();
       continue;
     }
     if (input.Kind == RawInput::Code) {
@@ -414,23 +452,68 @@ void UseNormalScreen() {
   clearok(curscr, TRUE);
 }
 
+// A stop asked for with SIGTSTP (while the program runs, Ctrl+Z is a key, so
+// the stop comes from outside): the terminal is restored, the process stops,
+// and when it is continued the screen is drawn again.
+void StopIfAsked() {
+  if (PendingStop == 0) return;
+  PendingStop = 0;
+  endwin();
+  struct sigaction ours {};
+  SetDisposition(SIGTSTP, SIG_DFL, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  UseNormalScreen();  // the first refresh after endwin enters the alternate screen again
+  Draw();
+}
+
+// What the terminal description says before curses starts. Every screen is
+// drawn by moving the cursor to its rows: a terminal that cannot do that
+// (TERM=dumb, a printing terminal) is no use. The description is read without
+// touching the terminal, so that a refusal leaves it as it was (and curses'
+// newterm, which keeps memory of a type it cannot find, is not asked).
+enum class TerminalFit { Usable, Unknown, CannotPlaceCursor };
+TerminalFit CheckTerminalType(const char* terminalType, int outputFd) {
+  int result = 0;
+  if (setupterm(terminalType, outputFd, &result) != OK) return TerminalFit::Unknown;
+  const bool addressable = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return addressable ? TerminalFit::Usable : TerminalFit::CannotPlaceCursor;
+}
+
 }  // namespace
 
 bool StdioIsTerminal() { return isatty(0) && isatty(1); }
 
-TerminalSession::TerminalSession() { Start(0, 1, nullptr); }
+TerminalSession::TerminalSession() { Start(0, 1, nullptr, JobControlAfter::Ignored); }
 
-TerminalSession::TerminalSession(int inputFd, int outputFd, const std::string& terminalType) {
-  Start(inputFd, outputFd, terminalType.c_str());
+TerminalSession::TerminalSession(int inputFd, int outputFd, const std::string& terminalType,
+                                 JobControlAfter after) {
+  Start(inputFd, outputFd, terminalType.c_str(), after);
 }
 
-void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType) {
+void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
+                            JobControlAfter after) {
   if (Session.Active) RaiseError(ErrDeviceUnavailable, LocTerminalStart, "terminal already in use");
   SelectCharacterSet();
   Session = SessionState{};
   sigaction(SIGTERM, nullptr, &Session.OldTerm);
   sigaction(SIGHUP, nullptr, &Session.OldHup);
   sigaction(SIGINT, nullptr, &Session.OldInt);
+  const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
+  const std::string refusal =
+      std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
+  switch (CheckTerminalType(terminalType, outputFd)) {
+    case TerminalFit::Unknown:
+      RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
+    case TerminalFit::CannotPlaceCursor:
+      RaiseError(ErrDeviceUnavailable, LocTerminalStart,
+                 refusal + ": it cannot move the cursor to a place on the screen");
+    case TerminalFit::Usable:
+      break;
+  }
+  Session.AfterEnd = after;
+  TakeStopSignal();
   Session.InFd = inputFd;
   Session.OutFd = outputFd;
   Session.In = fdopen(dup(inputFd), "r");
@@ -441,9 +524,8 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   if (Session.Screen == nullptr) {
     if (Session.In != nullptr) std::fclose(Session.In);
     if (Session.Out != nullptr) std::fclose(Session.Out);
-    const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
-    RaiseError(ErrDeviceUnavailable, LocTerminalStart,
-               std::string("cannot use the terminal type \"") + (name ? name : "") + "\"");
+    RestoreStopHandlers();
+    RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
   }
   Session.Active = true;
   raw();
@@ -459,7 +541,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
   }
   FindNamedKeys();
   Session.LastBellCount = BellCount();
-  PendingSignal = 0;
+  ClearInterrupt();
   InstallHandler(SIGTERM, Session.OldTerm);
   InstallHandler(SIGHUP, Session.OldHup);
   InstallHandler(SIGINT, Session.OldInt);
@@ -469,6 +551,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType)
 }
 
 TerminalSession::~TerminalSession() {
+  IgnoreStops();
   SetKeySource({});
   SetScreenPresenter({});
   const bool unwinding = std::uncaught_exceptions() > 0;
@@ -496,6 +579,7 @@ TerminalSession::~TerminalSession() {
   std::fclose(Session.In);
   std::fclose(Session.Out);
   RestoreHandlers();
+  if (Session.AfterEnd == JobControlAfter::Restored) RestoreStopHandlers();
   Session.Active = false;
   Session.Screen = nullptr;
 }

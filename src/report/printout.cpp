@@ -38,7 +38,7 @@ void ShowReportCounters(const ReportJob& job) {
   PrintAt(CounterRow, 26, FormatMask("##", {job.State.PageNumber}));
   PrintAt(CounterRow, 38, FormatMask("##", {job.LineCount}));
   PrintAt(CounterRow, 52, FormatMask("##", {job.MaxLines}));
-  PresentScreen();
+  PresentScreenMerged();
 }
 
 void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive) {

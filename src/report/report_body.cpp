@@ -40,8 +40,8 @@ void JointSection(const FrameModel& frame, const ReportLineOut& out) {
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
     out(Margin(
-        FormatMask(JointRowMask, {j, frame.JointX[j], frame.JointY[j], fixed[d.X], fixed[d.Y],
-                                  fixed[d.Rotation], load[d.X], load[d.Y], load[d.Rotation]})));
+        FormatRowMask(JointRowMask, {j, frame.JointX[j], frame.JointY[j], fixed[d.X], fixed[d.Y],
+                                     fixed[d.Rotation], load[d.X], load[d.Y], load[d.Rotation]})));
   }
   out("");
 }
@@ -55,19 +55,20 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
     const int loads = LoadTotal(frame, m);
     if (loads == 0) {
-      out(Margin(FormatMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
-                                            frame.MemberInertia[m], frame.MemberArea[m]})));
+      out(Margin(
+          FormatRowMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                                        frame.MemberInertia[m], frame.MemberArea[m]})));
       continue;
     }
     const MemberLoadSet& set = frame.MemberLoads[m];
-    out(Margin(FormatMask(MemberLoadRowMask,
-                          {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
-                           frame.MemberInertia[m], frame.MemberArea[m], 1, set[1].LoadType,
-                           set[1].LoadWeight, set[1].LoadStart, set[1].LoadLength})));
+    out(Margin(FormatRowMask(MemberLoadRowMask,
+                             {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                              frame.MemberInertia[m], frame.MemberArea[m], 1, set[1].LoadType,
+                              set[1].LoadWeight, set[1].LoadStart, set[1].LoadLength})));
     for (int k = 2; k <= loads; ++k) {
       const MemberLoad& load = set[static_cast<std::size_t>(k)];
-      out(Margin(FormatMask(ExtraLoadRowMask,
-                            {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength})));
+      out(Margin(FormatRowMask(
+          ExtraLoadRowMask, {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength})));
     }
   }
   out("");
@@ -79,7 +80,7 @@ void DisplacementSection(const FrameModel& frame, const ReportLineOut& out) {
   const auto& shift = frame.JointDisplacement;
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    out(Margin(FormatMask(DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]})));
+    out(Margin(FormatRowMask(DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]})));
   }
   out("");
 }
@@ -90,7 +91,7 @@ void EndForceSection(const FrameModel& frame, const ReportLineOut& out) {
   out(Margin("Mbr             End1             End2             End1             End2"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(Margin(FormatMask(ForceMask, {m, f[1], f[4], f[2], f[5]})));
+    out(Margin(FormatRowMask(ForceMask, {m, f[1], f[4], f[2], f[5]})));
   }
   out("");
 }
@@ -100,7 +101,7 @@ void MomentSection(const FrameModel& frame, const ReportLineOut& out) {
   out(Margin("Mbr             End1             End2"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(Margin(FormatMask(MomentMask, {m, f[3], f[6]})));
+    out(Margin(FormatRowMask(MomentMask, {m, f[3], f[6]})));
   }
   out("");
 }
@@ -114,7 +115,7 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
     const JointDofs d = DofsOf(j);
     if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
     out(Margin(
-        FormatMask(DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]})));
+        FormatRowMask(DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]})));
   }
 }
 

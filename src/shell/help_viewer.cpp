@@ -4,17 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <utility>
 
 #include "platform/console.h"
 #include "platform/directory.h"
-#include "platform/keyboard.h"
+#include "platform/files.h"
 #include "platform/os_errors.h"
-#include "shell/screen_helpers.h"
+#include "shell/text_pager.h"
 
 namespace kestrel {
 namespace {
@@ -22,8 +20,6 @@ namespace {
 constexpr std::string_view HelpFileName = "kst.hlp";
 constexpr std::string_view HelpTitle = "KESTREL HELP";
 constexpr std::string_view HelpFooter = "Push PgDn to see more, F10/ESC for Main Menu";
-constexpr int HelpFirstRow = 3;
-constexpr int HelpLastRow = 23;
 constexpr int HelpColumn = 7;
 constexpr std::size_t HelpWidth = 71;
 
@@ -65,59 +61,7 @@ std::string SourceTreeOf(const std::string& buildDirectory) {
   return {};
 }
 
-// The open help file, read line by line. Only the first characters of a line
-// are kept, so a line of any length costs no memory.
-class HelpFile {
- public:
-  HelpFile(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-  HelpFile(const HelpFile&) = delete;
-  HelpFile& operator=(const HelpFile&) = delete;
-  ~HelpFile() { std::fclose(file_); }
-
-  bool HasLines() {
-    const int c = std::fgetc(file_);
-    CheckRead();
-    if (c == EOF) return false;
-    std::ungetc(c, file_);
-    return true;
-  }
-
-  // The next line without its line end (LF or CR LF), cut to keep characters.
-  std::string NextLine(std::size_t keep) {
-    std::string line;
-    std::size_t length = 0;
-    for (int c = std::fgetc(file_); c != EOF && c != '\n'; c = std::fgetc(file_)) {
-      if (length++ <= keep) line += static_cast<char>(c);
-    }
-    CheckRead();
-    if (length <= keep + 1 && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > keep) line.resize(keep);
-    return line;
-  }
-
- private:
-  void CheckRead() {
-    if (std::ferror(file_)) RaiseOsError(errno != 0 ? errno : EIO, LocHelpRead, name_);
-  }
-  std::FILE* file_;
-  std::string name_;
-};
-
 bool IsNotThere(int err) { return err == ENOENT || err == ENOTDIR || err == EISDIR; }
-
-// The failure of opening name for reading, or 0 when file holds it open.
-int TryOpen(const std::string& name, std::FILE*& file) {
-  errno = 0;
-  file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return errno != 0 ? errno : ENOENT;
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    file = nullptr;
-    return EISDIR;
-  }
-  return 0;
-}
 
 // A file that is missing because its directory is missing: path not found.
 int MissingPathError(const std::string& name, int err) {
@@ -129,17 +73,19 @@ int MissingPathError(const std::string& name, int err) {
   return err;
 }
 
-// Opens the first candidate that is a readable file. When none is, raises the
-// first failure other than "not there" (permission denied, ...), or else the
-// first candidate's.
-std::unique_ptr<HelpFile> OpenHelpFile() {
+// Opens the first candidate that is a readable regular file, into file and
+// name. When none is, raises the first failure other than "not there"
+// (permission denied, a FIFO or device, ...), or else the first candidate's.
+void OpenHelpFile(FileDescriptor& file, std::string& name) {
   const std::vector<std::string> candidates = HelpFileCandidates();
   std::string failedName = candidates.empty() ? std::string(HelpFileName) : candidates.front();
   int failure = ENOENT;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    std::FILE* file = nullptr;
-    const int err = TryOpen(candidates[i], file);
-    if (err == 0) return std::make_unique<HelpFile>(file, candidates[i]);
+    const int err = OpenRegularFile(candidates[i], file);
+    if (err == 0) {
+      name = candidates[i];
+      return;
+    }
     if (i == 0) failure = MissingPathError(candidates[i], err);
     if (!IsNotThere(err) && IsNotThere(failure)) {
       failure = err;
@@ -147,45 +93,6 @@ std::unique_ptr<HelpFile> OpenHelpFile() {
     }
   }
   RaiseOsError(failure, LocHelpOpen, failedName);
-}
-
-void DrawHelpFrame() {
-  ClearScreen();
-  SetColor(Black, Brown);
-  HideCursor();
-  PrintAt(1, 1, PadRight(CenterText(HelpTitle, 80), 80));
-  PrintAt(25, 1, PadRight(CenterText(HelpFooter, 80), 80));
-  for (int row = 2; row <= 24; ++row) {
-    PrintAt(row, 1, " ");
-    PrintAt(row, 80, " ");
-  }
-}
-
-// Fills rows 3 to 23 from the file; false when the file ran out on this page.
-bool ShowHelpPage(HelpFile& file) {
-  bool more = true;
-  int row = HelpFirstRow;
-  while (row <= HelpLastRow) {
-    if (file.HasLines()) {
-      const std::string line = file.NextLine(HelpWidth);
-      if (!line.empty() && line.front() == '.') continue;
-      PrintAt(row++, HelpColumn, PadRight(line, HelpWidth));
-    } else {
-      PrintAt(row++, HelpColumn, std::string(HelpWidth, ' '));
-      more = false;
-    }
-  }
-  return more;
-}
-
-// PgDn goes on (true); F10 or Esc leaves (false); other keys beep.
-bool WaitForHelpKey() {
-  for (;;) {
-    const Key key = ReadKey();
-    if (key == Keys::PgDn) return true;
-    if (key == Keys::F10 || key == Keys::Esc) return false;
-    Beep();
-  }
 }
 
 }  // namespace
@@ -232,15 +139,21 @@ void InitHelpLocations(std::string_view installedDataDirectory,
 
 void HelpViewer() {
   CaptureStartDirectory();
-  const std::unique_ptr<HelpFile> file = OpenHelpFile();
-  DrawHelpFrame();
-  SetColor(Brown, Black);
-  bool more = true;
-  while (more) {
-    more = ShowHelpPage(*file);
-    if (!WaitForHelpKey()) more = false;
-  }
-  SetColor(LightGrey, Black);
+  FileDescriptor opened;
+  std::string name;
+  OpenHelpFile(opened, name);
+  FileInput file(std::move(opened), name);
+  const PagerLayout layout{.Title = std::string(HelpTitle),
+                           .Footer = HelpFooter,
+                           .BandForeground = Black,
+                           .BandBackground = Brown,
+                           .SideBars = true,
+                           .TextColumn = HelpColumn,
+                           .TextWidth = HelpWidth,
+                           .SkipDotLines = true,
+                           .EscLeaves = true,
+                           .ReadLocation = LocHelpRead};
+  PageTextFile(file, name, layout);
 }
 
 }  // namespace kestrel

@@ -13,7 +13,9 @@ constexpr int LocHelpRead = 1102;  // reading the help file failed
 // Pages through the help file, 21 rows of 71 columns at a time; lines that
 // start with "." are not shown. PgDn shows the next page, F10 or Esc returns.
 // The file is opened at each call and closed on every way out. When it cannot
-// be opened the run-time error of the failure is raised (53 when it is missing).
+// be opened the run-time error of the failure is raised (53 when it is missing,
+// 64 when the name is a FIFO or device: only a regular file is read, and the
+// open never waits on it).
 void HelpViewer();
 
 // Where the help file is looked for, in order. With the environment variable

@@ -1,102 +1,54 @@
 #include "shell/masks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
+#include "core/decimal.h"
 #include "core/errors.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {
 
-// A positive number as its significant digits: value = 0.Digits * 10^Exponent,
-// so Exponent is the count of digits before the decimal point (0.05 has -1).
-// No leading or trailing zero digits; an empty Digits stands for zero.
-struct Decimal {
-  std::string Digits;
-  int Exponent = 0;
-};
-
-void StripTrailingZeros(Decimal& number) {
-  const auto last = number.Digits.find_last_not_of('0');
-  number.Digits.erase(last == std::string::npos ? 0 : last + 1);
-}
-
-// The exact decimal expansion of a positive finite number. A double is m * 2^k,
-// so its expansion ends after -k decimals; printing that many decimals leaves
-// nothing for printf to round.
-Decimal ExactDecimal(double magnitude) {
-  int binaryExponent = 0;
-  std::frexp(magnitude, &binaryExponent);
-  const int decimals = std::max(0, 53 - binaryExponent);
-  // The longest expansion: 309 whole digits, or "0." and 1127 decimals.
-  std::string text(1200, '\0');
-  const int size = std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
-  text.resize(static_cast<std::size_t>(std::clamp(size, 0, static_cast<int>(text.size()) - 1)));
-
-  const auto point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  std::string digits = whole;
-  if (point != std::string::npos) digits += text.substr(point + 1);
-  const auto first = digits.find_first_not_of('0');
-  Decimal number;
-  if (first == std::string::npos) return number;
-  number.Digits = digits.substr(first);
-  number.Exponent = static_cast<int>(whole.size()) - static_cast<int>(first);
-  StripTrailingZeros(number);
-  return number;
-}
-
-// Keeps the first keep digits, rounding half away from zero: the first dropped
-// digit alone decides, since the digits are exact. keep may be 0 or negative.
-void RoundDigits(Decimal& number, int keep) {
-  if (static_cast<int>(number.Digits.size()) <= keep) return;
-  if (keep < 0) {
-    number.Digits.clear();
-    return;
-  }
-  const bool up = number.Digits[static_cast<std::size_t>(keep)] >= '5';
-  number.Digits.resize(static_cast<std::size_t>(keep));
-  if (up) {
-    int i = keep - 1;
-    while (i >= 0 && number.Digits[static_cast<std::size_t>(i)] == '9') {
-      number.Digits[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i >= 0) {
-      ++number.Digits[static_cast<std::size_t>(i)];
-    } else {
-      number.Digits.insert(0, 1, '1');
-      ++number.Exponent;
-    }
-  }
-  StripTrailingZeros(number);
-}
-
-std::string Zeros(int count) {
-  return std::string(static_cast<std::size_t>(std::max(0, count)), '0');
-}
-
-// Plain positional text of a rounded number: no "0" before the point.
-std::string PositionalText(const Decimal& number) {
-  const int n = static_cast<int>(number.Digits.size());
+// Appends the plain positional text of a rounded number: no "0" before the point.
+void AppendPositional(std::string& text, const Decimal& number) {
+  const auto n = number.Digits.size();
   const int e = number.Exponent;
-  if (e >= n) return number.Digits + Zeros(e - n);
-  if (e <= 0) return "." + Zeros(-e) + number.Digits;
-  return number.Digits.substr(0, static_cast<std::size_t>(e)) + "." +
-         number.Digits.substr(static_cast<std::size_t>(e));
+  if (e >= static_cast<int>(n)) {
+    text += number.Digits;
+    text.append(static_cast<std::size_t>(e) - n, '0');
+  } else if (e <= 0) {
+    text += '.';
+    text.append(static_cast<std::size_t>(-e), '0');
+    text += number.Digits;
+  } else {
+    text.append(number.Digits, 0, static_cast<std::size_t>(e));
+    text += '.';
+    text.append(number.Digits, static_cast<std::size_t>(e));
+  }
 }
 
-std::string ExponentText(const Decimal& number) {
-  std::string text(1, number.Digits[0]);
-  if (number.Digits.size() > 1) text += "." + number.Digits.substr(1);
+// Appends d.dddE-xx: the first digit, the others after a point, and the power
+// of ten of the first digit with its sign and at least two digits.
+void AppendExponent(std::string& text, const Decimal& number) {
+  text += number.Digits[0];
+  if (number.Digits.size() > 1) {
+    text += '.';
+    text.append(number.Digits, 1);
+  }
   const int power = number.Exponent - 1;
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
-  return text + exponent;
+  text += power < 0 ? "E-" : "E+";
+  char digits[8];
+  const auto size = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, std::abs(power)).ptr - digits);
+  if (size < 2) text += '0';
+  text.append(digits, size);
 }
 
 std::string NonFiniteText(double x) {
@@ -107,13 +59,13 @@ std::string NonFiniteText(double x) {
 // The number rounded to significant digits and written in the shortest
 // positional or exponent form that fits width, or empty if none fits.
 std::string FittedText(float x, int significant, int width) {
-  Decimal number = ExactDecimal(std::fabs(static_cast<double>(x)));
-  RoundDigits(number, significant);
-  const std::string sign = x < 0 ? "-" : "";
-  const std::string positional = sign + PositionalText(number);
-  if (static_cast<int>(positional.size()) <= width) return positional;
-  const std::string exponent = sign + ExponentText(number);
-  if (static_cast<int>(exponent.size()) <= width) return exponent;
+  const Decimal number = RoundedSignificant(std::fabs(static_cast<double>(x)), significant);
+  std::string text = x < 0 ? "-" : "";
+  AppendPositional(text, number);
+  if (static_cast<int>(text.size()) <= width) return text;
+  text.resize(x < 0 ? 1 : 0);
+  AppendExponent(text, number);
+  if (static_cast<int>(text.size()) <= width) return text;
   return {};
 }
 
@@ -160,36 +112,259 @@ int BackslashFieldWidth(std::string_view mask, std::size_t i) {
   return static_cast<int>(j - i + 1);
 }
 
-std::string FormatNumber(const NumericField& field, double value) {
-  if (!std::isfinite(value)) return "%" + NonFiniteText(value);
-  Decimal number = ExactDecimal(std::fabs(value));
-  RoundDigits(number, number.Exponent + field.Decimals);
+// One piece of a mask: literal characters (an "_" and the character after it
+// stand for that character alone, or nothing at the end of the mask), a numeric
+// field or a text field.
+struct MaskPiece {
+  enum class Kinds { Literal, Number, Text };
+  Kinds Kind = Kinds::Literal;
+  std::string_view Literal;
+  NumericField Number;
+  int TextWidth = 0;
+};
 
-  std::string whole;
-  if (number.Exponent > 0 && !number.Digits.empty()) {
-    const int n = static_cast<int>(number.Digits.size());
-    whole = number.Digits.substr(0, static_cast<std::size_t>(std::min(n, number.Exponent))) +
-            Zeros(number.Exponent - n);
+// The piece that starts at i; i is left just after it.
+MaskPiece NextPiece(std::string_view mask, std::size_t& i) {
+  MaskPiece piece;
+  const char c = mask[i];
+  if (c == '_') {
+    piece.Literal = mask.substr(i + 1, 1);
+    i += 2;
+    return piece;
   }
-  if (whole.empty()) whole = "0";
-  std::string text = whole;
-  if (field.HasPoint) {
-    std::string decimals;
-    for (int place = 1; place <= field.Decimals; ++place) {
-      const int index = number.Exponent + place - 1;
-      const bool inside = index >= 0 && index < static_cast<int>(number.Digits.size());
-      decimals += inside ? number.Digits[static_cast<std::size_t>(index)] : '0';
-    }
-    text += "." + decimals;
+  if (IsNumericStart(mask, i)) {
+    piece.Kind = MaskPiece::Kinds::Number;
+    piece.Number = ReadNumericField(mask, i);
+    return piece;
   }
-  // The sign is that of the value before rounding, so -0.001 in "#.##" is -0.00.
+  piece.TextWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
+  if (piece.TextWidth > 0) {
+    piece.Kind = MaskPiece::Kinds::Text;
+    i += static_cast<std::size_t>(piece.TextWidth);
+    return piece;
+  }
+  // A run of literal characters, up to the next one that may start a piece.
+  std::size_t end = i + 1;
+  while (end < mask.size() &&
+         std::string_view("_#+!\\").find(mask[end]) == std::string_view::npos) {
+    ++end;
+  }
+  piece.Literal = mask.substr(i, end - i);
+  i = end;
+  return piece;
+}
+
+// The sign a numeric field writes for value: that of the value before
+// rounding, so -0.001 in "#.##" is -0.00; "+" only in a field that asks for it.
+void AppendSign(std::string& text, const NumericField& field, double value) {
   if (value < 0) {
-    text.insert(0, 1, '-');
+    text += '-';
   } else if (field.Plus) {
-    text.insert(0, 1, '+');
+    text += '+';
   }
-  if (static_cast<int>(text.size()) > field.Width) return "%" + text;
-  return std::string(static_cast<std::size_t>(field.Width) - text.size(), ' ') + text;
+}
+
+// The number rounded to the field's decimals, as the field writes it: the
+// whole-number digits ("0" when there are none), then the point and every
+// decimal, trailing zeros included.
+void AppendFixed(std::string& text, const Decimal& number, const NumericField& field) {
+  const int n = static_cast<int>(number.Digits.size());
+  if (number.Exponent > 0 && n > 0) {
+    text.append(number.Digits, 0, static_cast<std::size_t>(std::min(n, number.Exponent)));
+    text.append(static_cast<std::size_t>(std::max(0, number.Exponent - n)), '0');
+  } else {
+    text += '0';
+  }
+  if (!field.HasPoint) return;
+  text += '.';
+  for (int place = 1; place <= field.Decimals; ++place) {
+    const int index = number.Exponent + place - 1;
+    text += index >= 0 && index < n ? number.Digits[static_cast<std::size_t>(index)] : '0';
+  }
+}
+
+// A field with decimals whose rounded value keeps fewer than two significant
+// digits (0.01 or 0.00 in "#.##") shows a non-zero value in exponent form.
+bool LosesDigits(const NumericField& field, const Decimal& rounded) {
+  if (field.Decimals == 0) return false;
+  return rounded.Digits.empty() || rounded.Exponent + field.Decimals < 2;
+}
+
+// The value in exponent form with as many significant digits (at most 7) as
+// fit the field with its sign, or empty when not even one digit fits.
+// round(n) gives the magnitude rounded to n significant digits.
+template <typename Round>
+std::string ExponentField(const NumericField& field, double value, const Round& round) {
+  for (int significant = 7; significant >= 1; --significant) {
+    std::string text;
+    AppendSign(text, field, value);
+    AppendExponent(text, round(significant));
+    if (static_cast<int>(text.size()) <= field.Width) return text;
+  }
+  return {};
+}
+
+// Appends text right-justified in width columns, or "%" and the text when it
+// is too wide.
+void AppendJustified(std::string& line, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) > width) {
+    line += '%';
+  } else {
+    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  line += text;
+}
+
+// Where a field with decimals shows a value that would keep fewer than two
+// significant digits in exponent form: never in a plain mask; in a row, from
+// 2^-24 of the largest value among the row's fields with decimals up. Results
+// are single precision: a smaller value is beyond their precision beside that
+// one (the moment that a solution leaves at a pinned support, 1E-14 beside
+// moments of 10) and keeps the fixed text. The floor is worked out when a
+// value first asks for it.
+struct ExponentFloor {
+  std::string_view Mask;
+  std::initializer_list<MaskValue> Values;
+  bool Row = false;
+  double Floor = -1;  // not yet worked out
+};
+
+bool ExponentFormAllowed(ExponentFloor& floor, double magnitude) {
+  if (!floor.Row) return false;
+  if (floor.Floor < 0) {
+    double largest = 0;
+    auto value = floor.Values.begin();
+    for (std::size_t i = 0; i < floor.Mask.size() && value != floor.Values.end();) {
+      const MaskPiece piece = NextPiece(floor.Mask, i);
+      if (piece.Kind == MaskPiece::Kinds::Literal) continue;
+      const auto* number = std::get_if<double>(&value->Value);
+      if (piece.Kind == MaskPiece::Kinds::Number && piece.Number.Decimals > 0 &&
+          number != nullptr && std::isfinite(*number)) {
+        largest = std::max(largest, std::fabs(*number));
+      }
+      ++value;
+    }
+    floor.Floor = std::ldexp(largest, -24);
+  }
+  return magnitude >= floor.Floor;
+}
+
+// Appends the field's text of value, rounded on its full exact decimal
+// expansion (the reference); a non-zero value that would keep fewer than two
+// significant digits takes the exponent form where the floor allows it.
+void AppendExactNumber(std::string& line, const NumericField& field, double value,
+                       ExponentFloor& floor) {
+  std::string text;
+  if (!std::isfinite(value)) {
+    AppendJustified(line, NonFiniteText(value), 0);
+    return;
+  }
+  const Decimal exact = ExactDecimal(std::fabs(value));
+  Decimal number = exact;
+  RoundDigits(number, number.Exponent + field.Decimals);
+  if (value != 0 && LosesDigits(field, number) && ExponentFormAllowed(floor, std::fabs(value))) {
+    text = ExponentField(field, value, [&exact](int significant) {
+      Decimal rounded = exact;
+      RoundDigits(rounded, significant);
+      return rounded;
+    });
+    if (!text.empty()) {
+      AppendJustified(line, text, field.Width);
+      return;
+    }
+  }
+  AppendSign(text, field, value);
+  AppendFixed(text, number, field);
+  AppendJustified(line, text, field.Width);
+}
+
+// The same text as AppendExactNumber, rounded at the field's decimals
+// directly: the magnitude times 10^decimals, rounded half away from zero, is
+// the field's digits. Values beyond that integer rounding (a whole part of 19
+// digits or more) take the exact path.
+void AppendNumber(std::string& line, const NumericField& field, double value,
+                  ExponentFloor& floor) {
+  const double magnitude = std::fabs(value);
+  const auto scaled = std::isfinite(value) ? ScaledByPowerOfTen(magnitude, field.Decimals)
+                                           : std::optional<ScaledValue>();
+  if (!scaled) {
+    AppendExactNumber(line, field, value, floor);
+    return;
+  }
+  const std::uint64_t rounded = scaled->Whole + (scaled->HalfOrMore ? 1 : 0);
+  // Fewer than two significant digits: the rounded digits are 0 to 9.
+  if (value != 0 && field.Decimals > 0 && rounded < 10 && ExponentFormAllowed(floor, magnitude)) {
+    const std::string text = ExponentField(field, value, [magnitude](int significant) {
+      return RoundedSignificant(magnitude, significant);
+    });
+    if (!text.empty()) {
+      AppendJustified(line, text, field.Width);
+      return;
+    }
+  }
+  char digits[24];
+  const int count =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
+  const int decimals = field.Decimals;
+  const int whole = count - decimals;  // digits before the point; none when 0 or less
+  char text[64];                       // sign, 19 digits, point and at most 27 decimals
+  int size = 0;
+  if (value < 0) {
+    text[size++] = '-';
+  } else if (field.Plus) {
+    text[size++] = '+';
+  }
+  if (whole > 0) {
+    std::memcpy(text + size, digits, static_cast<std::size_t>(whole));
+    size += whole;
+  } else {
+    text[size++] = '0';
+  }
+  if (field.HasPoint) {
+    text[size++] = '.';
+    for (int place = count; place < decimals; ++place) text[size++] = '0';
+    const int first = std::max(0, whole);
+    std::memcpy(text + size, digits + first, static_cast<std::size_t>(count - first));
+    size += count - first;
+  }
+  AppendJustified(line, std::string_view(text, static_cast<std::size_t>(size)), field.Width);
+}
+
+// Formats the line: a row of the tables or a plain mask, with the fast or
+// the reference rounding.
+std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
+                       bool exact) {
+  ExponentFloor floor{mask, values, row};
+  std::string out;
+  out.reserve(mask.size());
+  auto value = values.begin();
+  for (std::size_t i = 0; i < mask.size();) {
+    const MaskPiece piece = NextPiece(mask, i);
+    if (piece.Kind == MaskPiece::Kinds::Literal) {
+      out += piece.Literal;
+      continue;
+    }
+    // A field: the line ends before a field that has no value left.
+    if (value == values.end()) break;
+    if (piece.Kind == MaskPiece::Kinds::Number) {
+      const auto* number = std::get_if<double>(&value->Value);
+      if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
+      if (exact) {
+        AppendExactNumber(out, piece.Number, *number, floor);
+      } else {
+        AppendNumber(out, piece.Number, *number, floor);
+      }
+    } else {
+      const auto* text = std::get_if<std::string>(&value->Value);
+      if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
+      // "!" is one column wide: the first character, or a blank for an empty text.
+      out += PadRight(*text, static_cast<std::size_t>(piece.TextWidth));
+    }
+    ++value;
+  }
+  // More values than fields: a value the line cannot show is a caller's mistake.
+  if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
+  return out;
 }
 
 }  // namespace
@@ -197,13 +372,17 @@ std::string FormatNumber(const NumericField& field, double value) {
 std::string NumberText(float x) {
   if (x == 0) return "0";
   if (!std::isfinite(x)) return NonFiniteText(static_cast<double>(x));
-  Decimal number = ExactDecimal(std::fabs(static_cast<double>(x)));
-  RoundDigits(number, 7);
+  const Decimal number = RoundedSignificant(std::fabs(static_cast<double>(x)), 7);
   const int n = static_cast<int>(number.Digits.size());
   const int e = number.Exponent;
   const bool positional = e >= n ? e <= 7 : n - e <= 7;
-  const std::string text = positional ? PositionalText(number) : ExponentText(number);
-  return x < 0 ? "-" + text : text;
+  std::string text = x < 0 ? "-" : "";
+  if (positional) {
+    AppendPositional(text, number);
+  } else {
+    AppendExponent(text, number);
+  }
+  return text;
 }
 
 std::string RightNumber(float x, int width) {
@@ -227,41 +406,19 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  std::string out;
-  auto value = values.begin();
-  for (std::size_t i = 0; i < mask.size();) {
-    const char c = mask[i];
-    if (c == '_') {
-      if (i + 1 < mask.size()) out += mask[i + 1];
-      i += 2;
-      continue;
-    }
-    const int textWidth = c == '!' ? 1 : c == '\\' ? BackslashFieldWidth(mask, i) : 0;
-    const bool numeric = IsNumericStart(mask, i);
-    if (textWidth == 0 && !numeric) {
-      out += c;
-      ++i;
-      continue;
-    }
-    // A field: the line ends before a field that has no value left.
-    if (value == values.end()) break;
-    if (numeric) {
-      const NumericField field = ReadNumericField(mask, i);
-      const auto* number = std::get_if<double>(&value->Value);
-      if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      out += FormatNumber(field, *number);
-    } else {
-      const auto* text = std::get_if<std::string>(&value->Value);
-      if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      // "!" is one column wide: the first character, or a blank for an empty text.
-      out += PadRight(*text, static_cast<std::size_t>(textWidth));
-      i += static_cast<std::size_t>(textWidth);
-    }
-    ++value;
-  }
-  // More values than fields: a value the line cannot show is a caller's mistake.
-  if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
-  return out;
+  return FormatLine(mask, values, false, false);
+}
+
+std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, true, false);
+}
+
+std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, false, true);
+}
+
+std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
+  return FormatLine(mask, values, true, true);
 }
 
 }  // namespace kestrel

@@ -49,6 +49,28 @@ struct MaskValue {
 // ErrTypeMismatch, more values than fields ErrInvalidArgument.
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
+// A row of the result and report tables (the row masks below): as FormatMask,
+// except that a numeric field with decimals shows a non-zero value whose fixed
+// text would keep fewer than two significant digits in exponent form instead,
+// right-justified in the same columns with the field's sign and as many of the
+// value's 7 significant digits as fit: 8.356E-05 in place of "0.00", +3E-05 in
+// place of "+0.0000". The significant digits of the fixed text run from its
+// first non-zero digit to its last decimal: with two decimals 0.0949 ("0.09"),
+// 0.01 and 0.012 ("0.01") keep one and 0.004 ("0.00") none, while 0.0951
+// ("0.10") keeps two and is written as before, like every larger value.
+// Whole-number fields, zero, a value below 2^-24 of the largest value among
+// the row's fields with decimals (beyond single precision beside it, such as
+// the 1E-14 a solution leaves as the moment at a pinned support), and a field
+// too narrow for one digit in exponent form keep the fixed text; a value too
+// wide for its field keeps the "%" form.
+std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values);
+
+// The reference of FormatMask and FormatRowMask: the same lines, every number
+// rounded on its full exact decimal expansion. The two above round at the
+// field's decimals directly and give the same text for every value.
+std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
+std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
+
 // Row masks of the results and the report.
 constexpr std::string_view DisplacementMask =
     "###   +########.####  +########.####  +########.####";

@@ -8,14 +8,11 @@
 #include "platform/keyboard.h"
 
 namespace kestrel {
-namespace {
 
 void WaitForEnterKey() {
   while (ReadKey() != Keys::Enter) {
   }
 }
-
-}  // namespace
 
 void DrawScreenFrame() {
   ClearScreen();

@@ -21,6 +21,9 @@ int AskYesNo(std::string_view prompt);
 // "Push ENTER to continue  " on row 25; waits for Enter.
 void WaitForEnter();
 
+// Reads keys until Enter, ignoring every other key; draws nothing.
+void WaitForEnterKey();
+
 // The "Line editing Help" box on rows 19 to 25, in the colours the caller set;
 // the cursor is put back where it was.
 void ShowLineEditHelp();

@@ -72,9 +72,10 @@ ViewLayout DisplacementView(const FrameModel& frame) {
           JointTotal(frame),
           [&frame](int n) {
             const JointDofs dofs = DofsOf(n);
-            return FormatMask(DisplacementMask, {n, ValueAt(frame.JointDisplacement, dofs.X),
-                                                 ValueAt(frame.JointDisplacement, dofs.Y),
-                                                 ValueAt(frame.JointDisplacement, dofs.Rotation)});
+            return FormatRowMask(DisplacementMask,
+                                 {n, ValueAt(frame.JointDisplacement, dofs.X),
+                                  ValueAt(frame.JointDisplacement, dofs.Y),
+                                  ValueAt(frame.JointDisplacement, dofs.Rotation)});
           }};
 }
 
@@ -86,8 +87,8 @@ ViewLayout ForceView(const FrameModel& frame) {
           ViewFirstRow + 1,
           MemberTotal(frame),
           [&frame](int n) {
-            return FormatMask(ForceMask, {n, EndForce(frame, n, 1), EndForce(frame, n, 4),
-                                          EndForce(frame, n, 2), EndForce(frame, n, 5)});
+            return FormatRowMask(ForceMask, {n, EndForce(frame, n, 1), EndForce(frame, n, 4),
+                                             EndForce(frame, n, 2), EndForce(frame, n, 5)});
           }};
 }
 
@@ -96,7 +97,7 @@ ViewLayout MomentView(const FrameModel& frame) {
           ViewFirstRow,
           MemberTotal(frame),
           [&frame](int n) {
-            return FormatMask(MomentMask, {n, EndForce(frame, n, 3), EndForce(frame, n, 6)});
+            return FormatRowMask(MomentMask, {n, EndForce(frame, n, 3), EndForce(frame, n, 6)});
           }};
 }
 
@@ -108,9 +109,9 @@ ViewLayout ReactionView(const FrameModel& frame, const std::vector<int>& joints)
           [&frame, &joints](int n) {
             const int joint = joints[static_cast<std::size_t>(n - 1)];
             const JointDofs dofs = DofsOf(joint);
-            return FormatMask(DisplacementMask, {joint, ValueAt(frame.SupportReaction, dofs.X),
-                                                 ValueAt(frame.SupportReaction, dofs.Y),
-                                                 ValueAt(frame.SupportReaction, dofs.Rotation)});
+            return FormatRowMask(DisplacementMask, {joint, ValueAt(frame.SupportReaction, dofs.X),
+                                                    ValueAt(frame.SupportReaction, dofs.Y),
+                                                    ValueAt(frame.SupportReaction, dofs.Rotation)});
           }};
 }
 

@@ -39,7 +39,7 @@ void RunCalculations(FrameModel& frame, Progress& progress) {
   DrawProgressScreen();
   const AnalysisOutcome outcome = AnalyseFrame(
       frame, [](int, std::string_view statusText) { ShowStageStatus(statusText); },
-      AvailableMemoryBytes());
+      BandMemoryLimitBytes());
   if (outcome.Status != AnalysisStatus::Solved) {
     ShowPanic(outcome.Message);
     return;

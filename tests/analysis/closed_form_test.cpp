@@ -326,7 +326,8 @@ TEST(AssembleStiffness, HorizontalFixedMemberFillsTheBandAsTheTextbookMatrix) {
   const std::vector<double> twice = AssembledBand({{1, 2}, {1, 2}});
   for (int r = 1; r <= 6; ++r) {
     for (int c = r; c <= 6; ++c) {
-      const std::string at = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+      const std::string at =
+          std::string("(").append(std::to_string(r)).append(",").append(std::to_string(c)) + ")";
       ExpectNear(Entry(one, r, c), k[r][c], "one member " + at);
       // Described from joint 2 it is the same member: the same matrix.
       ExpectNear(Entry(reversed, r, c), k[r][c], "reversed member " + at);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -511,6 +512,37 @@ TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
   }
 }
 
+// The portal's rotations are below the tables' four decimals and keep their
+// digits in exponent form; the moment the solution leaves at the pinned
+// support (joint 4) is rounding residue and prints as zero.
+TEST_F(CommandLineTest, SolveTablesKeepSmallResultsAndNotTheResidueAtAPin) {
+  const FrameModel frame = Analysed("PORTAL.FRM");
+  const std::vector<std::string> lines = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
+  const auto rowOf = [&lines](const std::string& start) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [&start](const std::string& line) {
+      return line.starts_with(Margin(start));
+    });
+    return it == lines.end() ? std::string() : *it;
+  };
+  const float rotation = frame.JointDisplacement[DofsOf(4).Rotation];
+  ASSERT_LT(std::fabs(rotation), 9.5e-5f);
+  const std::string joint4 = rowOf("  4   ");  // the first row of joint 4: its displacements
+  EXPECT_NE(joint4.find("E-0"), std::string::npos) << joint4;
+  const std::vector<double> shown = Numbers(joint4.substr(Margin("  4").size()));
+  ASSERT_EQ(shown.size(), 3u) << joint4;
+  EXPECT_NEAR(shown[2], rotation, 1e-6 * std::fabs(rotation)) << joint4;
+
+  const int end = frame.MemberEnd1[3] == 4 ? 3 : 6;  // member 3's end at joint 4
+  const float residue = frame.MemberEndForce[3][end];
+  ASSERT_LT(std::fabs(residue), 1e-9f);
+  const auto moments =
+      std::find(lines.begin(), lines.end(), Margin("======= Member Moment Forces ========"));
+  ASSERT_LT(moments + 4, lines.end());
+  const std::string member3 = moments[4];
+  const std::string text = member3.substr(member3.size() - (end == 3 ? 32 : 15), 15);
+  EXPECT_TRUE(text == "        +0.0000" || text == "        -0.0000") << member3;
+}
+
 TEST_F(CommandLineTest, SolveTextTabulatesTheSpanExtremesOfEveryMember) {
   const FrameModel frame = Analysed("PORTAL.FRM");
   const std::vector<std::string> lines = Lines(Kestrel({"solve", "PORTAL.FRM"}).Out);
@@ -855,6 +887,43 @@ TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
   EXPECT_EQ(FileContents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
 }
 
+// Output names that are not plain files, run by a user as a shell runs them
+// (root could have replaced what a user may not): the report reaches standard
+// output, a pipe and a process substitution, and /dev/null takes it; none of
+// them is turned into a file.
+TEST_F(CommandLineTest, ReportGoesToStandardOutputPipesAndDevicesAsAUser) {
+  const std::string plain = Kestrel({"report", "PORTAL.FRM"}).Out;
+  ASSERT_FALSE(plain.empty());
+  ::chmod(dir_.c_str(), 0777);
+  const std::string kestrel = std::string(KESTREL_BINARY) + " report PORTAL.FRM -o ";
+  struct Case {
+    std::string Command;
+    std::string File;  // where the report must arrive; empty for /dev/null
+  };
+  const Case cases[] = {
+      {kestrel + "/dev/stdout > STDOUT.PRN", "STDOUT.PRN"},
+      {"set -o pipefail; " + kestrel + "/dev/stdout | cat > PIPE.PRN", "PIPE.PRN"},
+      {kestrel + ">(cat > SUBST.PRN); wait $!", "SUBST.PRN"},
+      {kestrel + "/dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    const testing::ChildResult run = testing::RunUnprivileged([&] {
+      if (::chdir(dir_.c_str()) != 0) return 101;
+      ::execl("/bin/bash", "bash", "-c", c.Command.c_str(), static_cast<char*>(nullptr));
+      return 102;
+    });
+    ASSERT_TRUE(run.Ran) << run.Reason;
+    EXPECT_EQ(run.Status, StatusSuccess) << c.Command;
+    if (!c.File.empty()) {
+      EXPECT_EQ(FileContents(Path(c.File)), plain) << c.Command;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+}
+
 // ------------------------------------------------------------------ failures
 
 struct BadCase {
@@ -945,7 +1014,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
        {"kestrel: No members stiffen the free joints - recheck input"}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
-       {"kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +
+       {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
         std::to_string(LocReportWrite) + ")"}},
   };
   for (const BadCase& c : cases) {

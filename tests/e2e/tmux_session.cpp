@@ -121,9 +121,9 @@ TmuxSession::TmuxSession(std::vector<std::string> args, std::string workDir,
     // screen up a line for its message).
     std::string command =
         "/bin/sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuote(dir_ + "/pid") + " env";
-    for (const std::string& entry : env) command += " " + ShellQuote(entry);
-    command += " " + ShellQuote(binary);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    for (const std::string& entry : env) command.append(" ").append(ShellQuote(entry));
+    command.append(" ").append(ShellQuote(binary));
+    for (const std::string& arg : args) command.append(" ").append(ShellQuote(arg));
     std::ofstream script(dir_ + "/run.sh");
     script << "cd " << ShellQuote(workDir) << " || exit 125\n"
            << command << "\n"

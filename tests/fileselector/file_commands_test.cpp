@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -6,6 +8,7 @@
 #include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
+#include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/screen_helpers.h"
 
@@ -76,7 +79,7 @@ TEST_F(FileCommandTest, CopyThatCannotBeWrittenRaisesAndLeavesNothing) {
   WriteFile("a.frm", "alpha");
   TypeKeys(Keys::F2, Keys::CtrlEnd, "nodir/x.frm", Keys::Enter);
   const RunTimeError error = RunExpectingError();
-  EXPECT_EQ(error.Code, ErrFileNotFound);
+  EXPECT_EQ(error.Code, ErrPathNotFound);
   EXPECT_EQ(error.Location, LocCopyWrite);
   EXPECT_EQ(DirectoryNames(), Names({"a.frm"}));
 }
@@ -399,6 +402,67 @@ TEST_F(FileCommandTest, ViewReadsLinuxLineEndsAndCutsLongLines) {
   const Outcome outcome = Run(selected);
   ASSERT_FALSE(outcome.Waiting) << "F10 on the first page ends the view";
   EXPECT_EQ(selected, "v.frm");
+}
+
+// Each step's text is shown to the user while the step runs, not only when
+// the selector next waits for a key.
+TEST_F(FileCommandTest, TheSelectorsStepsAreShownWhileTheyRun) {
+  WriteFile("a.frm", "alpha");
+  WriteFile("c.frm", "gamma");
+  std::vector<std::string> shown;
+  SetScreenPresenter([&] {
+    if (RowText(12).find("Loading and Sorting the Directory") != std::string::npos) {
+      shown.push_back("(loading)");
+      return;
+    }
+    for (const int row : {11, 12}) {
+      std::string text = Message(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (!text.empty()) shown.push_back(text);
+    }
+  });
+  TypeKeys(Keys::F2, Keys::CtrlEnd, "b.frm", Keys::Enter, Keys::F4, "y");
+  std::string selected;
+  ASSERT_TRUE(Run(selected).Waiting);
+  SetScreenPresenter({});
+  EXPECT_EQ(shown, (Names{"(loading)", "Copying to b.frm", "Reloading and Sorting Directory",
+                          "Deleting a.frm", "Reloading and Sorting Directory"}));
+}
+
+// The file listed may be replaced by a FIFO or a device before its command
+// runs: the view and the copy refuse it at once instead of waiting for a
+// writer or reading forever.
+TEST_F(FileCommandTest, ViewAndCopyRefuseWhatIsNoLongerARegularFile) {
+  struct Case {
+    std::vector<Key> Keys;
+    int Location;
+  };
+  const Case cases[] = {{{Keys::F8}, LocViewOpen},
+                        {{Keys::F2, Keys::CtrlEnd, CharKey('b'), Keys::Enter}, LocCopyRead}};
+  for (const Case& c : cases) {
+    for (const bool fifo : {true, false}) {
+      std::filesystem::remove("a.frm");
+      WriteFile("a.frm", "alpha");
+      ResetScreenState();
+      std::size_t next = 0;
+      SetKeySource([&]() -> Key {
+        if (next == 0) {
+          std::filesystem::remove("a.frm");
+          if (fifo) {
+            EXPECT_EQ(::mkfifo("a.frm", 0600), 0);
+          } else {
+            std::filesystem::create_symlink("/dev/zero", "a.frm");
+          }
+        }
+        if (next == c.Keys.size()) throw ScriptExhausted{};
+        return c.Keys[next++];
+      });
+      const RunTimeError error = RunExpectingError();
+      EXPECT_EQ(error.Code, ErrBadFileName) << (fifo ? "FIFO" : "device");
+      EXPECT_EQ(error.Location, c.Location);
+      EXPECT_EQ(DirectoryNames(), Names({"a.frm"})) << "nothing is written";
+    }
+  }
 }
 
 }  // namespace

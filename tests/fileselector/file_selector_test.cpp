@@ -205,7 +205,8 @@ TEST(SortDirectoryTest, MatchesTheOrderOfNamesForManyShapes) {
   };
   for (const int count : {0, 1, 2, 3, 21, 256, 257, 5000}) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back("n" + std::to_string(random() % 100000));
+    for (int i = 0; i < count; ++i)
+      names.push_back(std::string("n").append(std::to_string(random() % 100000)));
     std::vector<std::string> expected = names;
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> reversed(expected.rbegin(), expected.rend());

@@ -1,7 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "support/test_files.h"
 
 namespace kestrel {
@@ -21,6 +27,7 @@ using testing::FileContents;
 
 class FilesTest : public ::testing::Test {
  protected:
+  ~FilesTest() override { SetFileFaultHook({}); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -70,10 +77,261 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_EQ(FileContents(Path("P.FRM/inside")), "old");
 }
 
-TEST_F(FilesTest, ReplaceInAMissingDirectoryFails) {
-  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/P.FRM"), "x", 4242); }), ErrFileNotFound);
+TEST_F(FilesTest, ReplaceInAMissingDirectoryIsPathNotFound) {
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/P.FRM"), "x", 4242); }), ErrPathNotFound);
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/deeper/P.FRM"), "x", 4242); }),
+            ErrPathNotFound);
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents("", "x", 4242); }), ErrBadFileName);
   EXPECT_TRUE(Names().empty());
+}
+
+// A device or FIFO is written as it is and stays what it is: replacing it by a
+// file would lose the device for everyone.
+TEST_F(FilesTest, DevicesAndFifosAreWrittenInPlace) {
+  // The system's own devices, as a user writes them (a fault here as root
+  // would replace them).
+  const testing::ChildResult user = testing::RunUnprivileged([] {
+    try {
+      ReplaceFileContents("/dev/null", "report", 4242);
+      ReplaceFileContents("/dev/full", "report", 4242);
+    } catch (const RunTimeError& e) {
+      return e.Code == ErrDiskFull ? 0 : 1;
+    }
+    return 2;
+  });
+  ASSERT_TRUE(user.Ran) << user.Reason;
+  EXPECT_EQ(user.Status, 0) << "/dev/null written, /dev/full full";
+  // As root, as CI runs: device nodes of the test's own of the same kinds.
+  const std::string null = Path("null"), full = Path("full");
+  if (::geteuid() == 0 && ::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 &&
+      ::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+    ReplaceFileContents(null, "report", 4242);
+    EXPECT_EQ(CodeOf([&] { ReplaceFileContents(full, "report", 4242); }), ErrDiskFull);
+    for (const std::string& device : {null, full}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(device.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
+    }
+    fs::remove(null);
+    fs::remove(full);
+  }
+
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads: refused at once, not waited for.
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(fifo, "lost", 4242); }), ErrDeviceUnavailable);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ReplaceFileContents(fifo, "through the fifo", 4242);
+  char buffer[64] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+  EXPECT_EQ(std::string(buffer), "through the fifo");
+  ::close(reader);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+}
+
+// What /dev/stdout and a shell's >(command) name: /dev/fd/N, a link to the
+// open file. A pipe is written; a regular file is replaced; a file that was
+// deleted while open has no name to replace and is written as it is.
+TEST_F(FilesTest, AnOpenDescriptorsNameWritesWhatItIsOpenOn) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ReplaceFileContents("/dev/fd/" + std::to_string(fds[1]), "piped", 4242);
+  ::close(fds[1]);
+  char buffer[64] = {};
+  EXPECT_EQ(::read(fds[0], buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer), "piped");
+  ::close(fds[0]);
+
+  const std::string out = Path("out.prn");
+  Write(out, "an older and longer report");
+  const int fd = ::open(out.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ReplaceFileContents("/dev/fd/" + std::to_string(fd), "new", 4242);
+  EXPECT_EQ(FileContents(out), "new");
+  ::unlink(out.c_str());
+  ReplaceFileContents("/dev/fd/" + std::to_string(fd), "unnamed", 4242);
+  const int again = ::open(("/dev/fd/" + std::to_string(fd)).c_str(), O_RDONLY);
+  char back[64] = {};
+  EXPECT_EQ(::pread(again, back, sizeof back, 0), 7);
+  EXPECT_EQ(std::string(back), "unnamed");
+  ::close(again);
+  ::close(fd);
+  EXPECT_TRUE(Names().empty());
+}
+
+// Saving through a link replaces the file it names, keeping that file's
+// permissions, and leaves the link a link; a link to a name not there yet
+// creates that file.
+TEST_F(FilesTest, LinksAreFollowedAndTheFileTheyNameIsReplaced) {
+  fs::create_directory(dir_ / "frames");
+  struct Case {
+    std::string Link;    // in dir_
+    std::string Target;  // the link's text
+    std::string File;    // the file that must hold the contents, in dir_
+  };
+  const Case cases[] = {
+      {"REL.FRM", "frames/A.FRM", "frames/A.FRM"},
+      {"ABS.FRM", Path("frames/B.FRM"), "frames/B.FRM"},
+      {"CHAIN.FRM", "REL.FRM", "frames/A.FRM"},
+      {"NEW.FRM", "frames/NEW.FRM", "frames/NEW.FRM"},  // dangling: created
+  };
+  Write(Path("frames/A.FRM"), "old a");
+  Write(Path("frames/B.FRM"), "old b");
+  ::chmod(Path("frames/A.FRM").c_str(), 0640);
+  for (const Case& c : cases) fs::create_symlink(c.Target, dir_ / c.Link);
+  for (const Case& c : cases) {
+    ReplaceFileContents(Path(c.Link), "through " + c.Link, 4242);
+    EXPECT_EQ(FileContents(Path(c.File)), "through " + c.Link);
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.Link)) << c.Link;
+    EXPECT_EQ(fs::read_symlink(dir_ / c.Link), c.Target);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("frames/A.FRM").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"ABS.FRM", "CHAIN.FRM", "NEW.FRM", "REL.FRM", "frames"}));
+
+  fs::create_symlink("LOOP2", dir_ / "LOOP1");
+  fs::create_symlink("LOOP1", dir_ / "LOOP2");
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("LOOP1"), "x", 4242); }), ErrPathNotFound);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LOOP1"));
+}
+
+// A child process that saves path and is stopped for good in the middle of
+// writing it, when the temporary file holds half the new contents; with
+// named, the file layer is made to work as on a file system without unnamed
+// temporary files. Returns the child's pid once it is there.
+pid_t StartSaveThatHangs(const std::string& path, bool named) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    int writes = 0;
+    SetFileFaultHook([&](FileOperation operation, const std::string&) {
+      if (operation == FileOperation::OpenUnnamed && named) return EOPNOTSUPP;
+      if (operation == FileOperation::Write && ++writes == 2) {
+        (void)!::write(ready[1], "w", 1);
+        for (;;) ::pause();
+      }
+      return 0;
+    });
+    try {
+      CopyFileContents(path + ".source", path, 4242, 4243);
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool there = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return there ? pid : -1;
+}
+
+void Kill(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// SIGKILL half-way through a save: the old file stays whole and no temporary
+// file is left, with unnamed temporary files; without them the hidden file
+// left is removed by the next save of that name, while another process's save
+// in progress keeps its own.
+TEST_F(FilesTest, ASaveKilledHalfWayLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string path = Path("P.FRM");
+  Write(path, "old");
+  Write(path + ".source", std::string(300000, 'n'));
+  const pid_t unnamed = StartSaveThatHangs(path, false);
+  ASSERT_GT(unnamed, 0);
+  Kill(unnamed);
+  EXPECT_EQ(FileContents(path), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"P.FRM", "P.FRM.source"}));
+
+  const pid_t named = StartSaveThatHangs(path, true);
+  ASSERT_GT(named, 0);
+  Kill(named);
+  const std::string stale = ".P.FRM." + std::to_string(named) + "-0.tmp";
+  EXPECT_EQ(Names(), (std::vector<std::string>{stale, "P.FRM", "P.FRM.source"}));
+  EXPECT_EQ(FileContents(path), "old");
+  const std::string alive = ".P.FRM." + std::to_string(::getppid()) + "-0.tmp";
+  Write(Path(alive), "a save in progress");
+  Write(Path(".Q.FRM.999999999-0.tmp"), "another file's");
+  ReplaceFileContents(path, "new", 4242);
+  EXPECT_EQ(FileContents(path), "new");
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{alive, ".Q.FRM.999999999-0.tmp", "P.FRM", "P.FRM.source"}));
+}
+
+// A copy goes a block at a time; a read or write that fails half-way leaves
+// the target as it was.
+TEST_F(FilesTest, CopyStreamsAndAFailedCopyLeavesTheTargetAlone) {
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += std::to_string(i) + ",";
+  Write(Path("A.FRM"), big);
+  int writes = 0;
+  SetFileFaultHook([&](FileOperation operation, const std::string&) {
+    writes += operation == FileOperation::Write;
+    return 0;
+  });
+  CopyFileContents(Path("A.FRM"), Path("B.FRM"), 4242, 4243);
+  EXPECT_EQ(FileContents(Path("B.FRM")), big);
+  EXPECT_GE(writes, static_cast<int>(big.size() / 65536)) << "written as it is read";
+
+  struct Case {
+    FileOperation Operation;
+    int Nth;  // the call of that operation that fails
+    int Error;
+    int Code;
+    int Location;
+  };
+  const Case cases[] = {{FileOperation::Read, 2, EIO, ErrDeviceIo, 4242},
+                        {FileOperation::Write, 2, ENOSPC, ErrDiskFull, 4243},
+                        {FileOperation::Sync, 1, EIO, ErrDeviceIo, 4243},
+                        {FileOperation::Rename, 1, EACCES, ErrPermissionDenied, 4243}};
+  for (const Case& c : cases) {
+    Write(Path("C.FRM"), "old");
+    int seen = 0;
+    SetFileFaultHook([&](FileOperation operation, const std::string&) {
+      return operation == c.Operation && ++seen == c.Nth ? c.Error : 0;
+    });
+    try {
+      CopyFileContents(Path("A.FRM"), Path("C.FRM"), 4242, 4243);
+      ADD_FAILURE() << "the copy did not fail";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Code, c.Code);
+      EXPECT_EQ(e.Location, c.Location);
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(FileContents(Path("C.FRM")), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.FRM", "B.FRM", "C.FRM"}));
+  }
+}
+
+// A terminating signal ends a copy between blocks; the target is untouched.
+TEST_F(FilesTest, ATerminatingSignalEndsACopyAndLeavesTheTargetAlone) {
+  Write(Path("A.FRM"), std::string(300000, 'a'));
+  Write(Path("B.FRM"), "old");
+  int reads = 0;
+  SetFileFaultHook([&](FileOperation operation, const std::string&) {
+    if (operation == FileOperation::Read && ++reads == 2) NoteInterrupt(SIGHUP);
+    return 0;
+  });
+  int status = 0;
+  try {
+    CopyFileContents(Path("A.FRM"), Path("B.FRM"), 4242, 4243);
+  } catch (const ExitRequested& request) {
+    status = request.Status;
+  }
+  ClearInterrupt();
+  EXPECT_EQ(status, 128 + SIGHUP);
+  EXPECT_EQ(FileContents(Path("B.FRM")), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.FRM", "B.FRM"}));
 }
 
 TEST_F(FilesTest, RenameNeverReplaces) {

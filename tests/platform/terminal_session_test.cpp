@@ -298,6 +298,52 @@ TEST_F(TerminalSessionTest, SignalsEndTheKeyReadAndTheTerminalIsRestored) {
   }
 }
 
+// A terminal type that cannot address the cursor, or that has no description,
+// is refused before anything is sent to the terminal or its modes change.
+TEST_F(TerminalSessionTest, ATerminalThatCannotPlaceTheCursorIsRefusedAndLeftAlone) {
+  for (const std::string type : {"dumb", "no-such-terminal-type"}) {
+    if (type == "dumb" && !TerminalTypeKnown(type)) continue;
+    PseudoTerminal pty;
+    termios before{};
+    tcgetattr(pty.Slave(), &before);
+    try {
+      TerminalSession session(pty.Slave(), pty.Slave(), type);
+      ADD_FAILURE() << type << " was accepted";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Code, ErrDeviceUnavailable);
+      EXPECT_EQ(error.Location, LocTerminalStart);
+      EXPECT_NE(error.Detail.find("\"" + type + "\""), std::string::npos) << error.Detail;
+    }
+    termios after{};
+    tcgetattr(pty.Slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << type;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << type;
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << type;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pty.Output(), "") << type;
+    // The next session on a usable terminal starts as usual.
+    TerminalSession usable(pty.Slave(), pty.Slave(), "xterm-256color");
+  }
+}
+
+// A session's end leaves stops as they were, or ignored for a program that
+// ends with it (the program's own session).
+TEST_F(TerminalSessionTest, StopsAreRestoredOrLeftIgnoredAtTheEnd) {
+  for (const JobControlAfter after : {JobControlAfter::Restored, JobControlAfter::Ignored}) {
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(sig, SIG_DFL);
+    {
+      PseudoTerminal pty;
+      TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color", after);
+    }
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+      struct sigaction action {};
+      sigaction(sig, nullptr, &action);
+      EXPECT_EQ(action.sa_handler, after == JobControlAfter::Restored ? SIG_DFL : SIG_IGN) << sig;
+      std::signal(sig, SIG_DFL);
+    }
+  }
+}
+
 TEST_F(TerminalSessionTest, AVanishedTerminalEndsTheKeyRead) {
   PseudoTerminal pty;
   TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
@@ -326,6 +372,20 @@ TEST_F(TerminalSessionTest, DrawsTheGridGlyphsAndTheBellBeforeReadingAKey) {
   ASSERT_NE(left, std::string::npos);
   EXPECT_LT(out.rfind("\033[?1049h"), left);
   EXPECT_GT(out.find("KESTREL"), left);
+}
+
+// Progress texts that follow each other quickly all reach the terminal, with
+// no key read after them: the last one stays on it while its step runs.
+TEST_F(TerminalSessionTest, EveryPresentedStepReachesTheTerminal) {
+  PseudoTerminal pty;
+  TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
+  const std::size_t before = pty.Output().size();
+  PrintAt(12, 30, "FIRST STEP ");
+  PresentScreen();
+  PrintAt(12, 30, "SECOND STEP");
+  PresentScreen();
+  EXPECT_TRUE(pty.WaitForOutput("FIRST STEP", before));
+  EXPECT_TRUE(pty.WaitForOutput("SECOND", before));
 }
 
 TEST_F(TerminalSessionTest, ASmallTerminalAsksForALargerOneAndTheGridReturns) {

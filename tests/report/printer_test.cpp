@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -138,6 +141,45 @@ TEST_F(PrinterTest, CommandThatStopsTakingThePrintoutTimesOutAndIsEnded) {
     printer.Close();
   });
   EXPECT_EQ(code, ErrDeviceTimeout);
+}
+
+// A terminating signal ends a wait for the printer long before its time-out:
+// a command that takes nothing, and one that does not finish, are ended and
+// the program leaves with the signal's status.
+TEST_F(PrinterTest, ATerminatingSignalEndsTheWaitAndTheCommand) {
+  struct Case {
+    std::string Command;
+    bool CloseAfterWriting;  // the wait is at Close, not at Write
+  };
+  const Case cases[] = {{"|echo $$ > pid; exec sleep 30", false},
+                        {"|echo $$ > pid; cat > /dev/null; exec sleep 30", true}};
+  for (const Case& c : cases) {
+    int status = 0;
+    std::thread signal([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      NoteInterrupt(SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      Printer printer(c.Command);
+      if (c.CloseAfterWriting) {
+        printer.Write("all of it");
+        printer.Close();
+      } else {
+        for (int i = 0; i < 100; ++i) printer.Write(std::string(100000, 'x'));
+      }
+    } catch (const ExitRequested& request) {
+      status = request.Status;
+    }
+    signal.join();
+    ClearInterrupt();
+    EXPECT_EQ(status, 128 + SIGTERM) << c.Command;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "well before the 30 s time-out";
+    const pid_t pid = std::stoi(FileContents(Path("pid")));
+    EXPECT_EQ(::kill(pid, 0), -1) << "the command is ended and reaped";
+    EXPECT_EQ(errno, ESRCH);
+  }
 }
 
 }  // namespace

@@ -121,6 +121,33 @@ TEST(ReportBodyTest, ReactionsListEveryJointWithARestraintAndNoOther) {
   EXPECT_EQ(CountOf(body, "      1          +0.0000         -0.0625         +0.0000"), 1u);
 }
 
+// In kN and m, section properties, small loads and rotations are below the
+// masks' decimals; they print in exponent form in their own columns.
+TEST(ReportBodyTest, SmallValuesInSiUnitsKeepTheirDigits) {
+  FrameModel frame = GeneratedFrame(2, {2}, {1});
+  frame.JointX[2] = 6;
+  frame.JointY[2] = 0.0125f;
+  frame.MemberInertia[1] = 8.356E-5f;
+  frame.MemberArea[1] = 5.38E-3f;
+  frame.MemberLoads[1][2] = MemberLoad{1, -0.004f, 0.0075f, 0};
+  const JointDofs joint1 = DofsOf(1), joint2 = DofsOf(2);
+  frame.JointDisplacement[joint2.Y] = -0.0123f;
+  frame.JointDisplacement[joint2.Rotation] = 3E-5f;
+  frame.MemberEndForce[1] = {0, 12.5f, 2E-5f, -5E-5f, -12.5f, -2E-5f, 0.25f};
+  frame.SupportReaction[joint1.Rotation] = -4E-4f;
+  const std::vector<std::string> body = PrintedBody(frame);
+  const std::string expected[] = {
+      "      2        6.00  1.25E-02  0  0  0       0.00      0.00      0.00",
+      "      1   1   2  N N    8.356E-05  5.38E-03 [1] 2    -1.00     0.00     1.00",
+      std::string(44, ' ') + "[2] 1   -4E-03  7.5E-03     0.00",
+      "      2          +0.0000         -0.0123          +3E-05",
+      "      1         +12.5000         -12.5000           +2E-05           -2E-05",
+      "      1           -5E-05          +0.2500",
+      "      1          +0.0000         +0.0000          -4E-04",
+  };
+  for (const std::string& line : expected) EXPECT_EQ(CountOf(body, line), 1u) << line;
+}
+
 TEST(ReportBodyTest, BeforeAnyCalculationEveryResultIsZero) {
   const FrameModel frame = GeneratedFrame(3, {1, 0}, {1, 2, 3});
   const std::vector<std::string> results = ResultTableLines(frame);

@@ -14,7 +14,8 @@ using testing::ReportPages;
 
 // The report of the analysed portal, to the character. Its 47 body lines fill
 // page 1 (44 lines) and run on to page 2 in the middle of the support
-// reactions, whose column heading opens page 2.
+// reactions, whose column heading opens page 2. Three displacements of joints
+// 2 and 3 keep fewer than two digits at four decimals and print in exponent form.
 const std::vector<std::string> PortalPage1 = {
     "                     KESTREL STRUCTURAL ENGINEERING",
     "                     ------------------------------",
@@ -51,8 +52,8 @@ const std::vector<std::string> PortalPage1 = {
     "    =============== Joint Displacements ================",
     "    Joint    ---- X ----     ---- Y ----  -- Rotation --",
     "      1          +0.0000         +0.0000         +0.0000",
-    "      2          +0.0123         -0.0000         -0.0012",
-    "      3          +0.0123         -0.0003         +0.0005",
+    "      2          +0.0123          -4E-05         -0.0012",
+    "      3          +0.0123          -3E-04        +5.1E-04",
     "      4          +0.0000         +0.0000         +0.0021",
     "",
     "    ==================== Member Axial and Shear End Forces =================",

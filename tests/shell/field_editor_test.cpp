@@ -143,7 +143,9 @@ TEST_F(FieldEditorTest, AScrollingFieldEditsAsTheWholeField) {
     EXPECT_EQ(FieldExit, c.Exit) << c.Name;
     EXPECT_EQ(BellCount(), c.Bells) << c.Name;
     EXPECT_EQ(CursorColumn(), Start) << c.Name;
-    EXPECT_EQ(RowSlice(Row, Start - 1, 4), "." + (c.Text + "  ").substr(0, 2) + ".") << c.Name;
+    EXPECT_EQ(RowSlice(Row, Start - 1, 4),
+              std::string(".").append((c.Text + "  ").substr(0, 2)) + ".")
+        << c.Name;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/help_viewer.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,18 @@ TEST_F(HelpViewerTest, MissingFileRaisesFileOrPathNotFound) {
   setenv("ENG", (dir_ + "/nowhere/").c_str(), 1);
   EXPECT_EQ(ErrorCodeOfRun(), ErrPathNotFound);
   EXPECT_EQ(BellCount(), 0);  // nothing was drawn
+}
+
+// /dev/zero has no line end to stop at and a FIFO has no writer: neither may
+// be read. Both are refused at once, before anything is drawn.
+TEST_F(HelpViewerTest, AFifoOrADeviceIsRefusedWithoutWaitingOnIt) {
+  const std::string help = dir_ + "/kst.hlp";
+  ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorCodeOfRun(), ErrBadFileName);
+  fs::remove(help);
+  fs::create_symlink("/dev/zero", help);
+  EXPECT_EQ(ErrorCodeOfRun(), ErrBadFileName);
+  EXPECT_EQ(RowText(1), std::string(80, ' '));
 }
 
 TEST_F(HelpViewerTest, WithoutEngTheStartDirectoryComesFirstThenTheDataDirectories) {

@@ -143,6 +143,85 @@ TEST(FormatMaskTest, FillsNumericFields) {
   }
 }
 
+TEST(FormatRowMaskTest, ValuesShortOfTwoDigitsKeepThemInExponentForm) {
+  const MaskCase cases[] = {
+      // Section properties in m^4 and m^2 in the member row's fields.
+      {"#########.##", 8.356E-5f, "   8.356E-05"},
+      {"######.##", 5.38E-3f, " 5.38E-03"},
+      {"######.##", -5.38E-3f, "-5.38E-03"},
+      {"######.##", 0.25f, "     0.25"},
+      // As many digits as fit: eight columns hold three, or two with a "-".
+      {"#####.##", 8.356E-5f, "8.36E-05"},
+      {"#####.##", -8.356E-5f, "-8.4E-05"},
+      // Two decimals: the first shown value with two digits is 0.10.
+      {"#####.##", 0.0949f, "9.49E-02"},
+      {"#####.##", 0.0951f, "    0.10"},
+      {"#####.##", 0.1f, "    0.10"},
+      {"#####.##", 0.01f, "   1E-02"},
+      {"#####.##", 0.012f, " 1.2E-02"},
+      {"#####.##", 0.004, "   4E-03"},
+      {"#####.##", -0.004, "  -4E-03"},
+      {"#####.##", 0.5, "    0.50"},
+      {"#####.##", -2.5, "   -2.50"},
+      {"#####.##", 0, "    0.00"},
+      {"#####.##", -0.0, "    0.00"},
+      {"#####.##", 12345.125, "12345.13"},
+      {"#####.##", 1e6, "%1000000.00"},  // too wide: the "%" form as before
+      // Results at four decimals: rotations, small displacements and forces.
+      {"+########.####", 3E-5f, "        +3E-05"},
+      {"+########.####", -3E-5f, "        -3E-05"},
+      {"+########.####", -1.234567E-4f, " -1.234567E-04"},
+      {"+########.####", 0.00094f, "      +9.4E-04"},  // 0.0009
+      {"+########.####", 0.00096f, "       +0.0010"},
+      {"+########.####", 0.001f, "       +0.0010"},
+      {"+########.####", -0.0012f, "       -0.0012"},
+      {"+#########.####", 2.5E-8f, "       +2.5E-08"},
+      {"+########.####", 1e-30f, "        +1E-30"},
+      {"+########.####", std::numeric_limits<float>::denorm_min(), " +1.401298E-45"},
+      {"+########.####", 1e-100, "       +1E-100"},
+      {"+########.####", 1e12, "%+1000000000000.0000"},
+      {"+########.####", std::nan(""), "%NaN"},
+      // No room for a digit in exponent form, or no decimals: the fixed text.
+      {"#.##", 0.001, "0.00"},
+      {"+#.##", -0.001, "-0.00"},
+      {"###", 0.4, "  0"},
+      {"###", -0.4, " -0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatRowMask(c.Mask, {c.Value}), c.Text) << c.Mask << " with " << c.Value;
+  }
+  // Other masks keep the fixed decimals.
+  EXPECT_EQ(FormatMask("+########.####", {3E-5f}), "       +0.0000");
+}
+
+// What a solution leaves where theory has zero (the moment at a pinned
+// support) lies far below the single precision of the values beside it.
+TEST(FormatRowMaskTest, ValuesBelowTheRowsPrecisionKeepTheFixedText) {
+  EXPECT_EQ(FormatRowMask(MomentMask, {3, 7.5f, 1.776357E-14f}),
+            "  3          +7.5000          +0.0000");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, -1.998401E-15f, 2.5f}),
+            "  1          -0.0000          +2.5000");
+  // 2^-24 of the row's largest value is the limit.
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, 1.0, 6E-8}), "  1          +1.0000           +6E-08");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, 1.0, 5.9E-8}), "  1          +1.0000          +0.0000");
+  EXPECT_EQ(FormatRowMask(MomentMask, {1, -1000.0, 1E-4}), "  1       -1000.0000           +1E-04");
+  // A row of small values only keeps their digits; the item number, a
+  // whole-number field, does not count.
+  EXPECT_EQ(FormatRowMask(DisplacementMask, {16401, 0, 0, 3E-12}),
+            "%16401          +0.0000         +0.0000          +3E-12");
+}
+
+TEST(FormatRowMaskTest, RowsKeepTheirColumns) {
+  const std::string member = FormatRowMask(MemberRowMask, {1, 1, 2, "N", "N", 8.356E-5f, 5.38E-3f});
+  EXPECT_EQ(member, "  1   1   2  N N    8.356E-05  5.38E-03");
+  EXPECT_EQ(member.size(), MemberRowMask.size());
+  const std::string joint = FormatRowMask(DisplacementMask, {2, 0.0123f, -3E-5f, 3E-5f});
+  EXPECT_EQ(joint, "  2          +0.0123          -3E-05          +3E-05");
+  EXPECT_EQ(joint.size(), DisplacementMask.size());
+  EXPECT_EQ(FormatRowMask(JointRowMask, {1, 6, 3.5, 1, 1, 1, 0.004, -50, 0}),
+            "  1        6.00      3.50  1  1  1      4E-03    -50.00      0.00");
+}
+
 TEST(FormatMaskTest, CopiesLiteralsAndFillsTextFields) {
   EXPECT_EQ(FormatMask("Version: \\    \\", {"3.03"}), "Version: 3.03  ");
   EXPECT_EQ(FormatMask("Version: \\    \\", {"abcdefgh"}), "Version: abcdef");

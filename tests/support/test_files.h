@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kestrel::testing {
@@ -27,5 +28,19 @@ class TempDirectory {
   std::filesystem::path path_;
   std::filesystem::path previous_;  // empty unless entered
 };
+
+// What a body run in a child process came to.
+struct ChildResult {
+  bool Ran = false;    // the child ran the body and exited by itself
+  int Status = -1;     // then: the body's result (0 to 255)
+  std::string Reason;  // otherwise: why not
+};
+
+// Runs body in a forked child process and returns its result. When this
+// process runs as root (as CI does), the child first becomes the unprivileged
+// user nobody (65534), so that permissions are checked as for a user. Only a
+// result of 0 to 255 comes through; the child ends with _exit, so the body must
+// report what it found through its result, not through test assertions.
+ChildResult RunUnprivileged(const std::function<int()>& body);
 
 }  // namespace kestrel::testing

@@ -94,6 +94,20 @@ TEST_F(ResultsViewsTest, DisplacementHeadingRowsAndFooter) {
   EXPECT_FALSE(Screen().CursorVisible);
 }
 
+TEST_F(ResultsViewsTest, SmallValuesShowInExponentFormInTheirColumns) {
+  FrameModel frame = FrameOf(2, 1);
+  frame.JointDisplacement[DofsOf(2).X] = 0.0123f;
+  frame.JointDisplacement[DofsOf(2).Y] = -4.2E-5f;
+  frame.JointDisplacement[DofsOf(2).Rotation] = 3E-5f;
+  frame.MemberEndForce[1] = {0, 1.5f, 0, 6E-6f, -1.5f, 0, -0.0004f};
+  TypeKeys("1");
+  EXPECT_TRUE(Run(frame));
+  EXPECT_EQ(RowText(4), PadRight("  2          +0.0123        -4.2E-05          +3E-05", 80));
+  TypeKeys("3");
+  EXPECT_TRUE(Run(frame));
+  EXPECT_EQ(RowText(3), PadRight("  1           +6E-06           -4E-04", 80));
+}
+
 TEST_F(ResultsViewsTest, DownFourTimesPutsJointFiveOnTheFirstRow) {
   TypeKeys("1", Keys::Down, Keys::Down, Keys::Down, Keys::Down);
   EXPECT_TRUE(Run(FrameOf(5, 0)));

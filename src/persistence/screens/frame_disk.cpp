@@ -1,12 +1,8 @@
 #include "persistence/screens/frame_disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <istream>
-#include <streambuf>
+#include <utility>
 
 #include "core/case_mapping.h"
 #include "core/errors.h"
@@ -25,36 +21,6 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view FrameFilter = "*.FRM";
-
-// Reads an open file descriptor through a buffer and closes it at the end. A
-// read error ends the input like the end of the file: the reader then reports
-// the file as corrupt.
-class FileInput : public std::streambuf {
- public:
-  explicit FileInput(int fd) : fd_(fd) {}
-  FileInput(const FileInput&) = delete;
-  FileInput& operator=(const FileInput&) = delete;
-  ~FileInput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Descriptor() const { return fd_; }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_, sizeof buffer_);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  int fd_;
-  char buffer_[65536];
-};
 
 }  // namespace
 
@@ -83,14 +49,14 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
 
   RouteInForce = RecoveryRoute::FileNotFound;
   RouteFileName = name;
-  // Non-blocking, so that a pipe named on the command line cannot hang the
-  // open; only regular files are read.
-  FileInput file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Descriptor() < 0) RaiseOsError(errno, LocLoadOpen, name);
-  struct stat info {};
-  if (::fstat(file.Descriptor(), &info) != 0) RaiseOsError(errno, LocLoadOpen, name);
-  if (!S_ISREG(info.st_mode))
-    RaiseOsError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, LocLoadNotAFile, name);
+  // A pipe or device named on the command line is refused without waiting on it.
+  FileDescriptor opened;
+  if (const int err = OpenRegularFile(name, opened); err != 0) {
+    RaiseOsError(err, err == EISDIR || err == EINVAL ? LocLoadNotAFile : LocLoadOpen, name);
+  }
+  // A read error ends the input like the end of the file: the reader then
+  // reports the file as corrupt.
+  FileInput file(std::move(opened), name);
   std::istream in(&file);
   if (file.sgetc() == std::streambuf::traits_type::eof()) {
     RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");

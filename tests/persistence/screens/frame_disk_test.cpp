@@ -208,6 +208,7 @@ TEST_F(FrameDiskTest, AFailedSaveRaisesAndLeavesNoTemporaryFile) {
     SaveFrameToDisk(frame);
     ADD_FAILURE() << "the save into a missing directory did not fail";
   } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code, ErrPathNotFound);
     EXPECT_EQ(e.Location, LocSaveWrite);
     EXPECT_EQ(RouteInForce, RecoveryRoute::General);
   }

@@ -1,0 +1,54 @@
+// Pictures and the PDF report as bytes, rendered by cairo in memory: a frame
+// picture as SVG, PDF or PNG, and the report's pages (text and drawings) as
+// one PDF. The caller writes the bytes where it wants them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/frame_picture.h"
+#include "drawing/scene.h"
+#include "model/frame_model.h"
+
+namespace kestrel {
+
+// Where pictures and the PDF report raise run-time errors (14xx).
+constexpr int LocPictureRender = 1401;  // cairo could not render a picture
+constexpr int LocReportRender = 1402;   // cairo could not render the PDF report
+
+enum class PictureFormat { Svg, Pdf, Png };
+
+// The format a file name asks for by its extension (.svg, .pdf, .png, in any
+// case); none for any other name.
+std::optional<PictureFormat> PictureFormatOf(std::string_view path);
+
+// The scene as a file of the format: SVG and PDF in points, PNG at 1.5 pixels
+// a point (less for a picture that would pass 8 million pixels). Raises
+// RunTimeError 7 (out of memory) or 51 at LocPictureRender when cairo fails.
+std::string RenderScene(const Scene& scene, PictureFormat format);
+
+// FramePicture(frame, views) rendered in the format.
+std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                             PictureFormat format);
+
+enum class PaperSize { A4, Letter };
+
+// One page of the PDF report, its texts in UTF-8. A text page prints Lines
+// from its top line down. A drawing page prints its first HeaderLines lines at
+// the top, the rest (the footer) at the bottom lines of a full page, and View
+// of the frame between them.
+struct ReportPdfPage {
+  std::vector<std::string> Lines;
+  std::optional<FrameView> View;
+  std::size_t HeaderLines = 0;
+};
+
+// The pages as one PDF on paper of the size, every line in the monospace face
+// (MonoFace), one size for the whole report, so that the columns line up as on
+// the printer. Raises RunTimeError 7 or 51 at LocReportRender when cairo fails.
+std::string DrawReportPdf(const FrameModel& frame, const std::vector<ReportPdfPage>& pages,
+                          PaperSize paper);
+
+}  // namespace kestrel
