@@ -517,6 +517,7 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
   CombineTable(terms, &FrameModel::JointDisplacement, dofs, sum, frame);
   CombineTable(terms, &FrameModel::SupportReaction, dofs, sum, frame);
   CombineTable(terms, &FrameModel::CombinedLoad, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::DofLoad, dofs, sum, frame);
   CombineTable(terms, &FrameModel::FreeDisplacement, free, sum, frame);
   for (std::size_t d = free + 1; d <= dofs; ++d) frame.FreeDisplacement[d] = 0;
   CombineTable(terms, &FrameModel::MemberEndForce, members, sum, frame);
@@ -525,7 +526,6 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
     frame.MemberDispForce[i] =
         Combined(terms, [i](const FrameModel& f) { return f.MemberDispForce[i]; });
   }
-  for (std::size_t d = 1; d <= dofs; ++d) frame.DofLoad[d] = 0;
   for (std::size_t m = 1; m <= members; ++m) {
     if (frame.MemberLoadCount[m] == 0) continue;
     frame.MemberLoadCount[m] = 0;
@@ -637,12 +637,25 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
 }
 
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
-  std::vector<EnvelopeValue> along;
+  if (states.empty()) return {};
+  // The moment is continuous along a member (no load is a couple), so one
+  // section a place serves both sides of a point load.
+  const double length = states.front().Length;
+  n = std::max(n, 1);
+  std::vector<double> places;
+  for (int i = 0; i <= n; ++i) places.push_back(i == n ? length : length * i / n);
+  for (const MemberState& state : states) {
+    for (double x : DiagramBreaks(state)) places.push_back(x);
+    const MemberExtremes e = ExtremesOf(state);
+    places.push_back(e.MaxMoment.At);
+    places.push_back(e.MinMoment.At);
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<EnvelopeValue> along(places.size());
   for (std::size_t k = 0; k < states.size(); ++k) {
-    const std::vector<MemberSection> sections = Stations(states[k], n);
-    if (along.empty()) along.resize(sections.size());
-    for (std::size_t i = 0; i < sections.size() && i < along.size(); ++i) {
-      Consider(along[i], sections[i].Moment, static_cast<int>(k), sections[i].At);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
     }
   }
   return along;

@@ -141,12 +141,12 @@ std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases)
 
 // Writes the combination's results into frame, which must describe the cases'
 // structure (a copy of a case's frame): JointDisplacement, SupportReaction,
-// MemberEndForce, FreeDisplacement, CombinedLoad and MemberFixedEndForce, each
-// the factored sum of the solved cases' stored values, rounded once. The
-// frame's joint and member loads are cleared: a combination's loads do not fit
-// a frame's load slots, and its forces along members come from
-// CombinationMemberState. Raises 6 when a sum does not fit a stored number, 5
-// when a term names a case that is not there.
+// MemberEndForce, FreeDisplacement, CombinedLoad, MemberFixedEndForce and the
+// joint loads DofLoad, each the factored sum of the solved cases' stored
+// values, rounded once. The frame's member loads are cleared: a combination's
+// member loads do not fit a frame's load slots, and its forces along members
+// (with those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored
+// number, 5 when a term names a case that is not there.
 void StoreCombination(const std::vector<LoadCase>& cases, const Combination& combination,
                       FrameModel& frame);
 
@@ -199,10 +199,14 @@ struct Envelope {
 // The envelope of the combinations (at least one) of the solved cases.
 Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
 
-// The moment envelope along one member at n + 1 evenly spaced sections (as
-// Stations): states holds the member's state under each combination (as
-// CombinationMemberState gives them); EnvelopeValue.MaxAt and MinAt are the
-// section's distance from end 1.
+// The moment envelope along one member: states holds the member's state under
+// each combination (as CombinationMemberState gives them), and the envelope is
+// taken at n + 1 evenly spaced sections (as Stations), at every piece
+// boundary of every state (DiagramBreaks), where a point load puts a peak, and
+// where each state's moment is largest and smallest (ExtremesOf), ascending
+// along the member, so that the envelope's extremes are those of its states. EnvelopeValue.MaxAt
+// and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
+// states.
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);
 
 }  // namespace kestrel

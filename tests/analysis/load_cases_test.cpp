@@ -372,6 +372,7 @@ TEST(Combinations, ResultsAreThoseOfTheFrameUnderTheFactoredLoads) {
     }
     const double tol = 1e-6, shift = Largest(shifts), force = Largest(forces);
     for (int d = 1; d <= dofs; ++d) {
+      EXPECT_EQ(combined.DofLoad[d], single.DofLoad[d]) << d;
       EXPECT_NEAR(combined.JointDisplacement[d], single.JointDisplacement[d], tol * shift) << d;
       EXPECT_NEAR(combined.SupportReaction[d], single.SupportReaction[d], tol * Largest(reactions))
           << d;
@@ -503,7 +504,16 @@ TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
   std::vector<MemberState> states;
   for (const Combination& c : combinations) states.push_back(CombinationMemberState(cases, c, 1));
   const std::vector<EnvelopeValue> along = MomentEnvelopeAlong(states, 20);
-  ASSERT_EQ(along.size(), 21u);
+  ASSERT_GE(along.size(), 21u);
+  EXPECT_TRUE(std::is_sorted(along.begin(), along.end(),
+                             [](const auto& a, const auto& b) { return a.MaxAt < b.MaxAt; }));
+  // Besides the stations, the sections where each combination's moment is
+  // largest: the envelope's largest is the largest span maximum.
+  const auto top = std::max_element(along.begin(), along.end(),
+                                    [](const auto& a, const auto& b) { return a.Max < b.Max; });
+  EXPECT_EQ(top->MaxOf, Span1);
+  EXPECT_NEAR(top->Max, left.Moment.Max, 1e-9);
+  EXPECT_NEAR(top->MaxAt, left.Moment.MaxAt, 1e-9);
   for (const EnvelopeValue& v : along) {
     for (const MemberState& s : states) {
       const double moment = SectionAt(s, v.MaxAt).Moment;
@@ -513,7 +523,10 @@ TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
   }
   EXPECT_EQ(along.back().MinOf, Both);
   EXPECT_NEAR(along.back().Min, -62.5, 1e-4);
-  EXPECT_EQ(along[8].MaxOf, Span1);  // x = 4
+  const auto four =
+      std::find_if(along.begin(), along.end(), [](const EnvelopeValue& v) { return v.MaxAt == 4; });
+  ASSERT_NE(four, along.end());
+  EXPECT_EQ(four->MaxOf, Span1);
 }
 
 TEST(Envelope, WithoutCombinationsTheCasesAreEnveloped) {
