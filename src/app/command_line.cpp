@@ -111,12 +111,17 @@ bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& o
 
 // ------------------------------------------------------------------ solve
 
-struct SolveOptions {
-  std::vector<std::string> Files;  // one frame, or the load cases (FILE or NAME=FILE)
-  bool Json = false;
-  int Stations = 0;                 // 0: none
+// The load cases and combinations that solve and plot take alike.
+struct CaseOptions {
+  std::vector<std::string> Files;   // one frame, or the load cases (FILE or NAME=FILE)
   std::vector<std::string> Combos;  // NAME=EXPR each
   std::string CombosFile;           // empty: none
+};
+
+struct SolveOptions {
+  CaseOptions Cases;
+  bool Json = false;
+  int Stations = 0;  // 0: none
   bool Envelope = false;
 };
 
@@ -127,7 +132,7 @@ constexpr std::size_t MaxCombinationFileBytes = 1 << 20;
 int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   FrameModel frame;
   AnalysisOutcome outcome;
-  if (!LoadAndSolve(options.Files.front(), frame, outcome, err)) return StatusFailed;
+  if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
   const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
     SendSolveJson(out, results, options.Stations);
@@ -187,7 +192,7 @@ bool ReadCombinationFile(const std::string& name, std::string& text, std::ostrea
 
 // The cases named by the arguments and the combinations of the options, or
 // the usage status when one of them is refused (reported).
-int ReadCaseArguments(const SolveOptions& options, std::vector<std::string>& names,
+int ReadCaseArguments(const CaseOptions& options, std::vector<std::string>& names,
                       std::vector<std::string>& files, std::vector<Combination>& combinations,
                       std::ostream& err) {
   for (const std::string& argument : options.Files) {
@@ -223,15 +228,11 @@ int ReadCaseArguments(const SolveOptions& options, std::vector<std::string>& nam
   return StatusSuccess;
 }
 
-// Several load cases of one structure, their combinations and envelope.
-int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> names, files;
-  std::vector<Combination> combinations;
-  if (const int status = ReadCaseArguments(options, names, files, combinations, err);
-      status != StatusSuccess) {
-    return status;
-  }
-  std::vector<LoadCase> cases(names.size());
+// Loads the files of the named cases and solves them as load cases of one
+// structure; false when they were refused (reported).
+bool LoadAndSolveCases(const std::vector<std::string>& names, const std::vector<std::string>& files,
+                       std::vector<LoadCase>& cases, std::ostream& err) {
+  cases.assign(names.size(), LoadCase{});
   for (std::size_t c = 0; c < cases.size(); ++c) {
     Progress progress;
     cases[c].Name = names[c];
@@ -240,18 +241,31 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   const LoadCasesOutcome outcome = AnalyseLoadCases(cases, BandMemoryLimitBytes());
   switch (outcome.Status) {
     case LoadCasesStatus::Solved:
-      break;
+      return true;
     case LoadCasesStatus::StructureDiffers:
       Say(err, outcome.Message);
-      return StatusFailed;
+      break;
     case LoadCasesStatus::StructureRefused:
       ReportRefusal(err, outcome.Analysis);
-      return StatusFailed;
+      break;
     case LoadCasesStatus::CaseRefused:
       ReportRefusal(err, outcome.Analysis,
                     "Load case " + cases[static_cast<std::size_t>(outcome.Case)].Name + ": ");
-      return StatusFailed;
+      break;
   }
+  return false;
+}
+
+// Several load cases of one structure, their combinations and envelope.
+int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(options.Cases, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
 
   // The envelope is over the combinations, or over the cases when there are none.
   const std::vector<Combination> over =
@@ -275,8 +289,9 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
 // One file without combinations or envelope is solved as a frame by itself;
 // anything more is a run of load cases.
 int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
-  const bool cases = options.Files.size() > 1 || !options.Combos.empty() ||
-                     !options.CombosFile.empty() || options.Envelope;
+  const CaseOptions& c = options.Cases;
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
   return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
 }
 
@@ -315,28 +330,139 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
 // ------------------------------------------------------------------ plot
 
 struct PlotOptions {
-  std::string File;
-  std::string OutFile;  // DefaultPictureName(File) when not given
+  CaseOptions Cases;    // Combos: the one --combo, NAME or NAME=EXPR
+  std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
+  bool Envelope = false;
 };
 
 // The frame and its loads are drawn from the file alone, so that a frame the
 // engine refuses can still be looked at; the result views need the calculation.
-int Plot(const PlotOptions& options, std::ostream& err) {
-  const std::string outFile =
-      options.OutFile.empty() ? DefaultPictureName(options.File) : options.OutFile;
+int PlotFrame(const PlotOptions& options, std::ostream& err) {
+  const std::string& file = options.Cases.Files.front();
+  const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
   if (views.size() > 1) {
     AnalysisOutcome outcome;
-    if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
   } else {
     Progress progress;
-    LoadFrameFile(frame, progress, options.File);
+    LoadFrameFile(frame, progress, file);
   }
   ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
                       LocPlotWrite);
   return StatusSuccess;
+}
+
+// What a picture of load cases draws: a combination (or a case) by its
+// index, the moment envelope, or both.
+struct PlotChoice {
+  int Combination = -1;  // in the combinations read; -1: none
+  int Case = -1;         // in the cases, drawn as solved by itself; -1: none
+};
+
+// The combination or case that --combo names: a definition NAME=EXPR (read
+// last of the combinations), a combination of --combos or a load case; the
+// one case when there is only one. The usage status when the name is unknown
+// (reported).
+int ChooseDrawn(const std::string& combo, const std::vector<std::string>& names,
+                const std::vector<Combination>& combinations, PlotChoice& choice,
+                std::ostream& err) {
+  if (combo.empty()) {
+    if (names.size() == 1) choice.Case = 0;
+    return StatusSuccess;
+  }
+  if (combo.find('=') != std::string::npos) {
+    choice.Combination = static_cast<int>(combinations.size()) - 1;
+    return StatusSuccess;
+  }
+  const auto named = std::find_if(combinations.begin(), combinations.end(),
+                                  [&combo](const Combination& c) { return c.Name == combo; });
+  if (named != combinations.end()) {
+    choice.Combination = static_cast<int>(named - combinations.begin());
+    return StatusSuccess;
+  }
+  const auto found = std::find(names.begin(), names.end(), combo);
+  if (found != names.end()) {
+    choice.Case = static_cast<int>(found - names.begin());
+    return StatusSuccess;
+  }
+  std::string known;
+  for (const Combination& c : combinations) known += (known.empty() ? "" : ", ") + c.Name;
+  for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+  return Usage(
+      err, "--combo: no combination or load case is named " + combo + " (there are " + known + ")");
+}
+
+// The pictures of load cases: the frame, loads and result views of one
+// combination or case, and the moment envelope over the combinations (over
+// the cases when there are none).
+int PlotCases(const PlotOptions& options, std::ostream& err) {
+  if (options.OutFile.empty()) {
+    return Usage(err, "a picture of load cases needs its name: -o OUTFILE");
+  }
+  // --combo defines a combination only as NAME=EXPR; a NAME alone picks one.
+  const std::string combo = options.Cases.Combos.empty() ? "" : options.Cases.Combos.front();
+  CaseOptions read = options.Cases;
+  if (combo.find('=') == std::string::npos) read.Combos.clear();
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(read, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  PlotChoice choice;
+  if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  const bool drawsOne = choice.Combination >= 0 || choice.Case >= 0;
+  if (!drawsOne && !options.Envelope) {
+    return Usage(err,
+                 "several load cases: name the one to draw with --combo NAME, or ask for "
+                 "--envelope");
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+
+  std::vector<FrameView> views;
+  if (drawsOne) views = ViewsOf(options.Views);
+  FrameModel frame = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
+  DrawnResults drawn;
+  if (choice.Combination >= 0) {
+    const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
+    StoreCombination(cases, c, frame);
+    drawn.States = CombinationMemberStates(cases, c);
+    drawn.Caption = c.Name + " = " + CombinationText(c, names);
+  } else if (choice.Case >= 0) {
+    drawn.Caption = "Load case " + names[static_cast<std::size_t>(choice.Case)];
+  }
+  if (options.Envelope) {
+    const std::vector<Combination> over =
+        combinations.empty() ? CasesAsCombinations(cases) : combinations;
+    for (const Combination& c : over) {
+      drawn.EnvelopeNames.push_back(c.Name);
+      drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+    }
+    drawn.EnvelopeCaption = std::to_string(over.size()) +
+                            (combinations.empty() ? " load case" : " combination") +
+                            (over.size() == 1 ? "" : "s");
+    views.push_back(FrameView::MomentEnvelope);
+  }
+  ReplaceFileContents(options.OutFile,
+                      DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
+                      LocPlotWrite);
+  return StatusSuccess;
+}
+
+// One file without --combo, --combos or --envelope is drawn as a frame by
+// itself; anything more is a picture of load cases.
+int Plot(const PlotOptions& options, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  return cases ? PlotCases(options, err) : PlotFrame(options, err);
 }
 
 std::string PictureNameCheck(const std::string& name) {
@@ -374,7 +500,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   CLI::App* solve = app.add_subcommand("solve", "Calculate FILE and write its results");
   SolveOptions solveOptions;
   solve
-      ->add_option("FILE", solveOptions.Files,
+      ->add_option("FILE", solveOptions.Cases.Files,
                    "Frame file (either layout); several files, or NAME=FILE: load cases of one "
                    "structure")
       ->required()
@@ -388,13 +514,13 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
       ->needs(jsonFlag)
       ->type_name("N");
   solve
-      ->add_option("--combo", solveOptions.Combos,
+      ->add_option("--combo", solveOptions.Cases.Combos,
                    "A combination of the load cases, NAME=EXPR such as ULS1=1.35*G+1.5*Q "
                    "(repeatable)")
       ->allow_extra_args(false)
       ->type_name("NAME=EXPR");
   solve
-      ->add_option("--combos", solveOptions.CombosFile,
+      ->add_option("--combos", solveOptions.Cases.CombosFile,
                    "A file of combinations: one NAME = EXPR a line, # comments")
       ->type_name("FILE");
   solve->add_flag("--envelope", solveOptions.Envelope,
@@ -429,7 +555,9 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   CLI::App* plot =
       app.add_subcommand("plot", "Draw FILE as a picture (calculated for the result views)");
   PlotOptions plotOptions;
-  plot->add_option("FILE", plotOptions.File, "Frame file (either layout)")
+  plot->add_option("FILE", plotOptions.Cases.Files,
+                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
+                   "structure, as for solve")
       ->required()
       ->type_name("");
   plot->add_option("-o,--output", plotOptions.OutFile,
@@ -442,6 +570,17 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
                  "Draw the bending moments (on the tension side)");
   plot->add_flag("--shear", plotOptions.Views.Shear, "Draw the shear forces");
   plot->add_flag("--axial", plotOptions.Views.Axial, "Draw the axial forces");
+  plot->add_option("--combo", plotOptions.Cases.Combos,
+                   "Draw the combination (or load case) NAME, of --combos or defined here as "
+                   "NAME=EXPR")
+      ->expected(1)
+      ->type_name("NAME");
+  plot->add_option("--combos", plotOptions.Cases.CombosFile,
+                   "A file of combinations: one NAME = EXPR a line, # comments")
+      ->type_name("FILE");
+  plot->add_flag("--envelope", plotOptions.Envelope,
+                 "Draw the moment envelope of the combinations (of the load cases when there "
+                 "are none)");
   plot->footer(HelpFooter);
 
   try {

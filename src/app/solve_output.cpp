@@ -90,7 +90,7 @@ std::vector<std::string> SpanLines(const SolvedResults& results) {
   for (int m = 1; m <= MemberTotal(results.Frame); ++m) {
     const MemberExtremes e = ExtremesOf(results.StateOf(m));
     lines.push_back(Margin(FormatRowMask(SpanMomentMask, {m, "M", e.MaxMoment.Value, e.MaxMoment.At,
-                                                       e.MinMoment.Value, e.MinMoment.At})));
+                                                          e.MinMoment.Value, e.MinMoment.At})));
     lines.push_back(Margin(FormatRowMask(
         SpanShearMask, {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At})));
   }
