@@ -45,6 +45,9 @@ using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
 //                                [--paper a4|letter]  (OUTFILE *.pdf: the PDF report)
 //   kestrel plot FILE [-o OUTFILE] [--deformed] [--moment] [--shear] [--axial]
 //                                the frame as a picture (.svg, .pdf, .png)
+//   kestrel plot FILE... -o OUTFILE [--combos FILE] [--combo NAME|NAME=EXPR]
+//                                [--envelope] [--deformed] [--moment] [--shear] [--axial]
+//                                one combination of load cases, the moment envelope
 //   kestrel --help | --version
 // Help and version go to out; every message of a failure goes to err, each line
 // starting with "kestrel: ". Returns the exit status: the interactive start's,
