@@ -77,9 +77,17 @@ bool IsRestrained(const AnalysisWork& work, int dof) {
   return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];
 }
 
-int FreeIndex(const AnalysisWork& work, int dof) { return dof - work.RestraintsUpTo[dof]; }
+int FreeIndex(const AnalysisWork& work, int dof) {
+  const int shift = work.EquationShift.empty() ? 0 : work.EquationShift[JointOfDof(dof)];
+  return dof - work.RestraintsUpTo[dof] + shift;
+}
 
 int EquationNumber(const AnalysisWork& work, int dof) {
+  return IsRestrained(work, dof) ? work.FreeDofCount + work.RestraintsUpTo[dof]
+                                 : FreeIndex(work, dof);
+}
+
+int DofOrderEquation(const AnalysisWork& work, int dof) {
   return IsRestrained(work, dof) ? work.FreeDofCount + work.RestraintsUpTo[dof]
                                  : dof - work.RestraintsUpTo[dof];
 }
@@ -91,6 +99,7 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.DecompositionFailed = false;
   work.FailedEquation = 0;
   work.BandWidth = 0;
+  work.EquationShift.clear();
   work.UnstiffenedEquations.clear();
   if (!StorageFitsCounts(frame)) {
     Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
@@ -143,10 +152,11 @@ void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work) {
   frame.SupportRestraintCount = static_cast<float>(work.RestraintsUpTo[d]);
   frame.FreeDofCount = static_cast<float>(work.FreeDofCount);
 
+  // The frame's table keeps ascending DOF order whatever order stage 2 chose,
+  // which a later case finds already in work.
   for (int dof = 1; dof <= dofs; ++dof) {
-    const int e = EquationNumber(work, dof);
-    work.CombinedLoad[e] = frame.DofLoad[dof];
-    frame.CombinedLoad[e] = frame.DofLoad[dof];
+    work.CombinedLoad[EquationNumber(work, dof)] = frame.DofLoad[dof];
+    frame.CombinedLoad[DofOrderEquation(work, dof)] = frame.DofLoad[dof];
   }
 
   int listed = 0;
