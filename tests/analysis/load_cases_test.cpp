@@ -12,17 +12,20 @@
 #include <vector>
 
 #include "analysis/frame_builders.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 
 namespace kestrel {
 namespace {
 
 using testing::AddLoad;
+using testing::ColumnLineNumbering;
 using testing::Fixed;
 using testing::Free;
 using testing::MixedFrame;
 using testing::NewFrame;
 using testing::Pinned;
+using testing::RenumberJoints;
 using testing::Roller;
 using testing::SetJoint;
 using testing::SetMember;
@@ -31,8 +34,7 @@ using testing::TablesThatDiffer;
 // A generated frame with pinned ends, braces and every load kind, its loads
 // dealt out over three cases: member load n of member m goes to case
 // (m + n) % 3, the joint loads to cases 0 and 2 (the latter halved).
-std::vector<LoadCase> ThreeCases() {
-  const FrameModel base = MixedFrame(3, 3, 7);
+std::vector<LoadCase> ThreeCases(const FrameModel& base = MixedFrame(3, 3, 7)) {
   std::vector<LoadCase> cases(3);
   const char* names[] = {"G", "Q", "W"};
   for (int c = 0; c < 3; ++c) {
@@ -82,8 +84,11 @@ std::vector<std::string> NamesOf(const std::vector<LoadCase>& cases) {
 
 // ------------------------------------------------------------------ cases
 
-TEST(LoadCases, EachCaseHasExactlyTheResultsOfItsOwnCalculation) {
-  std::vector<LoadCase> cases = ThreeCases();
+// The same frame numbered column line by column line, which the program
+// solves with its equations in an order of its own.
+FrameModel Reordered() { return RenumberJoints(MixedFrame(3, 6, 7), ColumnLineNumbering(3, 6)); }
+
+void ExpectEachCaseAsItsOwnCalculation(std::vector<LoadCase> cases) {
   std::vector<FrameModel> alone;
   std::vector<AnalysisOutcome> outcomes;
   for (const LoadCase& c : cases) {
@@ -110,6 +115,17 @@ TEST(LoadCases, EachCaseHasExactlyTheResultsOfItsOwnCalculation) {
   }
   // The cases really differ, so the shared band was solved for each.
   EXPECT_NE(cases[0].Frame.JointDisplacement, cases[1].Frame.JointDisplacement);
+}
+
+TEST(LoadCases, EachCaseHasExactlyTheResultsOfItsOwnCalculation) {
+  FrameModel reordered = Reordered();
+  AnalysisWork order;
+  for (int stage = 1; stage <= 2; ++stage) RunAnalysisStage(stage, reordered, order);
+  ASSERT_FALSE(order.EquationShift.empty()) << "the equations kept their order";
+  for (const FrameModel& base : {MixedFrame(3, 3, 7), Reordered()}) {
+    SCOPED_TRACE(JointTotal(base));
+    ExpectEachCaseAsItsOwnCalculation(ThreeCases(base));
+  }
 }
 
 // Every kind of structural difference, found in the order listed and named.
