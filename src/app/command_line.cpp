@@ -434,7 +434,7 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
     const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
     StoreCombination(cases, c, frame);
     drawn.States = CombinationMemberStates(cases, c);
-    drawn.Caption = c.Name + " = " + CombinationText(c, names);
+    drawn.Caption = PictureText(c.Name + " = " + CombinationText(c, names));
   } else if (choice.Case >= 0) {
     drawn.Caption = "Load case " + names[static_cast<std::size_t>(choice.Case)];
   }
@@ -442,7 +442,7 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
     const std::vector<Combination> over =
         combinations.empty() ? CasesAsCombinations(cases) : combinations;
     for (const Combination& c : over) {
-      drawn.EnvelopeNames.push_back(c.Name);
+      drawn.EnvelopeNames.push_back(PictureText(c.Name));
       drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
     }
     drawn.EnvelopeCaption = std::to_string(over.size()) +

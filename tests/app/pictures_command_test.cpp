@@ -78,6 +78,25 @@ TEST(DefaultPictureName, ReplacesTheExtensionOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(DefaultPictureName(c.File), c.Picture) << c.File;
 }
 
+TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const struct {
+    std::string Text;
+    std::string Drawn;
+  } cases[] = {
+      {"ULS1 = 1.35*G", "ULS1 = 1.35*G"},
+      {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC4NDERUNG", bad + "NDERUNG"},             // Latin-1
+      {"A\xC3", "A" + bad},                         // cut short
+      {"\xC0\xAF", bad + bad},                      // overlong
+      {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+      {"\xE2\x82", bad + bad},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureText(c.Text), c.Drawn) << c.Text;
+}
+
 TEST_F(PicturesCommandTest, PlotWritesTheFormatOfTheNameGiven) {
   const ToolRun plain = Kestrel({"plot", "PORTAL.FRM"});
   EXPECT_EQ(plain.Status, StatusSuccess) << plain.Err;
@@ -292,6 +311,13 @@ TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) 
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
   EXPECT_FALSE(Has(text, "Frame and loads")) << "the envelope alone";
+
+  // A combination named in another encoding is drawn with the bytes it cannot show replaced.
+  Write("LATIN.TXT", "\xC4NDERUNG = D + L1 + L2\n");
+  const ToolRun latin = Kestrel(
+      {"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combos", "LATIN.TXT", "--envelope", "-o", "L.pdf"});
+  ASSERT_EQ(latin.Status, StatusSuccess) << latin.Err;
+  EXPECT_TRUE(Has(Text("L.pdf"), "-62.5 \xEF\xBF\xBDNDERUNG")) << Text("L.pdf");
 
   // Beside a combination's views; over the cases when there are no combinations.
   ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combos", "PATTERN.TXT", "--combo",
