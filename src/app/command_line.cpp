@@ -562,7 +562,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
       ->type_name("");
   plot->add_option("-o,--output", plotOptions.OutFile,
                    "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
-                   "with .svg)")
+                   "with .svg; required for load cases)")
       ->check(CLI::Validator(PictureNameCheck, ""))
       ->type_name("OUTFILE");
   plot->add_flag("--deformed", plotOptions.Views.Deformed, "Draw the deflected shape");
