@@ -30,6 +30,7 @@ using testing::Roller;
 using testing::SetJoint;
 using testing::SetMember;
 using testing::TablesThatDiffer;
+using testing::TwoSpanBeam;
 
 // A generated frame with pinned ends, braces and every load kind, its loads
 // dealt out over three cases: member load n of member m goes to case
@@ -463,18 +464,10 @@ TEST(Combinations, AStoredCombinationNeedsTheFrameOfItsStructure) {
 // each. With q1, q2 on the spans the support moment is -(q1 + q2) * 100 / 16,
 // the end reaction R = 5 q1 + M / 10 and the span maximum R^2 / (2 q1) at R / q1.
 TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
-  FrameModel beam = NewFrame(3, 2, 2.0E+8);
-  SetJoint(beam, 1, 0, 0, Pinned);
-  SetJoint(beam, 2, 10, 0, Roller);
-  SetJoint(beam, 3, 20, 0, Roller);
-  SetMember(beam, 1, 1, 2, 1.0E-4f, 1.0E-2f);
-  SetMember(beam, 2, 2, 3, 1.0E-4f, 1.0E-2f);
-  std::vector<LoadCase> cases(3, NamedCase("D", beam));
-  cases[1].Name = "L1";
-  cases[2].Name = "L2";
-  for (int m : {1, 2}) AddLoad(cases[0].Frame, m, UniformLoad, -20, 0, 10);
-  AddLoad(cases[1].Frame, 1, UniformLoad, -30, 0, 10);
-  AddLoad(cases[2].Frame, 2, UniformLoad, -30, 0, 10);
+  const FrameModel beam = TwoSpanBeam();
+  std::vector<LoadCase> cases = {NamedCase("D", TwoSpanBeam({{1, -20}, {2, -20}})),
+                                 NamedCase("L1", TwoSpanBeam({{1, -30}})),
+                                 NamedCase("L2", TwoSpanBeam({{2, -30}}))};
   ExpectSolved(cases);
   const std::vector<std::string> names = NamesOf(cases);
   const std::vector<Combination> combinations = {

@@ -235,19 +235,6 @@ TEST_F(PicturesCommandTest, ThePdfReportIsThePrintedReportAndItsDrawings) {
 
 // ------------------------------------------------------------------ load cases
 
-// A beam of two spans of 10 on a pin and two rollers, with a uniform load of
-// total weight w on each span given.
-FrameModel TwoSpans(std::vector<std::pair<int, float>> loads) {
-  FrameModel frame = NewFrame(3, 2, 2.0E+8);
-  SetJoint(frame, 1, 0, 0, Pinned);
-  SetJoint(frame, 2, 10, 0, Roller);
-  SetJoint(frame, 3, 20, 0, Roller);
-  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f);
-  SetMember(frame, 2, 2, 3, 1.0E-4f, 1.0E-2f);
-  for (const auto& [m, w] : loads) AddLoad(frame, m, UniformLoad, w, 0, 10);
-  return frame;
-}
-
 // Dead load on both spans, live load on each span alone, and their patterns:
 // the support moment -62.5 with both spans loaded, each span moment
 // 20.625^2 / 10 = 42.54 with its own span alone.
@@ -255,9 +242,9 @@ class LoadCasePicturesTest : public PicturesCommandTest {
  protected:
   void SetUp() override {
     PicturesCommandTest::SetUp();
-    Write("D.FRM", FrameFileText(TwoSpans({{1, -20}, {2, -20}})));
-    Write("L1.FRM", FrameFileText(TwoSpans({{1, -30}})));
-    Write("L2.FRM", FrameFileText(TwoSpans({{2, -30}})));
+    Write("D.FRM", FrameFileText(TwoSpanBeam({{1, -20}, {2, -20}})));
+    Write("L1.FRM", FrameFileText(TwoSpanBeam({{1, -30}})));
+    Write("L2.FRM", FrameFileText(TwoSpanBeam({{2, -30}})));
     Write("PATTERN.TXT", "BOTH = D + L1 + L2\nSPAN1 = D + L1\nSPAN2 = D + L2\n");
   }
   std::string Text(const std::string& pdf) const { return testing::PdfText(Path(pdf)); }
@@ -338,7 +325,7 @@ TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) 
 }
 
 TEST_F(LoadCasePicturesTest, PicturesOfLoadCasesAreRefusedAsSolveRefusesThem) {
-  FrameModel longer = TwoSpans({});
+  FrameModel longer = TwoSpanBeam();
   longer.JointX[3] = 21;
   ComputeMemberGeometry(longer);
   Write("LONGER.FRM", FrameFileText(longer));

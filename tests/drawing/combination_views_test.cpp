@@ -158,16 +158,9 @@ TEST(CombinationViews, ACombinationIsDrawnAsTheFrameUnderItsFactoredLoads) {
 // right (L2). The support moment is largest with both spans loaded, -62.5;
 // each span moment with its own span alone, 20.625^2 / 10 = 42.54.
 TEST(CombinationViews, TheMomentEnvelopeDrawsBothCurvesNamingTheirCombinations) {
-  FrameModel beam = NewFrame(3, 2, 2.0E+8);
-  SetJoint(beam, 1, 0, 0, Pinned);
-  SetJoint(beam, 2, 10, 0, Roller);
-  SetJoint(beam, 3, 20, 0, Roller);
-  SetMember(beam, 1, 1, 2, 1.0E-4f, 1.0E-2f);
-  SetMember(beam, 2, 2, 3, 1.0E-4f, 1.0E-2f);
-  std::vector<LoadCase> cases = {CaseOf("D", beam), CaseOf("L1", beam), CaseOf("L2", beam)};
-  for (int m : {1, 2}) AddLoad(cases[0].Frame, m, UniformLoad, -20, 0, 10);
-  AddLoad(cases[1].Frame, 1, UniformLoad, -30, 0, 10);
-  AddLoad(cases[2].Frame, 2, UniformLoad, -30, 0, 10);
+  std::vector<LoadCase> cases = {CaseOf("D", TwoSpanBeam({{1, -20}, {2, -20}})),
+                                 CaseOf("L1", TwoSpanBeam({{1, -30}})),
+                                 CaseOf("L2", TwoSpanBeam({{2, -30}}))};
   ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
   const std::vector<Combination> combinations = {
       {"BOTH", {{0, 1}, {1, 1}, {2, 1}}}, {"SPAN1", {{0, 1}, {1, 1}}}, {"SPAN2", {{0, 1}, {2, 1}}}};
