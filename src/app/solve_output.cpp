@@ -151,14 +151,46 @@ struct EnvelopeTable {
   std::size_t NameWidth = MinNameWidth;
 };
 
-std::string Value(double x) { return FormatMask(EnvelopeValueMask, {x}); }
+// Appends text cut or padded with blanks to width, as PadRight gives it.
+void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
+  line.append(text.substr(0, std::min(text.size(), width)));
+  if (text.size() < width) line.append(width - text.size(), ' ');
+}
 
-// One row: key, largest, its combination, smallest, its combination.
-std::string EnvelopeRow(const EnvelopeTable& table, const std::string& key,
-                        const EnvelopeValue& e) {
-  return Margin(PadRight(key, EnvelopeKeyWidth) + "  " + Value(e.Max) + "  " +
-                PadRight(NameOf(table.Names, e.MaxOf), table.NameWidth) + "  " + Value(e.Min) +
-                "  " + NameOf(table.Names, e.MinOf));
+// Appends the key of a row: the joint or member number (on its first row
+// only), then the quantity, padded to width.
+void AppendKey(std::string& line, int number, bool firstRow, std::string_view quantity,
+               std::size_t width) {
+  const std::size_t start = line.size();
+  if (firstRow) {
+    line += RightNumber(static_cast<float>(number), 3);
+  } else {
+    line.append(3, ' ');
+  }
+  line += ' ';
+  line += quantity;
+  const std::size_t size = line.size() - start;
+  if (size > width) line.resize(start + width);
+  if (size < width) line.append(width - size, ' ');
+}
+
+void AppendValue(std::string& line, double x) { AppendMask(line, EnvelopeValueMask, {x}); }
+
+// One row: key, largest, its combination, smallest, its combination, made in
+// line (reused from row to row).
+const std::string& EnvelopeRow(std::string& line, const EnvelopeTable& table, int number,
+                               bool firstRow, std::string_view quantity, const EnvelopeValue& e) {
+  line.assign(ReportLeftMargin - 1, ' ');
+  AppendKey(line, number, firstRow, quantity, EnvelopeKeyWidth);
+  line += "  ";
+  AppendValue(line, e.Max);
+  line += "  ";
+  AppendPadded(line, NameOf(table.Names, e.MaxOf), table.NameWidth);
+  line += "  ";
+  AppendValue(line, e.Min);
+  line += "  ";
+  line += NameOf(table.Names, e.MinOf);
+  return line;
 }
 
 // The title and column heads of a table, after an empty line unless it is the first.
@@ -170,18 +202,13 @@ void EnvelopeHeading(const EnvelopeTable& table, std::string_view title, std::st
              PadRight("Combination", table.NameWidth) + "         Smallest  Combination"));
 }
 
-// The key of a row: the joint or member number on its first row only.
-std::string Key(int number, bool firstRow, std::string_view quantity) {
-  return (firstRow ? RightNumber(static_cast<float>(number), 3) : std::string(3, ' ')) + " " +
-         std::string(quantity);
-}
-
 void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeTable& table,
                    const LineOut& out) {
   static constexpr std::string_view Directions[] = {"X", "Y", "Rotation"};
   static constexpr std::string_view Reactions[] = {"X", "Y", "Moment"};
   static constexpr std::string_view Ends[] = {"",        "Axial 1", "Shear 1", "Moment 1",
                                               "Axial 2", "Shear 2", "Moment 2"};
+  std::string line;
   EnvelopeHeading(table,
                   "================ Envelope of Joint Displacements ================", "Joint",
                   true, out);
@@ -190,7 +217,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     const JointDofs d = DofsOf(j);
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(table, Key(j, i == 0, Directions[i]),
+      out(EnvelopeRow(line, table, j, i == 0, Directions[i],
                       envelope.Displacement[static_cast<std::size_t>(dofs[i])]));
     }
   }
@@ -198,7 +225,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
                   false, out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int i = 1; i <= 6; ++i) {
-      out(EnvelopeRow(table, Key(m, i == 1, Ends[i]),
+      out(EnvelopeRow(line, table, m, i == 1, Ends[i],
                       envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
     }
   }
@@ -213,7 +240,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     }
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(table, Key(j, i == 0, Reactions[i]),
+      out(EnvelopeRow(line, table, j, i == 0, Reactions[i],
                       envelope.Reaction[static_cast<std::size_t>(dofs[i])]));
     }
   }
@@ -223,17 +250,22 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
              "Combination"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
-    const std::pair<std::string, const EnvelopeValue*> rows[] = {
-        {Key(m, true, "M largest"), &e.Moment},
-        {Key(m, false, "M smallest"), &e.Moment},
-        {Key(m, false, "V largest"), &e.Shear},
-        {Key(m, false, "V smallest"), &e.Shear}};
+    const std::pair<std::string_view, const EnvelopeValue*> rows[] = {{"M largest", &e.Moment},
+                                                                      {"M smallest", &e.Moment},
+                                                                      {"V largest", &e.Shear},
+                                                                      {"V smallest", &e.Shear}};
     for (std::size_t r = 0; r < 4; ++r) {
       const EnvelopeValue& v = *rows[r].second;
       const bool largest = r % 2 == 0;
-      out(Margin(PadRight(rows[r].first, SpanKeyWidth) + "  " + Value(largest ? v.Max : v.Min) +
-                 "  " + Value(largest ? v.MaxAt : v.MinAt) + "  " +
-                 NameOf(table.Names, largest ? v.MaxOf : v.MinOf)));
+      line.assign(ReportLeftMargin - 1, ' ');
+      AppendKey(line, m, r == 0, rows[r].first, SpanKeyWidth);
+      line += "  ";
+      AppendValue(line, largest ? v.Max : v.Min);
+      line += "  ";
+      AppendValue(line, largest ? v.MaxAt : v.MinAt);
+      line += "  ";
+      line += NameOf(table.Names, largest ? v.MaxOf : v.MinOf);
+      out(line);
     }
   }
   out(Margin("Largest: the largest span maximum of any combination; smallest: the"));

@@ -443,6 +443,10 @@ std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue
   return FormatLine(mask, values, true, false);
 }
 
+void AppendMask(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values) {
+  AppendLine(line, mask, values, false, false);
+}
+
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values) {
   AppendLine(line, mask, values, true, false);

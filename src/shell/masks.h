@@ -65,8 +65,9 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
 // wide for its field keeps the "%" form.
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
-// FormatRowMask's line appended to line, for callers that reuse one buffer for
-// every row of a table.
+// FormatMask's and FormatRowMask's lines appended to line, for callers that
+// reuse one buffer for every row of a table.
+void AppendMask(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values);
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values);
 
