@@ -225,13 +225,14 @@ class FieldScanner {
     }
   }
 
-  // The number field at next_ when it is written as the program writes most:
-  // an optional "-", digits and at most one point up to the field's end, at
-  // most 2^53 as an integer of all its digits and at most 22 of them after the
-  // point. That integer and the power of ten are exact doubles, so their
-  // quotient is the correctly rounded value, as the general conversion gives
-  // it; the field is read in the one pass that finds its end. Empty, next_
-  // unchanged, for any other field.
+  // The number field at next_ when it is written as the program writes it:
+  // an optional "-", digits and at most one point, and perhaps an exponent, up
+  // to the field's end; at most 2^53 as an integer of all its digits, and that
+  // integer times a power of ten from 10^-22 to 10^22. The integer and the
+  // power are exact doubles, so their product or quotient is the correctly
+  // rounded value, as the general conversion gives it; the field is read in
+  // the one pass that finds its end. Empty, next_ unchanged, for any other
+  // field.
   std::optional<double> PlainDecimal() {
     const char* p = next_;
     const bool negative = *p == '-';
@@ -252,15 +253,31 @@ class FieldScanner {
         break;
       }
     }
+    // An exponent: E, e, D or d, an optional sign and one to four digits.
+    int exponent = 0;
+    if (any && p < end_ && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+      ++p;
+      const bool down = p < end_ && *p == '-';
+      if (p < end_ && (*p == '+' || *p == '-')) ++p;
+      int count = 0;
+      for (; p < end_ && IsDigit(*p); ++p) {
+        if (++count > 4) return std::nullopt;
+        exponent = exponent * 10 + (*p - '0');
+      }
+      if (count == 0) return std::nullopt;
+      if (down) exponent = -exponent;
+    }
     if (p == end_ ? cut_ : (*p != ',' && *p != ' ' && !IsLineEnd(*p))) return std::nullopt;
-    if (!any || decimals > 22 || static_cast<std::size_t>(p - next_) > FileFieldLimit) {
+    const int power = exponent - decimals;
+    if (!any || power < -22 || power > 22 || static_cast<std::size_t>(p - next_) > FileFieldLimit) {
       return std::nullopt;
     }
     static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     next_ = p;
-    const double value = static_cast<double>(digits) / PowersOfTen[decimals];
+    const double whole = static_cast<double>(digits);
+    const double value = power < 0 ? whole / PowersOfTen[-power] : whole * PowersOfTen[power];
     return negative ? -value : value;
   }
 

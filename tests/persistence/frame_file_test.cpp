@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -253,6 +254,15 @@ TEST(FrameFileText, ReadsEveryNumberAsTheGeneralConversionDoes) {
       "1E+16",
       "2.5e-3",
       "00012.50",
+      "1.491000037640333E-2",
+      "2.5E+3",
+      "-7e-22",
+      "1.5D3",
+      "123456789012345E+7",
+      "9007199254740993E0",
+      "4e23",
+      "5E-23",
+      "1E+0005",
   };
   std::mt19937_64 random(15);
   for (int i = 0; i < 2000; ++i) {
@@ -270,7 +280,10 @@ TEST(FrameFileText, ReadsEveryNumberAsTheGeneralConversionDoes) {
   for (const std::string& text : texts) {
     FrameModel frame;
     ReadText(WithField(1, 8, text), frame);
-    EXPECT_EQ(frame.ElasticModulus, std::strtod(text.c_str(), nullptr)) << text;
+    std::string standard = text;  // D for the exponent, as in Fortran, is E to strtod
+    std::replace_if(
+        standard.begin(), standard.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
+    EXPECT_EQ(frame.ElasticModulus, std::strtod(standard.c_str(), nullptr)) << text;
   }
 }
 
