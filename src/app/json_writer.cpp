@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -18,9 +19,10 @@ std::string Escaped(std::string_view text) {
 void AppendJsonNumber(std::string& text, float x) {
   char digits[64];
   const auto written = std::to_chars(digits, digits + sizeof digits, x);
-  const std::string_view number(digits, static_cast<std::size_t>(written.ptr - digits));
-  text += number;
-  if (std::isfinite(x) && number.find_first_of(".e") == std::string_view::npos) text += ".0";
+  bool whole = std::isfinite(x);
+  for (const char* c = digits; c < written.ptr && whole; ++c) whole = *c != '.' && *c != 'e';
+  text.append(digits, written.ptr);
+  if (whole) text.append(".0", 2);
 }
 
 JsonWriter::JsonWriter(Sink send, std::size_t pieceBytes)
@@ -37,9 +39,14 @@ void JsonWriter::BeforeValue() {
   }
   if (levels_.empty()) return;
   Level& level = levels_.back();
-  text_ += level.Empty ? "\n" : ",\n";
+  // The line end (after a comma unless this is the first value) and the indentation.
+  const std::size_t indent = 2 * levels_.size();
+  const std::size_t at = text_.size();
+  const std::size_t comma = level.Empty ? 0 : 1;
+  text_.resize(at + comma + 1 + indent, ' ');
+  if (comma != 0) text_[at] = ',';
+  text_[at + comma] = '\n';
   level.Empty = false;
-  text_.append(2 * levels_.size(), ' ');
 }
 
 void JsonWriter::BeginObject() {
@@ -70,9 +77,13 @@ void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  text_ += '"';
-  text_ += name;
-  text_ += "\": ";
+  const std::size_t at = text_.size();
+  text_.resize(at + name.size() + 4);
+  char* out = text_.data() + at;
+  *out++ = '"';
+  if (!name.empty()) std::memcpy(out, name.data(), name.size());
+  out += name.size();
+  std::memcpy(out, "\": ", 3);
   afterKey_ = true;
 }
 
