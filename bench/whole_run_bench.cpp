@@ -3,7 +3,8 @@
 // the band the program factorises, in the same run:
 //
 //   WholeRunSteps     each step in this process: reading the frame file's
-//                     bytes, every stage of the calculation, the report's text
+//                     bytes, every stage of the calculation, the report's text,
+//                     the solve text and the solve document
 //   WholeSolveProcess the built kestrel binary run as a process on the frame
 //                     written as a file, its wall time, processor time and
 //                     peak memory
@@ -29,12 +30,15 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/stages.h"
+#include "app/solve_output.h"
 #include "bench/frame_builders.h"
 #include "persistence/frame_file.h"
 #include "report/report_pages.h"
@@ -113,6 +117,13 @@ BuildingCase& Building(int bays, int storeys, int numbering) {
   return *entry;
 }
 
+// A stream buffer that takes every byte and keeps none.
+class DiscardedOutput : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
 // LAPACK's factorisation and solution of the band the program forms for the
 // frame (stages 1 to 3, with the program's order of the equations), timed.
 class LapackBand {
@@ -171,7 +182,7 @@ void WholeRunSteps(benchmark::State& state) {
     return;
   }
   std::array<double, StageCount + 1> stage{};
-  double read = 0, report = 0, lapackTime = 0, reportBytes = 0;
+  double read = 0, report = 0, solveText = 0, solveJson = 0, lapackTime = 0, reportBytes = 0;
   long long runs = 0;
   for (auto _ : state) {
     const double lapackSeconds = lapack.Run();
@@ -198,6 +209,15 @@ void WholeRunSteps(benchmark::State& state) {
     const std::string text = BuildReport(frame, pages, frame.Project.FrameDesignation);
     const auto t3 = Clock::now();
     benchmark::DoNotOptimize(text.data());
+    const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
+    DiscardedOutput discarded;
+    std::ostream out(&discarded);
+    SendSolveText(out, results);
+    const auto t4 = Clock::now();
+    SendSolveJson(out, results, 0);
+    const auto t5 = Clock::now();
+    solveText += Seconds(t3, t4);
+    solveJson += Seconds(t4, t5);
 
     started[StageCount + 1] = t2;
     for (int s = 1; s <= StageCount; ++s) {
@@ -222,6 +242,8 @@ void WholeRunSteps(benchmark::State& state) {
     step(("stage" + std::to_string(s)).c_str(), stage[static_cast<std::size_t>(s)]);
   }
   step("report", report);
+  step("solve_text", solveText);
+  step("solve_json", solveJson);
   state.counters["lapack_ms"] = 1e3 * lapackMean;
   state.counters["report_MB"] = reportBytes / 1e6;
   SetBandCounters(state, lapack);
