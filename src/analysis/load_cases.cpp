@@ -482,7 +482,7 @@ std::string CombinationText(const Combination& combination,
     const bool negative = std::signbit(term.Factor);
     const double size = std::fabs(term.Factor);
     if (text.empty()) {
-      text = negative ? "-" : "";
+      if (negative) text += '-';
     } else {
       text += negative ? " - " : " + ";
     }

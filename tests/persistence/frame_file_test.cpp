@@ -274,7 +274,9 @@ TEST(FrameFileText, ReadsEveryNumberAsTheGeneralConversionDoes) {
     } while (!std::isfinite(value) || std::fabs(value) > 1e38 || std::fabs(value) < 1e-30);
     texts.push_back(FrameFileNumber(value));
     std::string digits = std::to_string(random() % 1000000);
-    digits += "." + std::to_string(random()) + std::to_string(random() % 1000);
+    digits += '.';
+    digits += std::to_string(random());
+    digits += std::to_string(random() % 1000);
     texts.push_back(digits.substr(0, 1 + random() % digits.size()));
   }
   for (const std::string& text : texts) {
