@@ -40,9 +40,10 @@ constexpr int LocSaveWrite = 903;         // creating, writing or replacing the 
 constexpr std::size_t FileFieldLimit = 255;
 
 // Most bytes of a frame file the readers hold in memory. The largest frame the
-// model takes (32000 joints, 32000 members with ten loads each) writes under
-// 40 MB; a file whose values run on past this is refused, so that a huge or
-// hostile file never takes more memory than this.
+// model takes (32000 joints, 32000 members with ten loads each, every number at
+// its longest and every tag at FileFieldLimit) writes under 45 MB; a file whose
+// values run on past this is refused, so that a huge or hostile file never
+// takes more memory than this.
 constexpr std::size_t FrameFileLimit = std::size_t{64} << 20;
 
 // The text of a number in a frame file: 16 significant digits of the exact
