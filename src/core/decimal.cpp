@@ -15,6 +15,7 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr int MaxPower = 27;   // 5^27 < 2^63: a mantissa times it fits 116 bits
 constexpr int MinPower = -38;  // 10^38 < 2^127
 constexpr int MaxSignificant = 19;
+constexpr int MaxPowerIn64 = 4;  // 2^53 x 5^4 < 2^63
 
 constexpr std::array<std::uint64_t, MaxPower + 1> PowersOfFive = [] {
   std::array<std::uint64_t, MaxPower + 1> powers{};
@@ -98,6 +99,22 @@ std::optional<ScaledValue> ScaledByPowerOfTen(double magnitude, int power) {
   Wide numerator = bits & ((std::uint64_t{1} << 52) - 1);
   int shift = storedExponent == 0 ? -1074 : storedExponent - 1075;  // subnormal or normal
   if (storedExponent != 0) numerator |= Wide{1} << 52;
+  // The few decimals of a table field on a value below 2^53 at them: the
+  // product m x 5^power stays below 2^63, and the whole part and the half are
+  // its bits either side of the point, in 64 bits.
+  if (power >= 0 && power <= MaxPowerIn64 && shift + power <= 0) {
+    const std::uint64_t product =
+        static_cast<std::uint64_t>(numerator) * PowersOfFive[static_cast<std::size_t>(power)];
+    const int right = -(shift + power);
+    ScaledValue scaled;
+    if (right == 0) {
+      scaled.Whole = product;
+    } else if (right < 64) {
+      scaled.Whole = product >> right;
+      scaled.HalfOrMore = ((product >> (right - 1)) & 1) != 0;
+    }
+    return scaled;
+  }
   Wide denominator = 1;
   if (power >= 0) {
     numerator *= PowersOfFive[static_cast<std::size_t>(power)];

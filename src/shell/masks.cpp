@@ -80,6 +80,98 @@ struct NumericField {
   bool Plus = false;
 };
 
+// The count of decimal digits of n, 1 for 0.
+int DigitCount(std::uint64_t n) {
+  int count = 1;
+  for (std::uint64_t ten = 10; count < 20 && n >= ten; ten *= 10) ++count;
+  return count;
+}
+
+// Writes a line straight into the string's storage: grown ahead of each piece
+// (with room for whole blocks), cut to what was written when done, so that a
+// row costs no call per piece.
+class LineWriter {
+ public:
+  static constexpr std::size_t Block = 16;
+
+  explicit LineWriter(std::string& line) : line_(line), at_(line.size()) {}
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+  ~LineWriter() { line_.resize(at_); }
+
+  // Room for size characters and a block beyond them, at the end of the line.
+  char* Room(std::size_t size) {
+    const std::size_t need = at_ + size + 2 * Block;
+    if (need > line_.size()) line_.resize(std::max(need, 2 * line_.size()));
+    return line_.data() + at_;
+  }
+  void Advance(std::size_t size) { at_ += size; }
+
+  void Put(std::string_view text) {
+    char* out = Room(text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    at_ += text.size();
+  }
+  // text with at least a block of readable characters after it.
+  void PutBlocks(std::string_view text) {
+    char* out = Room(text.size());
+    for (std::size_t i = 0; i < text.size(); i += Block) {
+      std::memcpy(out + i, text.data() + i, Block);
+    }
+    at_ += text.size();
+  }
+  // The field's fixed text of a value whose digits at the field's decimals
+  // are rounded (its sign apart), right-justified as PutJustified puts it:
+  // the whole-number digits ("0" when there are none), then the point and
+  // every decimal, trailing zeros included. Written from the last digit back,
+  // straight into the line.
+  void PutFixed(std::uint64_t rounded, const NumericField& field, bool negative) {
+    const int decimals = field.Decimals;
+    const int count = DigitCount(rounded);
+    const int whole = std::max(count - decimals, 1);
+    const bool sign = negative || field.Plus;
+    const int size = static_cast<int>(sign) + whole + (field.HasPoint ? 1 + decimals : 0);
+    const bool over = size > field.Width;
+    const auto blanks = static_cast<std::size_t>(over ? 0 : field.Width - size);
+    char* out = Room(blanks + static_cast<std::size_t>(size) + 1);
+    if (over) *out++ = '%';
+    for (std::size_t i = 0; i < blanks; i += Block) std::memset(out + i, ' ', Block);
+    char* p = out + blanks + size;
+    std::uint64_t rest = rounded;
+    for (int i = 0; i < decimals; ++i) {
+      *--p = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    if (field.HasPoint) *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (sign) *--p = negative ? '-' : '+';
+    at_ += static_cast<std::size_t>(over) + blanks + static_cast<std::size_t>(size);
+  }
+  // text right-justified in width columns, or "%" and the text when it is too wide.
+  void PutJustified(std::string_view text, int width) {
+    if (static_cast<int>(text.size()) > width) {
+      char* out = Room(text.size() + 1);
+      *out = '%';
+      std::memcpy(out + 1, text.data(), text.size());
+      at_ += text.size() + 1;
+      return;
+    }
+    const auto columns = static_cast<std::size_t>(width);
+    char* out = Room(columns);
+    const std::size_t blanks = columns - text.size();
+    for (std::size_t i = 0; i < blanks; i += Block) std::memset(out + i, ' ', Block);
+    std::memcpy(out + blanks, text.data(), text.size());
+    at_ += columns;
+  }
+
+ private:
+  std::string& line_;
+  std::size_t at_;
+};
+
 bool IsNumericStart(std::string_view mask, std::size_t i) {
   if (mask[i] == '#') return true;
   return mask[i] == '+' && i + 1 < mask.size() && mask[i + 1] == '#';
@@ -168,14 +260,21 @@ const std::vector<MaskPiece>& PiecesOf(std::string_view mask) {
   thread_local std::array<Parsed, 16> kept;
   thread_local std::size_t next = 0;
   for (const Parsed& entry : kept) {
-    if (entry.Used && entry.Text == mask) return entry.Pieces;
+    if (entry.Used && entry.Text.size() == mask.size() + LineWriter::Block &&
+        std::string_view(entry.Text).substr(0, mask.size()) == mask) {
+      return entry.Pieces;
+    }
   }
   Parsed& entry = kept[next];
   next = (next + 1) % kept.size();
   entry.Used = true;
+  // Blanks after the text, so that a literal is copied in whole blocks
+  // (LineWriter::PutBlocks) without reading past the copy.
   entry.Text.assign(mask);
+  entry.Text.append(LineWriter::Block, ' ');
   entry.Pieces.clear();
-  for (std::size_t i = 0; i < entry.Text.size();) entry.Pieces.push_back(NextPiece(entry.Text, i));
+  const std::string_view text = std::string_view(entry.Text).substr(0, mask.size());
+  for (std::size_t i = 0; i < text.size();) entry.Pieces.push_back(NextPiece(text, i));
   return entry.Pieces;
 }
 
@@ -229,17 +328,6 @@ std::string ExponentField(const NumericField& field, double value, const Round& 
   return {};
 }
 
-// Appends text right-justified in width columns, or "%" and the text when it
-// is too wide.
-void AppendJustified(std::string& line, std::string_view text, int width) {
-  if (static_cast<int>(text.size()) > width) {
-    line += '%';
-  } else {
-    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
-  }
-  line += text;
-}
-
 // Where a field with decimals shows a value that would keep fewer than two
 // significant digits in exponent form: never in a plain mask; in a row, from
 // 2^-24 of the largest value among the row's fields with decimals up. Results
@@ -277,11 +365,11 @@ bool ExponentFormAllowed(ExponentFloor& floor, double magnitude) {
 // Appends the field's text of value, rounded on its full exact decimal
 // expansion (the reference); a non-zero value that would keep fewer than two
 // significant digits takes the exponent form where the floor allows it.
-void AppendExactNumber(std::string& line, const NumericField& field, double value,
+void AppendExactNumber(LineWriter& line, const NumericField& field, double value,
                        ExponentFloor& floor) {
   std::string text;
   if (!std::isfinite(value)) {
-    AppendJustified(line, NonFiniteText(value), 0);
+    line.PutJustified(NonFiniteText(value), 0);
     return;
   }
   const Decimal exact = ExactDecimal(std::fabs(value));
@@ -294,20 +382,20 @@ void AppendExactNumber(std::string& line, const NumericField& field, double valu
       return rounded;
     });
     if (!text.empty()) {
-      AppendJustified(line, text, field.Width);
+      line.PutJustified(text, field.Width);
       return;
     }
   }
   AppendSign(text, field, value);
   AppendFixed(text, number, field);
-  AppendJustified(line, text, field.Width);
+  line.PutJustified(text, field.Width);
 }
 
 // The same text as AppendExactNumber, rounded at the field's decimals
 // directly: the magnitude times 10^decimals, rounded half away from zero, is
 // the field's digits. Values beyond that integer rounding (a whole part of 19
 // digits or more) take the exact path.
-void AppendNumber(std::string& line, const NumericField& field, double value,
+void AppendNumber(LineWriter& line, const NumericField& field, double value,
                   ExponentFloor& floor) {
   const double magnitude = std::fabs(value);
   const auto scaled = std::isfinite(value) ? ScaledByPowerOfTen(magnitude, field.Decimals)
@@ -323,48 +411,24 @@ void AppendNumber(std::string& line, const NumericField& field, double value,
       return RoundedSignificant(magnitude, significant);
     });
     if (!text.empty()) {
-      AppendJustified(line, text, field.Width);
+      line.PutJustified(text, field.Width);
       return;
     }
   }
-  char digits[24];
-  const int count =
-      static_cast<int>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
-  const int decimals = field.Decimals;
-  const int whole = count - decimals;  // digits before the point; none when 0 or less
-  char text[64];                       // sign, 19 digits, point and at most 27 decimals
-  int size = 0;
-  if (value < 0) {
-    text[size++] = '-';
-  } else if (field.Plus) {
-    text[size++] = '+';
-  }
-  if (whole > 0) {
-    std::memcpy(text + size, digits, static_cast<std::size_t>(whole));
-    size += whole;
-  } else {
-    text[size++] = '0';
-  }
-  if (field.HasPoint) {
-    text[size++] = '.';
-    for (int place = count; place < decimals; ++place) text[size++] = '0';
-    const int first = std::max(0, whole);
-    std::memcpy(text + size, digits + first, static_cast<std::size_t>(count - first));
-    size += count - first;
-  }
-  AppendJustified(line, std::string_view(text, static_cast<std::size_t>(size)), field.Width);
+  line.PutFixed(rounded, field, value < 0);
 }
 
 // Formats the line: a row of the tables or a plain mask, with the fast or
 // the reference rounding.
-void AppendLine(std::string& out, std::string_view mask, std::initializer_list<MaskValue> values,
+void AppendLine(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values,
                 bool row, bool exact) {
   const std::vector<MaskPiece>& pieces = PiecesOf(mask);
+  LineWriter out(line);
   ExponentFloor floor{pieces, values, row};
   auto value = values.begin();
   for (const MaskPiece& piece : pieces) {
     if (piece.Kind == MaskPiece::Kinds::Literal) {
-      out += piece.Literal;
+      out.PutBlocks(piece.Literal);
       continue;
     }
     // A field: the line ends before a field that has no value left.
@@ -381,7 +445,12 @@ void AppendLine(std::string& out, std::string_view mask, std::initializer_list<M
       const auto* text = std::get_if<std::string>(&value->Value);
       if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
       // "!" is one column wide: the first character, or a blank for an empty text.
-      out += PadRight(*text, static_cast<std::size_t>(piece.TextWidth));
+      const auto width = static_cast<std::size_t>(piece.TextWidth);
+      const std::size_t kept = std::min(text->size(), width);
+      char* at = out.Room(width);
+      if (kept > 0) std::memcpy(at, text->data(), kept);
+      std::memset(at + kept, ' ', width - kept);
+      out.Advance(width);
     }
     ++value;
   }
@@ -391,10 +460,12 @@ void AppendLine(std::string& out, std::string_view mask, std::initializer_list<M
 
 std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
                        bool exact) {
-  std::string out;
-  out.reserve(mask.size());
-  AppendLine(out, mask, values, row, exact);
-  return out;
+  // Written in a buffer kept from line to line, which has room for whole
+  // blocks; the line returned is its own size.
+  thread_local std::string buffer;
+  buffer.clear();
+  AppendLine(buffer, mask, values, row, exact);
+  return buffer;
 }
 
 }  // namespace
