@@ -1,5 +1,6 @@
 #include "app/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,20 +15,46 @@ std::string Escaped(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+constexpr std::size_t Block = 16;  // written in whole blocks where there is room
+
+// The shortest text of a finite x, ".0" after a whole number, written at out
+// (64 characters of room); its end.
+char* WriteNumber(char* out, float x) {
+  char* end = std::to_chars(out, out + 64, x).ptr;
+  for (const char* c = out; c < end; ++c) {
+    if (*c == '.' || *c == 'e') return end;
+  }
+  end[0] = '.';
+  end[1] = '0';
+  return end + 2;
+}
+
 }  // namespace
 
 void AppendJsonNumber(std::string& text, float x) {
-  char digits[64];
-  const auto written = std::to_chars(digits, digits + sizeof digits, x);
-  bool whole = std::isfinite(x);
-  for (const char* c = digits; c < written.ptr && whole; ++c) whole = *c != '.' && *c != 'e';
-  text.append(digits, written.ptr);
-  if (whole) text.append(".0", 2);
+  char digits[80];
+  if (std::isfinite(x)) {
+    text.append(digits, WriteNumber(digits, x));
+  } else {
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
+  }
 }
 
 JsonWriter::JsonWriter(Sink send, std::size_t pieceBytes)
     : send_(std::move(send)), pieceBytes_(pieceBytes) {
-  text_.reserve(pieceBytes_ + 4096);
+  text_.resize(pieceBytes_ + 4096);
+}
+
+char* JsonWriter::Room(std::size_t size) {
+  const std::size_t need = size_ + size + 2 * Block;
+  if (need > text_.size()) text_.resize(std::max(need, 2 * text_.size()));
+  return text_.data() + size_;
+}
+
+void JsonWriter::Put(std::string_view text) {
+  char* out = Room(text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  size_ += text.size();
 }
 
 // Before a value: a value inside an array starts a line of its own; inside an
@@ -41,34 +68,41 @@ void JsonWriter::BeforeValue() {
   Level& level = levels_.back();
   // The line end (after a comma unless this is the first value) and the indentation.
   const std::size_t indent = 2 * levels_.size();
-  const std::size_t at = text_.size();
-  const std::size_t comma = level.Empty ? 0 : 1;
-  text_.resize(at + comma + 1 + indent, ' ');
-  if (comma != 0) text_[at] = ',';
-  text_[at + comma] = '\n';
+  char* out = Room(indent + 2);
+  *out = ',';
+  out += level.Empty ? 0 : 1;
+  *out++ = '\n';
+  for (std::size_t i = 0; i < indent; i += Block) std::memset(out + i, ' ', Block);
+  size_ = static_cast<std::size_t>(out + indent - text_.data());
   level.Empty = false;
 }
 
 void JsonWriter::BeginObject() {
   BeforeValue();
-  text_ += '{';
+  *Room(1) = '{';
+  ++size_;
   levels_.push_back({true, true});
 }
 
 void JsonWriter::BeginArray() {
   BeforeValue();
-  text_ += '[';
+  *Room(1) = '[';
+  ++size_;
   levels_.push_back({false, true});
 }
 
 void JsonWriter::Close(char bracket) {
   const bool empty = levels_.back().Empty;
   levels_.pop_back();
+  const std::size_t indent = empty ? 0 : 2 * levels_.size();
+  char* out = Room(indent + 2);
   if (!empty) {
-    text_ += '\n';
-    text_.append(2 * levels_.size(), ' ');
+    *out++ = '\n';
+    for (std::size_t i = 0; i < indent; i += Block) std::memset(out + i, ' ', Block);
+    out += indent;
   }
-  text_ += bracket;
+  *out++ = bracket;
+  size_ = static_cast<std::size_t>(out - text_.data());
   SendWhenFull();
 }
 
@@ -77,34 +111,34 @@ void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  const std::size_t at = text_.size();
-  text_.resize(at + name.size() + 4);
-  char* out = text_.data() + at;
+  char* out = Room(name.size() + 4);
   *out++ = '"';
   if (!name.empty()) std::memcpy(out, name.data(), name.size());
   out += name.size();
   std::memcpy(out, "\": ", 3);
+  size_ += name.size() + 4;
   afterKey_ = true;
 }
 
 void JsonWriter::EscapedKey(std::string_view name) {
   BeforeValue();
-  text_ += Escaped(name);
-  text_ += ": ";
+  Put(Escaped(name));
+  Put(": ");
   afterKey_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
-  text_ += Escaped(text);
+  Put(Escaped(text));
 }
 
 void JsonWriter::Number(float x) {
   BeforeValue();
   if (std::isfinite(x)) {
-    AppendJsonNumber(text_, x);
+    char* out = Room(64);
+    size_ = static_cast<std::size_t>(WriteNumber(out, x) - text_.data());
   } else {
-    text_ += "null";  // as the library writes it
+    Put("null");  // as the library writes it
   }
 }
 
@@ -115,33 +149,31 @@ void JsonWriter::Number(double x) {
     return;
   }
   BeforeValue();
-  char digits[64];
-  const auto written = std::to_chars(digits, digits + sizeof digits, x);
-  text_.append(digits, written.ptr);
+  char* out = Room(64);
+  size_ = static_cast<std::size_t>(std::to_chars(out, out + 64, x).ptr - text_.data());
 }
 
 void JsonWriter::Integer(long long n) {
   BeforeValue();
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, n);
-  text_.append(digits, written.ptr);
+  char* out = Room(24);
+  size_ = static_cast<std::size_t>(std::to_chars(out, out + 24, n).ptr - text_.data());
 }
 
 void JsonWriter::Raw(std::string_view text) {
   BeforeValue();
-  text_ += text;
+  Put(text);
 }
 
 void JsonWriter::SendWhenFull() {
-  if (text_.size() < pieceBytes_) return;
-  send_(text_);
-  text_.clear();
+  if (size_ < pieceBytes_) return;
+  send_(std::string_view(text_.data(), size_));
+  size_ = 0;
 }
 
 void JsonWriter::Finish() {
-  text_ += '\n';
-  send_(text_);
-  text_.clear();
+  Put("\n");
+  send_(std::string_view(text_.data(), size_));
+  size_ = 0;
 }
 
 }  // namespace kestrel

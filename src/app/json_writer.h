@@ -52,6 +52,9 @@ class JsonWriter {
   void BeforeValue();
   void Close(char bracket);
   void SendWhenFull();
+  // Room for size characters and a block beyond them at the end of the text.
+  char* Room(std::size_t size);
+  void Put(std::string_view text);
 
   struct Level {
     bool Object = false;
@@ -59,7 +62,8 @@ class JsonWriter {
   };
   Sink send_;
   std::size_t pieceBytes_;
-  std::string text_;
+  std::string text_;  // its first size_ characters are the text to send
+  std::size_t size_ = 0;
   std::vector<Level> levels_;
   bool afterKey_ = false;
 };
