@@ -118,6 +118,33 @@ TEST(JsonWriter, WritesEveryNumberAsTheSolveDocumentDoes) {
   }
 }
 
+// Deep nesting (indentation of many blocks) and values longer than the
+// writer's buffer, sent in small pieces.
+TEST(JsonWriter, LaysOutDeepAndLongDocuments) {
+  Json document = Json::array();
+  Json* inner = &document;
+  for (int depth = 0; depth < 24; ++depth) {
+    Json level = depth % 2 == 0 ? Json::object() : Json::array();
+    if (depth % 2 == 0) {
+      level["k"] = 1.5;
+      level[std::string(3000, 'a' + static_cast<char>(depth % 26))] = depth;
+    } else {
+      level.push_back(-0.25);
+      level.push_back(std::string(5000, 'x'));
+    }
+    if (inner->is_array()) {
+      inner->push_back(std::move(level));
+      inner = &inner->back();
+    } else {
+      (*inner)["next"] = std::move(level);
+      inner = &(*inner)["next"];
+    }
+  }
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{64}, std::size_t{1} << 20}) {
+    EXPECT_EQ(Written(document, piece), document.dump(2) + "\n") << "pieces of " << piece;
+  }
+}
+
 // Names typed by the user go out escaped, bytes that are not UTF-8 replaced.
 TEST(JsonWriter, EscapesKeysAndStrings) {
   std::string text;

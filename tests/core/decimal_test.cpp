@@ -81,6 +81,58 @@ constexpr int Rounds = 120'000;
 // The fast rounding to significant digits (NumberText's 7, the frame file's 16)
 // against the exact expansion: random doubles and floats of every magnitude,
 // and exact ties at the digit kept, with their neighbours.
+// magnitude x 10^power from the exact expansion: the digits before the
+// point at that power, and whether the next one is a 5 or more.
+ScaledValue ScaledFromExpansion(double magnitude, int power) {
+  const Decimal exact = ExactDecimal(magnitude);
+  ScaledValue scaled;
+  const int whole = exact.Exponent + power;
+  for (int i = 0; i < whole; ++i) {
+    const char digit =
+        i < static_cast<int>(exact.Digits.size()) ? exact.Digits[static_cast<std::size_t>(i)] : '0';
+    scaled.Whole = 10 * scaled.Whole + static_cast<std::uint64_t>(digit - '0');
+  }
+  // Beyond the digits, or after a zero that follows the point, the rest is
+  // less than a half.
+  if (whole >= 0 && whole < static_cast<int>(exact.Digits.size())) {
+    scaled.HalfOrMore = exact.Digits[static_cast<std::size_t>(whole)] >= '5';
+  }
+  return scaled;
+}
+
+// A table field's few decimals: the value's bits either side of the point,
+// down to values whose point lies 64 bits and more below their last bit.
+TEST(ScaledByPowerOfTenTest, SplitsAtTheDecimalsOfATableField) {
+  std::mt19937_64 random(11);
+  for (int power = 0; power <= 6; ++power) {
+    for (const int below : {0, 1, 2, 30, 52, 53, 54, 62, 63, 64, 65, 66, 70, 116, 117, 118, 200}) {
+      for (int i = 0; i < 200; ++i) {
+        // A mantissa of 53 bits (a power of two, one with a last 1, or any),
+        // its last bit about `below` bits under the point at this power.
+        std::uint64_t mantissa = (std::uint64_t{1} << 52) | (random() >> 12);
+        if (i == 0) mantissa = std::uint64_t{1} << 52;
+        if (i == 1) mantissa = (std::uint64_t{1} << 52) | 1;
+        const double magnitude =
+            std::ldexp(static_cast<double>(mantissa), -below) / std::pow(10.0, power);
+        const auto scaled = ScaledByPowerOfTen(magnitude, power);
+        ASSERT_TRUE(scaled.has_value()) << magnitude << " at " << power;
+        const ScaledValue expected = ScaledFromExpansion(magnitude, power);
+        EXPECT_EQ(scaled->Whole, expected.Whole) << std::hexfloat << magnitude << " at " << power;
+        EXPECT_EQ(scaled->HalfOrMore, expected.HalfOrMore)
+            << std::hexfloat << magnitude << " at " << power;
+      }
+    }
+  }
+  // Exact halves, and whole parts of 2^53 and more.
+  EXPECT_TRUE(ScaledByPowerOfTen(0.5, 0)->HalfOrMore);
+  EXPECT_EQ(ScaledByPowerOfTen(2.5, 0)->Whole, 2u);
+  EXPECT_EQ(ScaledByPowerOfTen(0.125, 2)->Whole, 12u);
+  EXPECT_TRUE(ScaledByPowerOfTen(0.125, 2)->HalfOrMore);
+  EXPECT_FALSE(ScaledByPowerOfTen(std::nextafter(0.125, 0.0), 2)->HalfOrMore);
+  EXPECT_EQ(ScaledByPowerOfTen(std::ldexp(1.0, 60), 0)->Whole, std::uint64_t{1} << 60);
+  EXPECT_FALSE(ScaledByPowerOfTen(9007199254740991.0, 4).has_value());  // 9.007E+19
+}
+
 TEST(RoundedSignificantTest, EqualsTheRoundedExactExpansion) {
   std::mt19937_64 random(7);
   int failures = 0;

@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
@@ -244,6 +246,31 @@ TEST(FormatMaskTest, FormatsTheRowMasks) {
             std::string(40, ' ') + "[2] 5     1.50     2.00     3.00");
   EXPECT_EQ(FormatMask(JointRowMask, {1, 0, 4, 1, 1, 0, 10, -5, 0}),
             "  1        0.00      4.00  1  1  0      10.00     -5.00      0.00");
+}
+
+// Rows appended to a line that already holds a margin, the line reused from
+// a long row to shorter ones: each row keeps the text before it and ends
+// where its own text ends.
+TEST(AppendRowMaskTest, AppendsToTheLineAndEndsWithTheRow) {
+  // A mask cut from a longer text: its view ends before the "99".
+  constexpr std::string_view Cut = "long literal of more than one block: ###99";
+  std::string line;
+  const struct {
+    std::string_view Mask;
+    std::initializer_list<MaskValue> Values;
+    std::string Row;
+  } rows[] = {
+      {MomentMask, {1, 1.0e12, -2.0}, "  1  %+1000000000000.0000          -2.0000"},
+      {"## !", {3, ""}, " 3  "},
+      {"[!]", {"Yes"}, "[Y]"},
+      {Cut.substr(0, Cut.size() - 2), {5}, "long literal of more than one block:   5"},
+      {"#########################.##", {-1.5}, std::string(23, ' ') + "-1.50"},
+  };
+  for (const auto& row : rows) {
+    line.assign(4, ' ');
+    AppendRowMask(line, row.Mask, row.Values);
+    EXPECT_EQ(line, "    " + std::string(row.Row));
+  }
 }
 
 TEST(FormatMaskTest, OverflowLengthensTheLine) {
