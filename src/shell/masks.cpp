@@ -107,11 +107,6 @@ class LineWriter {
   }
   void Advance(std::size_t size) { at_ += size; }
 
-  void Put(std::string_view text) {
-    char* out = Room(text.size());
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    at_ += text.size();
-  }
   // text with at least a block of readable characters after it.
   void PutBlocks(std::string_view text) {
     char* out = Room(text.size());
