@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -180,12 +181,19 @@ const std::vector<const char*>& UnknownKeys() {
   return keys;
 }
 
+// Numbers typed into fields; the large counts, which make every later step
+// of a sanitizer build slow, are typed rarely (LargeNumbers).
 const std::vector<const char*>& Numbers() {
   static const std::vector<const char*> numbers = {
-      "0",    "1",     "2",   "3",      "4",     "5",        "6",      "7",
-      "8",    "10",    "12",  "-1.5",   "2.5",   "29000000", "1E+40",  "-1E+40",
-      "1e-45", "1e-30", ".",  "-",      "1E",    "99999",    "32000",  "0.001",
-      "-0",   "3.4E38", "nan", "inf",  "1,5",   "  4",      "100",    "1000"};
+      "0",   "1",     "2",     "3",      "4",     "5",    "6",    "7",   "8",
+      "10",  "12",    "-1.5",  "2.5",    "1E+40", "-1E+40", "1e-45", "1e-30", ".",
+      "-",   "1E",    "0.001", "-0",     "3.4E38", "nan", "inf",  "1,5", "  4", "20"};
+  return numbers;
+}
+
+const std::vector<const char*>& LargeNumbers() {
+  static const std::vector<const char*> numbers = {"29000000", "99999", "32000", "1000", "100",
+                                                   "250"};
   return numbers;
 }
 
@@ -301,7 +309,7 @@ class Storm {
       if (Chance(0.03)) return Chance(0.5) ? "X" : "x";
       return std::string(1, commands[Pick(18)]);
     }
-    if (roll < 800) return Text(Any(Numbers()), count);
+    if (roll < 800) return Text(Chance(0.03) ? Any(LargeNumbers()) : Any(Numbers()), count);
     if (roll < 840) return Any(std::array{"y", "n", "Y", "N"});
     if (roll < 870) return Text(Any(Names()), count);
     if (roll < 920) return std::string(1, static_cast<char>(' ' + Pick(95)));
@@ -493,6 +501,13 @@ class Storm {
   std::string CheckSavedFrames() {
     for (const auto& entry : fs::recursive_directory_iterator(work_)) {
       if (!entry.is_regular_file()) continue;
+      // Each version of a file is read once.
+      const auto version = std::make_pair(entry.last_write_time(), entry.file_size());
+      if (const auto known = checked_.find(entry.path()); known != checked_.end() &&
+                                                          known->second == version) {
+        continue;
+      }
+      checked_[entry.path()] = version;
       const std::string text = testing::FileContents(entry.path().string());
       // The broken sample, or a copy of it, or a file of another kind.
       if (!text.starts_with("101,") || text == BrokenText) continue;
@@ -547,6 +562,7 @@ class Storm {
   std::array<bool, ScreenMarks.size()> seen_{};
   std::size_t scanned_ = 0;
   std::ofstream trace_;
+  std::map<fs::path, std::pair<fs::file_time_type, std::uintmax_t>> checked_;
   unsigned seed_;
   int keys_;
   fs::path root_;
