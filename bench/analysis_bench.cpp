@@ -1,12 +1,19 @@
 // Times the seven stages of the calculation one by one on building frames of
 // B bays x S storeys (6 m bays, 3.5 m storeys, fixed bases, joints numbered
-// storey by storey), up to 20 x 780 (16401 joints, 31980 members).
+// storey by storey), up to 20 x 780 (16401 joints, 31980 members); then the
+// order the program gives the equations, and the whole calculation with that
+// order and with the order of the numbering, on the same buildings numbered
+// floor by floor, column line by column line and at random.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <map>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/stages.h"
@@ -26,6 +33,28 @@ double PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// How the joints of a building are numbered.
+enum Numbering { FloorByFloor, ColumnLines, AtRandom };
+
+// The building with its joints numbered floor by floor (BuildingJoint order),
+// column line by column line (ColumnLineNumbering) or shuffled (seeded).
+FrameModel& Numbered(int bays, int storeys, int numbering) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<FrameModel>> frames;
+  auto& frame = frames[{bays, storeys, numbering}];
+  if (frame) return *frame;
+  const FrameModel& floors = Building(bays, storeys);
+  std::vector<int> newNumber(static_cast<std::size_t>(JointTotal(floors)) + 1);
+  std::iota(newNumber.begin(), newNumber.end(), 0);
+  if (numbering == ColumnLines) {
+    newNumber = frames::ColumnLineNumbering(bays, storeys);
+  } else if (numbering == AtRandom) {
+    std::mt19937 random(20240);
+    std::shuffle(newNumber.begin() + 1, newNumber.end(), random);
+  }
+  frame = std::make_unique<FrameModel>(frames::RenumberJoints(floors, newNumber));
+  return *frame;
 }
 
 void SetCounters(benchmark::State& state, const FrameModel& frame, const AnalysisWork& work) {
@@ -67,7 +96,59 @@ void WholeCalculation(benchmark::State& state) {
   SetCounters(state, frame, work);
 }
 
+// The band the joints' own numbering gives (equations in DOF order).
+int BandAsNumbered(FrameModel& frame) {
+  AnalysisWork work;
+  work.ReorderEquations = false;
+  RunAnalysisStage(1, frame, work);
+  return BandWidthOf(frame, work);
+}
+
+// Args: bays, storeys, numbering. The order of the equations alone (the first
+// step of stage 2), after stage 1 untimed.
+void EquationOrder(benchmark::State& state) {
+  FrameModel& frame = Numbered(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                               static_cast<int>(state.range(2)));
+  AnalysisWork work;
+  RunAnalysisStage(1, frame, work);
+  const std::vector<double> loads = work.CombinedLoad;
+  const std::vector<int> dofs = work.DofOfEquation;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work.CombinedLoad = loads;  // as stage 1 left them
+    work.DofOfEquation = dofs;
+    state.ResumeTiming();
+    OrderEquations(frame, work);
+    benchmark::DoNotOptimize(work.EquationShift.data());
+  }
+  state.counters["band_as_numbered"] = BandAsNumbered(frame);
+  state.counters["band_width"] = BandWidthOf(frame, work);
+}
+
+// Args: bays, storeys, numbering, reorder. The whole calculation as the
+// command runs it (the stages in turn, then the diagnostics), with the order
+// of the equations chosen by the program (reorder 1) or kept in DOF order as
+// numbered (0).
+void WholeCalculationNumbered(benchmark::State& state) {
+  FrameModel& frame = Numbered(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                               static_cast<int>(state.range(2)));
+  const bool reorder = state.range(3) != 0;
+  AnalysisWork work;
+  for (auto _ : state) {
+    work = AnalysisWork{};
+    work.ReorderEquations = reorder;
+    for (int s = 1; s <= StageCount && work.Status == AnalysisStatus::Solved; ++s) {
+      RunAnalysisStage(s, frame, work);
+    }
+    if (work.Status != AnalysisStatus::Solved) state.SkipWithError("frame not solved");
+    benchmark::DoNotOptimize(ComputeDiagnostics(frame, work).RelativeResidual);
+  }
+  SetCounters(state, frame, work);
+  state.counters["band_as_numbered"] = BandAsNumbered(frame);
+}
+
 constexpr std::pair<int, int> Sizes[] = {{3, 5}, {10, 20}, {10, 100}, {20, 780}};
+constexpr std::pair<int, int> NumberedSizes[] = {{10, 100}, {10, 300}, {20, 780}};
 
 void StageArguments(benchmark::internal::Benchmark* b) {
   for (auto [bays, storeys] : Sizes) {
@@ -79,6 +160,24 @@ void WholeArguments(benchmark::internal::Benchmark* b) {
   for (auto [bays, storeys] : Sizes) b->Args({bays, storeys});
 }
 
+void OrderArguments(benchmark::internal::Benchmark* b) {
+  for (auto [bays, storeys] : NumberedSizes) {
+    for (int numbering : {FloorByFloor, ColumnLines, AtRandom}) b->Args({bays, storeys, numbering});
+  }
+}
+
+// Every numbering with the program's order; in DOF order as numbered, all but
+// the random numberings whose band is nearly the whole matrix (10 x 300: 0.8 GB
+// and some 10^12 operations; 20 x 780: 19 GB).
+void NumberedArguments(benchmark::internal::Benchmark* b) {
+  for (auto [bays, storeys] : NumberedSizes) {
+    for (int numbering : {FloorByFloor, ColumnLines, AtRandom}) {
+      b->Args({bays, storeys, numbering, 1});
+      if (numbering != AtRandom || storeys <= 100) b->Args({bays, storeys, numbering, 0});
+    }
+  }
+}
+
 BENCHMARK(Stage)
     ->Apply(StageArguments)
     ->Unit(benchmark::kMillisecond)
@@ -87,6 +186,15 @@ BENCHMARK(WholeCalculation)
     ->Apply(WholeArguments)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"bays", "storeys"});
+// numbering: 0 floor by floor, 1 column line by column line, 2 at random.
+BENCHMARK(EquationOrder)
+    ->Apply(OrderArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"bays", "storeys", "numbering"});
+BENCHMARK(WholeCalculationNumbered)
+    ->Apply(NumberedArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"bays", "storeys", "numbering", "reorder"});
 
 }  // namespace
 }  // namespace kestrel

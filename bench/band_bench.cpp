@@ -1,8 +1,9 @@
 // Stage 4 (band decomposition) and stage 6 (forward and back substitution)
 // beside LAPACK's dpbtrf and dpbtrs (OpenBLAS, one thread) on the same band in
 // the same run, for building frames numbered floor by floor and column line by
-// column line. The band's rows of width w are LAPACK's lower band storage
-// (UPLO = 'L', LDAB = w, KD = w - 1), so both factorise the same array.
+// column line, their equations in the order of that numbering. The band's rows
+// of width w are LAPACK's lower band storage (UPLO = 'L', LDAB = w,
+// KD = w - 1), so both factorise the same array.
 #include <benchmark/benchmark.h>
 #include <lapack.h>
 
@@ -67,6 +68,7 @@ void BandAgainstLapack(benchmark::State& state) {
   long long round = 0;
   for (auto _ : state) {
     AnalysisWork work;
+    work.ReorderEquations = false;  // the band as numbered, wide by column lines
     for (int s = 1; s <= 3; ++s) RunAnalysisStage(s, frame, work);
     n = work.FreeDofCount;
     w = work.BandWidth;

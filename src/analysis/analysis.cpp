@@ -40,6 +40,7 @@ void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work) {
       InitRestraintsAndLoads(frame, work);
       break;
     case 2:
+      OrderEquations(frame, work);
       SetBandWidth(frame, work);
       break;
     case 3:

@@ -49,6 +49,7 @@ namespace kestrel {
 constexpr int LocAnalysisStorage = 511;      // 7: work storage for the run
 constexpr int LocBandTooLarge = 521;         // 7: band larger than the memory available
 constexpr int LocBandStorage = 522;          // 7: band storage could not be obtained
+constexpr int LocEquationOrderStorage = 523;  // 7: work storage for the equation order
 constexpr int LocNoBand = 531;               // 5: free degrees of freedom but no band (no members)
 constexpr int LocZeroLengthStiffness = 532;  // 11: member of length 0 in the assembly
 constexpr int LocStiffnessOverflow = 533;    // 6: stiffness factor not finite

@@ -1,6 +1,7 @@
 // Stage 2: the band width of the free degrees of freedom and the band itself.
 #include <algorithm>
-#include <vector>
+#include <cstddef>
+#include <utility>
 
 #include "analysis/stages.h"
 #include "core/allocation.h"
@@ -8,18 +9,19 @@
 
 namespace kestrel {
 
-void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
+int BandWidthOf(const FrameModel& frame, const AnalysisWork& work) {
   auto fullyRestrained = [&work](int joint) {
     const JointDofs jd = DofsOf(joint);
     return IsRestrained(work, jd.X) && IsRestrained(work, jd.Y) && IsRestrained(work, jd.Rotation);
   };
   int width = 0;
   for (int m = 1; m <= work.MemberCount; ++m) {
-    // The band runs from the lower-numbered joint, whichever end it is.
-    const int a = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
-    const int b = static_cast<int>(WholeNumber(frame.MemberEnd2[m]));
-    const int j = std::min(a, b);
-    const int k = std::max(a, b);
+    // The band runs from the end whose equations come first, whichever end is
+    // named first. When one end has no free DOF the demand is the other end's
+    // block either way.
+    int j = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
+    int k = static_cast<int>(WholeNumber(frame.MemberEnd2[m]));
+    if (FreeIndex(work, DofsOf(j).Rotation) > FreeIndex(work, DofsOf(k).Rotation)) std::swap(j, k);
     const JointDofs jd = DofsOf(j);
     const JointDofs kd = DofsOf(k);
     int demand = 0;
@@ -36,16 +38,20 @@ void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
     }
     width = std::max(width, demand);
   }
-  work.BandWidth = width;
+  return width;
+}
 
-  std::vector<double>().swap(work.Band);
+void SetBandWidth(const FrameModel& frame, AnalysisWork& work) {
+  work.Band.Release();
+  const int width = BandWidthOf(frame, work);
+  work.BandWidth = width;
   const long long entries = static_cast<long long>(work.FreeDofCount) * width;
-  const long long bytes = entries * static_cast<long long>(sizeof(double));
-  if (work.MemoryLimitBytes >= 0 && bytes > work.MemoryLimitBytes) {
+  if (work.MemoryLimitBytes >= 0 &&
+      entries > work.MemoryLimitBytes / static_cast<long long>(sizeof(double))) {
     RaiseError(ErrOutOfMemory, LocBandTooLarge);
   }
   AllocateOrRaise(LocBandStorage,
-                  [&] { work.Band.assign(static_cast<std::size_t>(entries), 0.0); });
+                  [&] { work.Band.AssignZeros(static_cast<std::size_t>(entries)); });
 }
 
 }  // namespace kestrel

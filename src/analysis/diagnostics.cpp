@@ -23,6 +23,11 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     diagnostics.UnstiffenedDofs.push_back(name);
     if (work.CombinedLoad[e] != 0) diagnostics.LoadedUnstiffenedDofs.push_back(name);
   }
+  // Listed by DOF, whichever order the equations took.
+  auto byDof = [](const DofName& a, const DofName& b) { return a.Dof < b.Dof; };
+  std::sort(diagnostics.UnstiffenedDofs.begin(), diagnostics.UnstiffenedDofs.end(), byDof);
+  std::sort(diagnostics.LoadedUnstiffenedDofs.begin(), diagnostics.LoadedUnstiffenedDofs.end(),
+            byDof);
   if (work.DecompositionFailed) {
     diagnostics.FailedPivot = NameOfDof(work.DofOfEquation[work.FailedEquation]);
   }

@@ -77,8 +77,10 @@ void FinalCalculations(FrameModel& frame, AnalysisWork& work) {
     frame.JointDisplacement[d] = static_cast<float>(work.JointDisplacement[d]);
     frame.SupportReaction[d] = static_cast<float>(work.SupportReaction[d]);
   }
-  for (int e = 1; e <= work.FreeDofCount; ++e) {
-    frame.FreeDisplacement[e] = static_cast<float>(work.FreeDisplacement[e]);
+  for (int d = 1; d <= work.DofCount; ++d) {
+    if (IsRestrained(work, d)) continue;
+    frame.FreeDisplacement[DofOrderEquation(work, d)] =
+        static_cast<float>(work.FreeDisplacement[FreeIndex(work, d)]);
   }
   for (int m = 1; m <= work.MemberCount; ++m) {
     for (int i = 1; i <= 6; ++i) {

@@ -131,8 +131,9 @@ void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
       frame.MemberFixedEndForce[m][i] = StoredValue(total[i], LocLoadingOverflow);
     }
   }
-  for (int e = 1; e <= work.DofCount; ++e) {
-    frame.CombinedLoad[e] = StoredValue(load[e], LocLoadingOverflow);
+  for (int d = 1; d <= work.DofCount; ++d) {
+    frame.CombinedLoad[DofOrderEquation(work, d)] =
+        StoredValue(load[EquationNumber(work, d)], LocLoadingOverflow);
   }
   for (int e : work.UnstiffenedEquations) {
     if (load[e] != 0) {

@@ -77,9 +77,17 @@ bool IsRestrained(const AnalysisWork& work, int dof) {
   return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];
 }
 
-int FreeIndex(const AnalysisWork& work, int dof) { return dof - work.RestraintsUpTo[dof]; }
+int FreeIndex(const AnalysisWork& work, int dof) {
+  const int shift = work.EquationShift.empty() ? 0 : work.EquationShift[JointOfDof(dof)];
+  return dof - work.RestraintsUpTo[dof] + shift;
+}
 
 int EquationNumber(const AnalysisWork& work, int dof) {
+  return IsRestrained(work, dof) ? work.FreeDofCount + work.RestraintsUpTo[dof]
+                                 : FreeIndex(work, dof);
+}
+
+int DofOrderEquation(const AnalysisWork& work, int dof) {
   return IsRestrained(work, dof) ? work.FreeDofCount + work.RestraintsUpTo[dof]
                                  : dof - work.RestraintsUpTo[dof];
 }
@@ -91,6 +99,7 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.DecompositionFailed = false;
   work.FailedEquation = 0;
   work.BandWidth = 0;
+  work.EquationShift.clear();
   work.UnstiffenedEquations.clear();
   if (!StorageFitsCounts(frame)) {
     Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));

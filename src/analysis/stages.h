@@ -2,7 +2,8 @@
 // (analysis.h) runs them in order; tests and benchmarks may run them one by one.
 // Each stage is found in the file named after it:
 //   1 restraints_and_loads.cpp  InitRestraintsAndLoads, the equation numbering
-//   2 band_width.cpp            SetBandWidth
+//   2 equation_order.cpp        OrderEquations, then
+//     band_width.cpp            SetBandWidth
 //   3 member_stiffness.cpp      MemberStiffnessFactors, AssembleStiffness
 //   4 band_solver.cpp           DecomposeBand (band_solver.h)
 //   5 member_loading.cpp        FixedEndForces, StoreMemberLoading
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/band_storage.h"
 #include "core/interrupt.h"
 #include "model/frame_model.h"
 
@@ -48,6 +50,9 @@ struct StiffnessFactors {
 struct AnalysisWork {
   // Bytes the band may take; negative when the caller knows no limit.
   long long MemoryLimitBytes = -1;
+  // Whether stage 2 may choose the order of the equations (OrderEquations);
+  // off, the free DOF keep ascending DOF order. For tests that compare the two.
+  bool ReorderEquations = true;
 
   int JointCount = 0;
   int MemberCount = 0;
@@ -55,10 +60,14 @@ struct AnalysisWork {
   int FreeDofCount = 0;
   int BandWidth = 0;
   std::vector<int> RestraintsUpTo;  // 0..DofCount, restrained DOF among 1..d
-  std::vector<int> DofOfEquation;   // 1..DofCount
+  // Per joint (1..JointCount), what the order chosen in stage 2 adds to the
+  // equation numbers its free DOF take in ascending DOF order; empty while
+  // that order is kept. A joint's free DOF stay together, X, Y, rotation.
+  std::vector<int> EquationShift;
+  std::vector<int> DofOfEquation;  // 1..DofCount
   // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
   // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
-  std::vector<double> Band;
+  BandStorage Band;
   std::vector<double> CombinedLoad;       // 1..DofCount by equation number
   std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
   std::vector<double> JointDisplacement;  // 1..DofCount
@@ -81,13 +90,20 @@ struct AnalysisWork {
 // and the work record of the run.
 void RunAnalysisStage(int stage, FrameModel& frame, AnalysisWork& work);
 
-// The numbering of stage 1, valid until the next run. d is 1..DofCount.
+// The numbering of stages 1 and 2, valid until the next run. d is 1..DofCount.
+// Stage 1 numbers the free DOF in ascending DOF order; stage 2 may then put
+// the joints in another order (EquationShift), and these follow it.
 bool IsRestrained(const AnalysisWork& work, int dof);
-// d - RestraintsUpTo(d): the equation of a free DOF, or the free DOF below a restrained one.
+// The free DOF up to and including d in the equation order: the equation of
+// a free DOF, or the free DOF before a restrained one. In ascending DOF order
+// d - RestraintsUpTo(d).
 int FreeIndex(const AnalysisWork& work, int dof);
-// Free DOF take equations 1..FreeDofCount, restrained ones FreeDofCount+1..DofCount,
-// both in ascending DOF order.
+// Free DOF take equations 1..FreeDofCount (FreeIndex), restrained ones
+// FreeDofCount+1..DofCount in ascending DOF order.
 int EquationNumber(const AnalysisWork& work, int dof);
+// The equation of d with the free DOF in ascending DOF order, whatever order
+// stage 2 chose: the numbering of the frame's CombinedLoad and FreeDisplacement.
+int DofOrderEquation(const AnalysisWork& work, int dof);
 
 // Stage 1. Checks that the storage fits the counts, numbers the equations
 // (a non-zero restraint flag counts as restrained), places the joint loads,
@@ -96,9 +112,25 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // ends, length and loads. Sets work.Status on a refusal.
 void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 
-// Stage 2. Finds the band width of the free DOF (ends taken in joint order,
-// whichever end is named first) and creates the band, all zero. Raises 7 before
-// allocating when the band would not fit in work.MemoryLimitBytes.
+// Stage 2, first step. Unless work.ReorderEquations is off, orders the joints
+// so that the band is narrow whatever their numbering: of reverse
+// Cuthill-McKee on the joints joined by members (each connected part started
+// from a joint at the far end of it) and the sweeps floor by floor and column
+// line by column line, takes the narrowest band, and only when it is narrower
+// than that of ascending DOF order: sets EquationShift and renumbers
+// DofOfEquation and CombinedLoad(1..FreeDofCount) to it. Time and storage in
+// proportion to joints plus members. Raises 7 when its work storage cannot be
+// had.
+void OrderEquations(const FrameModel& frame, AnalysisWork& work);
+
+// The band width of the free DOF in the equation order: the largest demand of
+// a member, taken from the end whose equations come first (in ascending DOF
+// order the lower joint, whichever end is named first).
+int BandWidthOf(const FrameModel& frame, const AnalysisWork& work);
+
+// Stage 2. Sets the band width (BandWidthOf) and creates the band, all zero.
+// Raises 7 before allocating when the band would not fit in
+// work.MemoryLimitBytes.
 void SetBandWidth(const FrameModel& frame, AnalysisWork& work);
 
 // The stiffness factors of member m (1..MemberCount). An end counts as pinned

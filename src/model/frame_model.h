@@ -124,10 +124,10 @@ constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::J
   X(Dof, float, DofRestrained, Description) /* 0 free, else restrained */  \
   X(Dof, float, DofLoad, Description)                                      \
   X(Dof, float, RestraintsUpTo, Result)                                    \
-  X(Dof, float, CombinedLoad, Result) /* by equation number */             \
+  X(Dof, float, CombinedLoad, Result) /* equations in DOF order */         \
   X(Dof, float, SupportReaction, Result)                                   \
   X(Dof, float, JointDisplacement, Result)                                 \
-  X(Dof, float, FreeDisplacement, Result) /* by equation number */         \
+  X(Dof, float, FreeDisplacement, Result) /* equations in DOF order */     \
   /* Per member. */                                                        \
   X(Member, float, MemberEnd1, Description)                                \
   X(Member, float, MemberEnd2, Description)                                \

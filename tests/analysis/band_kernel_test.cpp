@@ -241,7 +241,8 @@ TEST(BandKernel, RaisesOverflowOnAPivotThatIsNotFinite) {
 // On building frames, stiff and far from diagonally dominant, every path gives
 // the displacements of the calculation as it always ran (portable, row by
 // row) to the rounding the frame's conditioning allows; a frame numbered by
-// column lines has a band wide enough for the blocks.
+// column lines, its equations kept in DOF order, has a band wide enough for
+// the blocks.
 TEST(BandKernel, BuildingFramesSolveAlikeOnEveryPath) {
   BandKernelOptions reference;
   reference.RowByRowMaxWidth = std::numeric_limits<int>::max();
@@ -256,6 +257,7 @@ TEST(BandKernel, BuildingFramesSolveAlikeOnEveryPath) {
   };
   for (Case& c : cases) {
     AnalysisWork work;
+    work.ReorderEquations = false;
     for (int stage : {1, 2, 3, 5}) RunAnalysisStage(stage, c.Frame, work);  // all but the factor
     ASSERT_EQ(work.Status, AnalysisStatus::Solved) << c.Name;
     const int n = work.FreeDofCount, w = work.BandWidth;

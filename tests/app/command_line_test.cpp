@@ -24,6 +24,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/member_forces.h"
+#include "analysis/stages.h"
 #include "core/errors.h"
 #include "persistence/frame_file.h"
 #include "persistence/screens/frame_disk.h"
@@ -768,6 +769,68 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
     }
   }
   EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
+}
+
+// A cantilever of eight pieces along X whose tip carries a bar pinned at both
+// ends: the bar's free end can swing about the tip, a mechanism found at that
+// joint's Y equation whatever order the equations take. alongX names the
+// joints from the support to the tip, pendulum the bar's free end.
+FrameModel CantileverWithPendulum(const std::vector<int>& alongX, int pendulum) {
+  const int pieces = static_cast<int>(alongX.size()) - 1;
+  FrameModel frame = NewFrame(pieces + 2, pieces + 1);
+  for (int p = 0; p <= pieces; ++p) {
+    SetJoint(frame, alongX[static_cast<std::size_t>(p)], 2.5f * static_cast<float>(p), 0,
+             p == 0 ? std::array<int, 3>{1, 1, 1} : std::array<int, 3>{0, 0, 0}, {0, -1, 0});
+  }
+  for (int m = 1; m <= pieces; ++m) {
+    SetMember(frame, m, alongX[static_cast<std::size_t>(m) - 1],
+              alongX[static_cast<std::size_t>(m)], 100, 10);
+  }
+  SetJoint(frame, pendulum, 2.5f * static_cast<float>(pieces) + 1.5f, -2, {0, 0, 0}, {0, -3, 0});
+  SetMember(frame, pieces + 1, alongX.back(), pendulum, 1, 2, {1, 1});
+  ComputeMemberGeometry(frame);
+  return frame;
+}
+
+// The band of the frame in the equation order the program takes, and in DOF order.
+std::pair<int, int> BandWidths(FrameModel frame) {
+  int widths[2] = {};
+  for (bool reorder : {true, false}) {
+    AnalysisWork work;
+    work.ReorderEquations = reorder;
+    for (int stage = 1; stage <= 2; ++stage) RunAnalysisStage(stage, frame, work);
+    widths[reorder ? 0 : 1] = work.BandWidth;
+  }
+  return {widths[0], widths[1]};
+}
+
+TEST_F(CommandLineTest, SolveNamesTheUsersJointOfAFailingPivotInAnyEquationOrder) {
+  // As numbered, the equations keep DOF order; numbered out of turn, the
+  // program orders them, and the message still names the joint as numbered.
+  const FrameModel inTurn = CantileverWithPendulum({1, 2, 3, 4, 5, 6, 7, 8, 9}, 10);
+  const FrameModel outOfTurn = CantileverWithPendulum({1, 10, 3, 8, 6, 2, 9, 4, 7}, 5);
+  const auto [inTurnChosen, inTurnDofOrder] = BandWidths(inTurn);
+  EXPECT_EQ(inTurnChosen, inTurnDofOrder);
+  const auto [outOfTurnChosen, outOfTurnDofOrder] = BandWidths(outOfTurn);
+  EXPECT_LT(outOfTurnChosen, outOfTurnDofOrder);
+  Write("INTURN.FRM", FrameFileText(inTurn));
+  Write("OUTTURN.FRM", FrameFileText(outOfTurn));
+  for (const auto& [file, joint] :
+       {std::pair<std::string, int>{"INTURN.FRM", 10}, {"OUTTURN.FRM", 5}}) {
+    for (bool json : {false, true}) {
+      std::vector<std::string> args = {"solve", file};
+      if (json) args.push_back("--json");
+      SCOPED_TRACE(file + (json ? " --json" : ""));
+      const Outcome result = Kestrel(args);
+      EXPECT_EQ(result.Status, StatusFailed);
+      EXPECT_EQ(result.Out, "");
+      const std::vector<std::string> lines = Lines(result.Err);
+      ASSERT_GE(lines.size(), 2u) << result.Err;
+      EXPECT_EQ(lines[0], "kestrel: BAD INPUT DATA - Frame fails, recheck input");
+      EXPECT_EQ(lines[1],
+                "kestrel: the failing pivot belongs to joint " + std::to_string(joint) + " Y");
+    }
+  }
 }
 
 TEST_F(CommandLineTest, OutputThatCannotBeWrittenIsAFailure) {

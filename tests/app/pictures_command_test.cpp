@@ -146,7 +146,7 @@ TEST_F(PicturesCommandTest, BadNamesAndFilesAreRefused) {
       {{"plot", "MISSING.FRM"}, StatusFailed, "kestrel: Cannot locate file: "},
       {{"plot", "PORTAL.FRM", "-o", "NO-SUCH-DIR/P.svg"},
        StatusFailed,
-       "kestrel: AN ERROR HAS OCCURRED (error code 53, error address " +
+       "kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
            std::to_string(LocPlotWrite) + ")"},
   };
   for (const auto& c : cases) {
