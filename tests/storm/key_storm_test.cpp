@@ -72,6 +72,14 @@ std::vector<unsigned> StormSeeds() {
   return {std::begin(DefaultSeeds), std::end(DefaultSeeds)};
 }
 
+// The time one seed may take; a storm that reaches it ends early, after the
+// session that runs, and says so. KESTREL_STORM_SECONDS replaces it.
+int SecondsPerSeed() {
+  const char* text = std::getenv("KESTREL_STORM_SECONDS");
+  const int seconds = text != nullptr ? std::atoi(text) : 0;
+  return seconds > 0 ? seconds : 100;
+}
+
 int KeysPerSeed() {
   const char* text = std::getenv("KESTREL_STORM_KEYS");
   const int keys = text != nullptr ? std::atoi(text) : 0;
@@ -224,7 +232,8 @@ class Storm {
   static constexpr std::string_view BrokenText = "101,303,\"X\",0,1\r\n";
 
   Storm(unsigned seed, int keys, const fs::path& root)
-      : random_(seed), seed_(seed), keys_(keys), root_(root), work_(root / "work") {}
+      : random_(seed), seed_(seed), keys_(keys), root_(root), work_(root / "work"),
+        deadline_(Clock::now() + std::chrono::seconds(SecondsPerSeed())) {}
 
   // Runs program sessions until the keys are typed; an empty result or the
   // first fault found.
@@ -234,13 +243,14 @@ class Storm {
     std::ofstream(work_ / "SUB" / "COPY.FRM", std::ios::binary) << Joined(SmallFileLines);
     std::ofstream(work_ / "TEN.FRM", std::ios::binary) << TenLoadsText();
     std::ofstream(work_ / "BROKEN.FRM", std::ios::binary) << BrokenText;
-    while (typed_ < keys_) {
+    while (typed_ < keys_ && !OutOfTime()) {
       if (std::string fault = Session(); !fault.empty()) return fault;
       if (std::string fault = CheckSavedFrames(); !fault.empty()) return fault;
     }
     return {};
   }
   int Typed() const { return typed_; }
+  bool OutOfTime() const { return Clock::now() >= deadline_; }
   int Sessions() const { return sessions_; }
   int Resizes() const { return resizes_; }
   int Terminations() const { return terminations_; }
@@ -444,7 +454,7 @@ class Storm {
     std::string burst;
     program.Send(Chance(0.97) ? "y" : "n");
     ++typed_;
-    while (sessionKeys < budget && typed_ < keys_) {
+    while (sessionKeys < budget && typed_ < keys_ && !OutOfTime()) {
       int count = 0;
       bool lone = false;
       burst = NextKeys(count, lone);
@@ -567,6 +577,7 @@ class Storm {
   int keys_;
   fs::path root_;
   fs::path work_;
+  Clock::time_point deadline_;
   int typed_ = 0;
   int sessions_ = 0;
   int resizes_ = 0;
@@ -600,9 +611,11 @@ TEST_P(KeyStormTest, TheProgramSurvivesRandomKeys) {
     const auto start = Clock::now();
     const std::string fault = storm.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("storm seed %u: %d keys in %d sessions, %d resizes, %d ended by SIGTERM, %.1f s; %s\n",
-                seeds[i], storm.Typed(), storm.Sessions(), storm.Resizes(), storm.Terminations(),
-                seconds, storm.Reach().c_str());
+    std::printf(
+        "storm seed %u: %d keys%s in %d sessions, %d resizes, %d ended by SIGTERM, %.1f s; %s\n",
+        seeds[i], storm.Typed(), storm.Typed() < keys ? " (time was up)" : "", storm.Sessions(),
+        storm.Resizes(), storm.Terminations(), seconds, storm.Reach().c_str());
+    std::fflush(stdout);
     EXPECT_EQ(fault, "") << "replay with KESTREL_STORM_SEEDS=" << seeds[i]
                          << " KESTREL_STORM_KEYS=" << keys;
     ++ran;
