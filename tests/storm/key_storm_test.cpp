@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -402,7 +403,10 @@ class Storm {
   // not end it. Sets terminated when SIGTERM was sent.
   Ending EndProgram(ProgramOnTerminal& program, bool& terminated, bool& interrupted) {
     for (int cycle = 0; cycle < 60; ++cycle) {
-      const std::string keys[] = {Key("F10"), "\x1b", "n", "\r", "X"};
+      // F10 and Esc leave screens and views, n answers a question, X ends
+      // the program from the main menu, R leaves the results menu and 2 the
+      // printout menu, Enter ends a message.
+      const std::string keys[] = {Key("F10"), "\x1b", "n", "X", "r", "X", "2", "X", "\r"};
       for (const std::string& key : keys) {
         program.Send(key);
         if (Chance(0.3)) program.Send("\x1a");
@@ -481,6 +485,7 @@ class Storm {
     restoreIn_ = 0;
     bool terminated = false;
     if (!ending.Exited && ending.Signal == 0) ending = EndProgram(program, terminated, interrupted);
+    lastOutput_ = program.Output();
     (void)stopped;
     const std::string report = Tail(errors);
     if (report.find("Sanitizer") != std::string::npos ||
@@ -494,8 +499,33 @@ class Storm {
     const bool expected = ending.Status == 0 || (interrupted && ending.Status == 130) ||
                           (terminated && ending.Status == 128 + SIGTERM);
     if (!expected) return where + "exit status " + std::to_string(ending.Status) + report;
-    if (terminated) ++terminations_;
+    if (terminated) {
+      ++terminations_;
+      std::printf("storm seed %u, session %d: no key ended the program; what it showed last:\n%s\n",
+                  seed_, sessions_, VisibleText(lastOutput_).c_str());
+    }
     return {};
+  }
+
+  // The characters of the last screenful of output, without the terminal's
+  // control sequences: enough to tell the screen.
+  static std::string VisibleText(const std::string& output) {
+    std::string text;
+    const std::size_t from = output.size() > 6000 ? output.size() - 6000 : 0;
+    for (std::size_t i = from; i < output.size(); ++i) {
+      const char c = output[i];
+      if (c == '\x1b') {
+        ++i;
+        if (i < output.size() && (output[i] == '[' || output[i] == '(')) {
+          while (i + 1 < output.size() && !std::isalpha(static_cast<unsigned char>(output[i + 1]))) ++i;
+          ++i;
+          text += ' ';
+        }
+        continue;
+      }
+      if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) text += c;
+    }
+    return text;
   }
 
   // The last lines the program wrote to its standard error, if any.
@@ -572,6 +602,7 @@ class Storm {
   std::array<bool, ScreenMarks.size()> seen_{};
   std::size_t scanned_ = 0;
   std::ofstream trace_;
+  std::string lastOutput_;
   std::map<fs::path, std::pair<fs::file_time_type, std::uintmax_t>> checked_;
   unsigned seed_;
   int keys_;
