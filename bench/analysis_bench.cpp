@@ -3,19 +3,24 @@
 // storey by storey), up to 20 x 780 (16401 joints, 31980 members); then the
 // order the program gives the equations, and the whole calculation with that
 // order and with the order of the numbering, on the same buildings numbered
-// floor by floor, column line by column line and at random.
+// floor by floor, column line by column line and at random; and five load
+// cases of such a building with ten combinations, solved with one
+// factorisation, against five calculations of their own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/load_cases.h"
 #include "analysis/stages.h"
 #include "bench/frame_builders.h"
 
@@ -94,6 +99,112 @@ void WholeCalculation(benchmark::State& state) {
   AnalysisWork work;
   for (int s = 1; s <= 2; ++s) RunAnalysisStage(s, frame, work);
   SetCounters(state, frame, work);
+}
+
+// Five load cases of the building: its gravity joint loads (G), a uniform
+// load on every beam (Q), wind from the left and from the right at the edge
+// joints (WL, WR), snow on the roof beams (S).
+std::vector<LoadCase> BuildingCases(int bays, int storeys) {
+  const FrameModel base = frames::BuildingFrame(bays, storeys);
+  std::vector<LoadCase> cases(5);
+  const char* names[] = {"G", "Q", "WL", "WR", "S"};
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    cases[c].Name = names[c];
+    cases[c].Frame = base;
+    FrameModel& f = cases[c].Frame;
+    for (int j = 1; j <= JointTotal(f); ++j) {
+      const JointDofs d = DofsOf(j);
+      const bool left = (j - 1) % (bays + 1) == 0, right = j % (bays + 1) == 0;
+      if (c != 0) f.DofLoad[d.Y] = 0;
+      f.DofLoad[d.X] = (c == 2 && left && j > bays + 1)    ? 10.0f
+                       : (c == 3 && right && j > bays + 1) ? -10.0f
+                                                           : 0.0f;
+    }
+  }
+  const int perStorey = 2 * bays + 1;
+  for (int m = 1; m <= MemberTotal(base); ++m) {
+    const bool beam = (m - 1) % perStorey > bays;
+    const bool roof = m > perStorey * (storeys - 1);
+    const float length = base.MemberLength[m];
+    if (beam) frames::AddLoad(cases[1].Frame, m, UniformLoad, -20 * length, 0, length);
+    if (beam && roof) frames::AddLoad(cases[4].Frame, m, UniformLoad, -6 * length, 0, length);
+  }
+  return cases;
+}
+
+std::vector<Combination> BuildingCombinations(const std::vector<LoadCase>& cases) {
+  std::vector<std::string> names;
+  for (const LoadCase& c : cases) names.push_back(c.Name);
+  std::vector<Combination> list;
+  const char* texts[] = {"ULS1 = 1.35*G + 1.5*Q",
+                         "ULS2 = 1.35*G + 1.5*Q + 0.9*WL",
+                         "ULS3 = 1.35*G + 1.5*Q + 0.9*WR",
+                         "ULS4 = 1.35*G + 1.5*WL + 1.05*Q",
+                         "ULS5 = 1.35*G + 1.5*WR + 1.05*Q",
+                         "ULS6 = G + 1.5*WL",
+                         "ULS7 = G + 1.5*WR",
+                         "ULS8 = 1.35*G + 1.5*S + 1.05*Q",
+                         "SLS1 = G + Q",
+                         "SLS2 = G + 0.5*Q + 0.6*WL"};
+  for (const char* text : texts) ParseCombination(text, names, list);
+  return list;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Args: bays, storeys. Each iteration solves the five cases as five
+// calculations of their own (AnalyseFrame on each), then as load cases of one
+// structure (AnalyseLoadCases: one factorisation) followed by the results of
+// the ten combinations (StoreCombination); the time reported is the latter,
+// the counters give both and their ratio.
+void LoadCasesAgainstSeparateSolves(benchmark::State& state) {
+  const int bays = static_cast<int>(state.range(0)), storeys = static_cast<int>(state.range(1));
+  std::vector<LoadCase> cases = BuildingCases(bays, storeys);
+  const std::vector<Combination> combinations = BuildingCombinations(cases);
+  if (combinations.size() != 10) state.SkipWithError("combinations not read");
+  std::vector<FrameModel> separate;
+  for (const LoadCase& c : cases) separate.push_back(c.Frame);
+  FrameModel combined = cases[0].Frame;
+  double separateMs = 0, togetherMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (FrameModel& frame : separate) {
+      if (AnalyseFrame(frame).Status != AnalysisStatus::Solved) state.SkipWithError("not solved");
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    if (AnalyseLoadCases(cases).Status != LoadCasesStatus::Solved)
+      state.SkipWithError("not solved");
+    for (const Combination& c : combinations) StoreCombination(cases, c, combined);
+    benchmark::DoNotOptimize(combined.JointDisplacement.Data());
+    const auto end = std::chrono::steady_clock::now();
+    separateMs += Milliseconds(middle - start);
+    togetherMs += Milliseconds(end - middle);
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["cases"] = static_cast<double>(cases.size());
+  state.counters["combinations"] = static_cast<double>(combinations.size());
+  state.counters["separate_ms"] = separateMs / n;
+  state.counters["cases_and_combinations_ms"] = togetherMs / n;
+  state.counters["ratio"] = togetherMs > 0 ? separateMs / togetherMs : 0;
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// Args: bays, storeys. The envelope of the ten combinations of solved cases:
+// every displacement, end force and reaction, and the span extremes of every
+// member under every combination.
+void LoadCaseEnvelope(benchmark::State& state) {
+  const int bays = static_cast<int>(state.range(0)), storeys = static_cast<int>(state.range(1));
+  std::vector<LoadCase> cases = BuildingCases(bays, storeys);
+  const std::vector<Combination> combinations = BuildingCombinations(cases);
+  if (AnalyseLoadCases(cases).Status != LoadCasesStatus::Solved) state.SkipWithError("not solved");
+  for (auto _ : state) {
+    const Envelope envelope = EnvelopeOf(cases, combinations);
+    benchmark::DoNotOptimize(envelope.Members.data());
+  }
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
 // The band the joints' own numbering gives (equations in DOF order).
@@ -195,6 +306,17 @@ BENCHMARK(WholeCalculationNumbered)
     ->Apply(NumberedArguments)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"bays", "storeys", "numbering", "reorder"});
+BENCHMARK(LoadCasesAgainstSeparateSolves)
+    ->Args({10, 20})
+    ->Args({20, 780})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"bays", "storeys"});
+BENCHMARK(LoadCaseEnvelope)
+    ->Args({10, 20})
+    ->Args({20, 780})
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"bays", "storeys"});
 
 }  // namespace
 }  // namespace kestrel

@@ -74,6 +74,20 @@ inline int BuildingJoint(int bays, int storey, int column) {
   return storey * (bays + 1) + column + 1;
 }
 
+// A beam of two spans of 10 along X on a pin and two rollers (E 2E+8, I 1E-4,
+// A 1E-2), with a uniform load of total weight w over each span listed as
+// {member, w}: the frame of pattern loading.
+inline FrameModel TwoSpanBeam(const std::vector<std::pair<int, float>>& loads = {}) {
+  FrameModel frame = NewFrame(3, 2, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Pinned);
+  SetJoint(frame, 2, 10, 0, Roller);
+  SetJoint(frame, 3, 20, 0, Roller);
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  SetMember(frame, 2, 2, 3, 1.0E-4f, 1.0E-2f);
+  for (const auto& [m, w] : loads) AddLoad(frame, m, UniformLoad, w, 0, 10);
+  return frame;
+}
+
 // A building frame of 6 m bays and 3.5 m storeys on fixed bases, joints numbered
 // storey by storey from the base, columns then beams storey by storey; gravity
 // loads of 50 kN at every upper joint (25 kN at the ends of a floor) and wind

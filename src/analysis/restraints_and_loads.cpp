@@ -113,38 +113,50 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.MemberCount = members;
   work.DofCount = dofs;
   const auto d = static_cast<std::size_t>(dofs);
-  const auto m = static_cast<std::size_t>(members);
   AllocateOrRaise(LocAnalysisStorage, [&] {
     Fill(work.RestraintsUpTo, d, 0);
     Fill(work.DofOfEquation, d, 0);
+  });
+
+  for (int dof = 1; dof <= dofs; ++dof) {
+    const int restrained = frame.DofRestrained[dof] != 0 ? 1 : 0;
+    work.RestraintsUpTo[dof] = work.RestraintsUpTo[dof - 1] + restrained;
+  }
+  work.FreeDofCount = dofs - work.RestraintsUpTo[d];
+  for (int dof = 1; dof <= dofs; ++dof) work.DofOfEquation[EquationNumber(work, dof)] = dof;
+
+  PlaceCaseLoads(frame, work);
+}
+
+void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work) {
+  const int joints = work.JointCount;
+  const int members = work.MemberCount;
+  const int dofs = work.DofCount;
+  const auto d = static_cast<std::size_t>(dofs);
+  const auto m = static_cast<std::size_t>(members);
+  AllocateOrRaise(LocAnalysisStorage, [&] {
     Fill(work.CombinedLoad, d, 0.0);
     Fill(work.JointDisplacement, d, 0.0);
     Fill(work.SupportReaction, d, 0.0);
     Fill(work.MemberForceSum, d, 0.0);
     Fill(work.MemberFixedEndForce, m, EndForces{});
     Fill(work.MemberEndForce, m, EndForces{});
-  });
-
-  for (int dof = 1; dof <= dofs; ++dof) {
-    const int restrained = frame.DofRestrained[dof] != 0 ? 1 : 0;
-    work.RestraintsUpTo[dof] = work.RestraintsUpTo[dof - 1] + restrained;
-    frame.RestraintsUpTo[dof] = static_cast<float>(work.RestraintsUpTo[dof]);
-    frame.SupportReaction[dof] = 0;
-    frame.JointDisplacement[dof] = 0;
-  }
-  const int restraints = work.RestraintsUpTo[d];
-  work.FreeDofCount = dofs - restraints;
-  frame.SupportRestraintCount = static_cast<float>(restraints);
-  frame.FreeDofCount = static_cast<float>(work.FreeDofCount);
-  AllocateOrRaise(LocAnalysisStorage, [&] {
     Fill(work.FreeDisplacement, static_cast<std::size_t>(work.FreeDofCount), 0.0);
   });
 
   for (int dof = 1; dof <= dofs; ++dof) {
-    const int e = EquationNumber(work, dof);
-    work.DofOfEquation[e] = dof;
-    work.CombinedLoad[e] = frame.DofLoad[dof];
-    frame.CombinedLoad[e] = frame.DofLoad[dof];
+    frame.RestraintsUpTo[dof] = static_cast<float>(work.RestraintsUpTo[dof]);
+    frame.SupportReaction[dof] = 0;
+    frame.JointDisplacement[dof] = 0;
+  }
+  frame.SupportRestraintCount = static_cast<float>(work.RestraintsUpTo[d]);
+  frame.FreeDofCount = static_cast<float>(work.FreeDofCount);
+
+  // The frame's table keeps ascending DOF order whatever order stage 2 chose,
+  // which a later case finds already in work.
+  for (int dof = 1; dof <= dofs; ++dof) {
+    work.CombinedLoad[EquationNumber(work, dof)] = frame.DofLoad[dof];
+    frame.CombinedLoad[DofOrderEquation(work, dof)] = frame.DofLoad[dof];
   }
 
   int listed = 0;

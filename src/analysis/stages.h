@@ -112,6 +112,13 @@ int DofOrderEquation(const AnalysisWork& work, int dof);
 // ends, length and loads. Sets work.Status on a refusal.
 void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 
+// The part of stage 1 that belongs to the frame's loads, on the numbering
+// already in work (InitRestraintsAndLoads ends with it; load cases of one
+// structure run it for each further case): clears the work results, places the
+// joint loads, writes the frame's numbering, support list and cleared results,
+// and checks the members and their loads. Sets work.Status on a refusal.
+void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work);
+
 // Stage 2, first step. Unless work.ReorderEquations is off, orders the joints
 // so that the band is narrow whatever their numbering: of reverse
 // Cuthill-McKee on the joints joined by members (each connected part started

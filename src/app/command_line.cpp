@@ -1,10 +1,12 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <new>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -12,8 +14,9 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/member_forces.h"
+#include "analysis/load_cases.h"
 #include "app/pictures_command.h"
+#include "app/solve_output.h"
 #include "core/errors.h"
 #include "core/startup.h"
 #include "drawing/pictures.h"
@@ -32,25 +35,11 @@
 namespace kestrel {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr int LastPageNumber = 255;  // the printout menu's bound for the starting page
-
-constexpr std::string_view SumsMask = "+#########.####  +#########.####  +#########.####";
-constexpr std::size_t SumsLabelWidth = 15;
-
-// The span table: a moment row with the member number, then a shear row,
-// each as wide as the end-force rows.
-constexpr std::string_view SpanMomentMask =
-    "### !+#########.####  +#########.####  +#########.####  +#########.####";
-constexpr std::string_view SpanShearMask =
-    "    !+#########.####  +#########.####  +#########.####  +#########.####";
 
 // Stations per member that --stations accepts: enough for any diagram, few
 // enough that the document of a large frame stays a file one can open.
 constexpr int MaxStations = 1000;
-// The JSON document goes out in pieces of about this size.
-constexpr std::size_t JsonChunkBytes = 1 << 20;
 
 void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
 
@@ -90,9 +79,11 @@ int Guarded(std::ostream& err, Body&& body) {
   return StatusFailed;
 }
 
-// The engine's refusal and what it found out about the degrees of freedom.
-void ReportRefusal(std::ostream& err, const AnalysisOutcome& outcome) {
-  Say(err, outcome.Message);
+// The engine's refusal, after prefix, and what it found out about the degrees
+// of freedom.
+void ReportRefusal(std::ostream& err, const AnalysisOutcome& outcome,
+                   const std::string& prefix = "") {
+  Say(err, prefix + outcome.Message);
   const AnalysisDiagnostics& d = outcome.Diagnostics;
   if (d.FailedPivot) Say(err, "the failing pivot belongs to " + DescribeDof(*d.FailedPivot));
   for (const DofName& dof : d.LoadedUnstiffenedDofs) {
@@ -118,249 +109,190 @@ bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& o
   return false;
 }
 
-void Send(std::ostream& out, std::string_view bytes) {
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) RaiseError(ErrDeviceIo, LocOutputWrite, "standard output could not be written");
-}
-
 // ------------------------------------------------------------------ solve
 
-std::string SumsLine(std::string_view label, const EquilibriumSums& sums) {
-  return Margin(PadRight(label, SumsLabelWidth) +
-                FormatMask(SumsMask, {static_cast<float>(sums.X), static_cast<float>(sums.Y),
-                                      static_cast<float>(sums.Moment)}));
-}
-
-// The check of a solved frame after the result tables: the three sums and
-// what is left of them, the residual, and the degrees of freedom that only
-// the unit diagonal holds.
-std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
-  const EquilibriumSums balance{d.JointLoads.X + d.MemberLoads.X + d.Reactions.X,
-                                d.JointLoads.Y + d.MemberLoads.Y + d.Reactions.Y,
-                                d.JointLoads.Moment + d.MemberLoads.Moment + d.Reactions.Moment};
-  std::vector<std::string> lines = {
-      "",
-      Margin("================ Equilibrium Check ================="),
-      Margin("               ------ X ------  ------ Y ------  --- Moment ----"),
-      SumsLine("Joint loads", d.JointLoads),
-      SumsLine("Member loads", d.MemberLoads),
-      SumsLine("Reactions", d.Reactions),
-      SumsLine("Out of balance", balance),
-      Margin("Moments about the origin, counterclockwise positive."),
-      Margin("Largest residual of K.x - load, relative to the largest load: " +
-             NumberText(static_cast<float>(d.RelativeResidual))),
-  };
-  if (d.UnstiffenedDofs.empty()) {
-    lines.push_back(Margin("Free degrees of freedom that no member stiffens: none"));
-  } else {
-    lines.push_back(Margin("Free degrees of freedom that no member stiffens (unit diagonal):"));
-    for (const DofName& dof : d.UnstiffenedDofs) lines.push_back(Margin("  " + DescribeDof(dof)));
-  }
-  return lines;
-}
-
-// The largest and smallest span moment and shear of every member, with their
-// distances from end 1.
-std::vector<std::string> SpanLines(const FrameModel& frame) {
-  std::vector<std::string> lines = {
-      "",
-      Margin("==================== Member Span Maxima and Minima ====================="),
-      Margin("     ------------ Largest ------------  ----------- Smallest ------------"),
-      Margin("Mbr            Value               At            Value               At"),
-  };
-  for (int m = 1; m <= MemberTotal(frame); ++m) {
-    const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
-    lines.push_back(Margin(FormatRowMask(SpanMomentMask, {m, "M", e.MaxMoment.Value, e.MaxMoment.At,
-                                                          e.MinMoment.Value, e.MinMoment.At})));
-    lines.push_back(Margin(FormatRowMask(
-        SpanShearMask, {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At})));
-  }
-  lines.push_back(Margin("M moment: positive when the side to the right, looking from end 1 to"));
-  lines.push_back(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
-  return lines;
-}
-
-std::string SolveText(const FrameModel& frame, const AnalysisDiagnostics& diagnostics) {
-  std::string text;
-  for (const std::string& line : ResultTableLines(frame)) text += line + '\n';
-  for (const std::string& line : SpanLines(frame)) text += line + '\n';
-  for (const std::string& line : DiagnosticLines(diagnostics)) text += line + '\n';
-  return text;
-}
-
-// Numbers are kept in the document as the exact double of their float, so
-// that the writer can print the float's own shortest text.
-Json Number(float x) { return static_cast<double>(x); }
-
-// A double of the engine in single precision like the results, unless it lies
-// beyond single precision.
-Json Number(double x) {
-  const auto narrow = static_cast<float>(x);
-  return std::isfinite(narrow) ? Number(narrow) : Json(x);
-}
-
-std::string JsonText(double x) {
-  if (!std::isfinite(x)) return "null";  // as the library writes it
-  const auto narrow = static_cast<float>(x);
-  if (static_cast<double>(narrow) == x) return JsonNumberText(narrow);
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, written.ptr);
-}
-
-// Writes the document as nlohmann's dump(2) lays it out, but every
-// floating-point number with the shortest text of its float: the library's own
-// float printing is round-trip safe, not always shortest.
-void WriteJson(const Json& value, int depth, std::string& out) {
-  const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
-  const std::string closing(static_cast<std::size_t>(2 * depth), ' ');
-  if (value.is_object() || value.is_array()) {
-    const bool object = value.is_object();
-    if (value.empty()) {
-      out += object ? "{}" : "[]";
-      return;
-    }
-    out += object ? "{\n" : "[\n";
-    bool first = true;
-    for (auto item = value.begin(); item != value.end(); ++item) {
-      if (!first) out += ",\n";
-      first = false;
-      out += indent;
-      if (object) out += Json(item.key()).dump() + ": ";
-      WriteJson(item.value(), depth + 1, out);
-    }
-    out += "\n" + closing + (object ? "}" : "]");
-  } else if (value.is_number_float()) {
-    out += JsonText(value.get<double>());
-  } else {
-    out += value.dump();
-  }
-}
-
-Json SumsJson(const EquilibriumSums& sums) {
-  return Json{{"x", Number(sums.X)}, {"y", Number(sums.Y)}, {"moment", Number(sums.Moment)}};
-}
-
-Json DofJson(const DofName& dof) {
-  static constexpr const char* Directions[] = {"x", "y", "rotation"};
-  return Json{{"joint", dof.Joint}, {"direction", Directions[dof.Direction % 3]}};
-}
-
-Json ExtremeJson(const ExtremeValue& e) {
-  return Json{{"value", Number(e.Value)}, {"at", Number(e.At)}};
-}
-
-// Member m's end forces, its span extremes and, when stations > 0, its
-// stations.
-Json MemberJson(const FrameModel& frame, int m, int stations) {
-  const EndValues& f = frame.MemberEndForce[m];
-  const MemberState state = MemberStateOf(frame, m);
-  const MemberExtremes e = ExtremesOf(state);
-  Json member{{"member", m},
-              {"axial_end1", Number(f[1])},
-              {"shear_end1", Number(f[2])},
-              {"moment_end1", Number(f[3])},
-              {"axial_end2", Number(f[4])},
-              {"shear_end2", Number(f[5])},
-              {"moment_end2", Number(f[6])},
-              {"extremes", Json{{"max_moment", ExtremeJson(e.MaxMoment)},
-                                {"min_moment", ExtremeJson(e.MinMoment)},
-                                {"max_shear", ExtremeJson(e.MaxShear)},
-                                {"min_shear", ExtremeJson(e.MinShear)}}}};
-  if (stations > 0) {
-    Json list = Json::array();
-    for (const MemberSection& s : Stations(state, stations)) {
-      list.push_back(Json{{"at", Number(s.At)},
-                          {"axial", Number(s.Axial)},
-                          {"shear", Number(s.Shear)},
-                          {"moment", Number(s.Moment)},
-                          {"transverse_displacement", Number(s.TransverseDisplacement)},
-                          {"axial_displacement", Number(s.AxialDisplacement)}});
-    }
-    member["stations"] = std::move(list);
-  }
-  return member;
-}
-
-// Writes the document as WriteJson lays it out, the members one at a time and
-// the text in pieces, so that a large frame with many stations never has its
-// whole document in memory.
-void SendSolveJson(std::ostream& out, const FrameModel& frame, const AnalysisDiagnostics& d,
-                   int stations) {
-  Json displacements = Json::array();
-  Json reactions = Json::array();
-  for (int j = 1; j <= JointTotal(frame); ++j) {
-    const JointDofs dofs = DofsOf(j);
-    displacements.push_back(Json{{"joint", j},
-                                 {"x", Number(frame.JointDisplacement[dofs.X])},
-                                 {"y", Number(frame.JointDisplacement[dofs.Y])},
-                                 {"rotation", Number(frame.JointDisplacement[dofs.Rotation])}});
-    if (frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
-        frame.DofRestrained[dofs.Rotation] != 0) {
-      reactions.push_back(Json{{"joint", j},
-                               {"x", Number(frame.SupportReaction[dofs.X])},
-                               {"y", Number(frame.SupportReaction[dofs.Y])},
-                               {"moment", Number(frame.SupportReaction[dofs.Rotation])}});
-    }
-  }
-  Json unstiffened = Json::array();
-  for (const DofName& dof : d.UnstiffenedDofs) unstiffened.push_back(DofJson(dof));
-
-  std::string text = "{\n";
-  auto key = [&text](const char* name) { text += "  " + Json(name).dump() + ": "; };
-  key("displacements");
-  WriteJson(displacements, 1, text);
-  text += ",\n";
-  key("member_forces");
-  const int members = MemberTotal(frame);
-  if (members == 0) {
-    text += "[]";
-  } else {
-    text += "[\n";
-    for (int m = 1; m <= members; ++m) {
-      text += m > 1 ? ",\n    " : "    ";
-      WriteJson(MemberJson(frame, m, stations), 2, text);
-      if (text.size() >= JsonChunkBytes) {
-        Send(out, text);
-        text.clear();
-      }
-    }
-    text += "\n  ]";
-  }
-  text += ",\n";
-  key("reactions");
-  WriteJson(reactions, 1, text);
-  text += ",\n";
-  key("equilibrium");
-  WriteJson(Json{{"joint_loads", SumsJson(d.JointLoads)},
-                 {"member_loads", SumsJson(d.MemberLoads)},
-                 {"reactions", SumsJson(d.Reactions)},
-                 {"relative_residual", Number(d.RelativeResidual)}},
-            1, text);
-  text += ",\n";
-  key("diagnostics");
-  WriteJson(Json{{"unstiffened_dofs", unstiffened}}, 1, text);
-  text += "\n}\n";
-  Send(out, text);
-}
-
-struct SolveOptions {
-  std::string File;
-  bool Json = false;
-  int Stations = 0;  // 0: none
+// The load cases and combinations that solve and plot take alike.
+struct CaseOptions {
+  std::vector<std::string> Files;   // one frame, or the load cases (FILE or NAME=FILE)
+  std::vector<std::string> Combos;  // NAME=EXPR each
+  std::string CombosFile;           // empty: none
 };
 
-int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+struct SolveOptions {
+  CaseOptions Cases;
+  bool Json = false;
+  int Stations = 0;  // 0: none
+  bool Envelope = false;
+};
+
+// Far more than any list of combinations written by hand: a larger file is
+// not one.
+constexpr std::size_t MaxCombinationFileBytes = 1 << 20;
+
+int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   FrameModel frame;
   AnalysisOutcome outcome;
-  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+  const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
-    SendSolveJson(out, frame, outcome.Diagnostics, options.Stations);
+    SendSolveJson(out, results, options.Stations);
   } else {
-    Send(out, SolveText(frame, outcome.Diagnostics));
+    Send(out, SolveText(results));
   }
   return StatusSuccess;
+}
+
+int Usage(std::ostream& err, const std::string& message) {
+  Say(err, message);
+  return StatusUsage;
+}
+
+struct CaseArgument {
+  std::string Name;
+  std::string File;
+};
+
+// NAME=FILE when what comes before the first "=" is a case name; otherwise
+// the whole argument is the file, and the case is named after the file's
+// name without its directory and extension.
+CaseArgument CaseOfArgument(const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals != std::string::npos && IsCaseName(std::string_view(argument).substr(0, equals))) {
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+  }
+  return {std::filesystem::path(argument).stem().string(), argument};
+}
+
+// The text of a combinations file; false when it cannot be read (reported).
+bool ReadCombinationFile(const std::string& name, std::string& text, std::ostream& err) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(name, ignored)) {
+    Say(err, "--combos: " + name + " is a directory");
+    return false;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    const int error = errno;
+    Say(err, "--combos: cannot read " + name + ": " + std::strerror(error));
+    return false;
+  }
+  text.resize(MaxCombinationFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    Say(err, "--combos: cannot read " + name);
+    return false;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > MaxCombinationFileBytes) {
+    Say(err, "--combos: " + name + " is larger than 1 MiB, not a list of combinations");
+    return false;
+  }
+  return true;
+}
+
+// The cases named by the arguments and the combinations of the options, or
+// the usage status when one of them is refused (reported).
+int ReadCaseArguments(const CaseOptions& options, std::vector<std::string>& names,
+                      std::vector<std::string>& files, std::vector<Combination>& combinations,
+                      std::ostream& err) {
+  for (const std::string& argument : options.Files) {
+    const CaseArgument c = CaseOfArgument(argument);
+    if (c.File.empty()) return Usage(err, "no frame file after \"" + c.Name + "=\"");
+    if (!IsCaseName(c.Name)) {
+      return Usage(err, "load case \"" + c.Name + "\" of " + c.File +
+                            ": a load case name is a letter or \"_\" followed by letters, "
+                            "digits and \"_\"; name it as NAME=" +
+                            c.File);
+    }
+    if (std::find(names.begin(), names.end(), c.Name) != names.end()) {
+      return Usage(err, "two load cases are named " + c.Name + "; name them as NAME=FILE");
+    }
+    names.push_back(c.Name);
+    files.push_back(c.File);
+  }
+  if (!options.CombosFile.empty()) {
+    std::string text;
+    if (!ReadCombinationFile(options.CombosFile, text, err)) return StatusUsage;
+    if (auto fault = ParseCombinationList(text, names, combinations)) {
+      return Usage(err, options.CombosFile + ", line " + std::to_string(fault->Line) +
+                            ", position " + std::to_string(fault->Position) + ": " +
+                            fault->Message);
+    }
+  }
+  for (const std::string& combo : options.Combos) {
+    if (auto fault = ParseCombination(combo, names, combinations)) {
+      return Usage(err, "--combo \"" + combo + "\", position " + std::to_string(fault->Position) +
+                            ": " + fault->Message);
+    }
+  }
+  return StatusSuccess;
+}
+
+// Loads the files of the named cases and solves them as load cases of one
+// structure; false when they were refused (reported).
+bool LoadAndSolveCases(const std::vector<std::string>& names, const std::vector<std::string>& files,
+                       std::vector<LoadCase>& cases, std::ostream& err) {
+  cases.assign(names.size(), LoadCase{});
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Progress progress;
+    cases[c].Name = names[c];
+    LoadFrameFile(cases[c].Frame, progress, files[c]);
+  }
+  const LoadCasesOutcome outcome = AnalyseLoadCases(cases, BandMemoryLimitBytes());
+  switch (outcome.Status) {
+    case LoadCasesStatus::Solved:
+      return true;
+    case LoadCasesStatus::StructureDiffers:
+      Say(err, outcome.Message);
+      break;
+    case LoadCasesStatus::StructureRefused:
+      ReportRefusal(err, outcome.Analysis);
+      break;
+    case LoadCasesStatus::CaseRefused:
+      ReportRefusal(err, outcome.Analysis,
+                    "Load case " + cases[static_cast<std::size_t>(outcome.Case)].Name + ": ");
+      break;
+  }
+  return false;
+}
+
+// Several load cases of one structure, their combinations and envelope.
+int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(options.Cases, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+
+  // The envelope is over the combinations, or over the cases when there are none.
+  const std::vector<Combination> over =
+      combinations.empty() ? CasesAsCombinations(cases) : combinations;
+  std::vector<std::string> overNames;
+  for (const Combination& c : over) overNames.push_back(c.Name);
+  Envelope envelope;
+  if (options.Envelope) envelope = EnvelopeOf(cases, over);
+  const LoadCaseRun run{cases,           files,
+                        combinations,    options.Envelope ? &envelope : nullptr,
+                        overNames,       combinations.empty(),
+                        options.Stations};
+  if (options.Json) {
+    SendLoadCaseJson(out, run);
+  } else {
+    SendLoadCaseText(out, run);
+  }
+  return StatusSuccess;
+}
+
+// One file without combinations or envelope is solved as a frame by itself;
+// anything more is a run of load cases.
+int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
 }
 
 // ------------------------------------------------------------------ report
@@ -398,28 +330,139 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
 // ------------------------------------------------------------------ plot
 
 struct PlotOptions {
-  std::string File;
-  std::string OutFile;  // DefaultPictureName(File) when not given
+  CaseOptions Cases;    // Combos: the one --combo, NAME or NAME=EXPR
+  std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
+  bool Envelope = false;
 };
 
 // The frame and its loads are drawn from the file alone, so that a frame the
 // engine refuses can still be looked at; the result views need the calculation.
-int Plot(const PlotOptions& options, std::ostream& err) {
-  const std::string outFile =
-      options.OutFile.empty() ? DefaultPictureName(options.File) : options.OutFile;
+int PlotFrame(const PlotOptions& options, std::ostream& err) {
+  const std::string& file = options.Cases.Files.front();
+  const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
   if (views.size() > 1) {
     AnalysisOutcome outcome;
-    if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
   } else {
     Progress progress;
-    LoadFrameFile(frame, progress, options.File);
+    LoadFrameFile(frame, progress, file);
   }
   ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
                       LocPlotWrite);
   return StatusSuccess;
+}
+
+// What a picture of load cases draws: a combination (or a case) by its
+// index, the moment envelope, or both.
+struct PlotChoice {
+  int Combination = -1;  // in the combinations read; -1: none
+  int Case = -1;         // in the cases, drawn as solved by itself; -1: none
+};
+
+// The combination or case that --combo names: a definition NAME=EXPR (read
+// last of the combinations), a combination of --combos or a load case; the
+// one case when there is only one. The usage status when the name is unknown
+// (reported).
+int ChooseDrawn(const std::string& combo, const std::vector<std::string>& names,
+                const std::vector<Combination>& combinations, PlotChoice& choice,
+                std::ostream& err) {
+  if (combo.empty()) {
+    if (names.size() == 1) choice.Case = 0;
+    return StatusSuccess;
+  }
+  if (combo.find('=') != std::string::npos) {
+    choice.Combination = static_cast<int>(combinations.size()) - 1;
+    return StatusSuccess;
+  }
+  const auto named = std::find_if(combinations.begin(), combinations.end(),
+                                  [&combo](const Combination& c) { return c.Name == combo; });
+  if (named != combinations.end()) {
+    choice.Combination = static_cast<int>(named - combinations.begin());
+    return StatusSuccess;
+  }
+  const auto found = std::find(names.begin(), names.end(), combo);
+  if (found != names.end()) {
+    choice.Case = static_cast<int>(found - names.begin());
+    return StatusSuccess;
+  }
+  std::string known;
+  for (const Combination& c : combinations) known += (known.empty() ? "" : ", ") + c.Name;
+  for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+  return Usage(
+      err, "--combo: no combination or load case is named " + combo + " (there are " + known + ")");
+}
+
+// The pictures of load cases: the frame, loads and result views of one
+// combination or case, and the moment envelope over the combinations (over
+// the cases when there are none).
+int PlotCases(const PlotOptions& options, std::ostream& err) {
+  if (options.OutFile.empty()) {
+    return Usage(err, "a picture of load cases needs its name: -o OUTFILE");
+  }
+  // --combo defines a combination only as NAME=EXPR; a NAME alone picks one.
+  const std::string combo = options.Cases.Combos.empty() ? "" : options.Cases.Combos.front();
+  CaseOptions read = options.Cases;
+  if (combo.find('=') == std::string::npos) read.Combos.clear();
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(read, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  PlotChoice choice;
+  if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  const bool drawsOne = choice.Combination >= 0 || choice.Case >= 0;
+  if (!drawsOne && !options.Envelope) {
+    return Usage(err,
+                 "several load cases: name the one to draw with --combo NAME, or ask for "
+                 "--envelope");
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+
+  std::vector<FrameView> views;
+  if (drawsOne) views = ViewsOf(options.Views);
+  FrameModel frame = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
+  DrawnResults drawn;
+  if (choice.Combination >= 0) {
+    const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
+    StoreCombination(cases, c, frame);
+    drawn.States = CombinationMemberStates(cases, c);
+    drawn.Caption = PictureText(c.Name + " = " + CombinationText(c, names));
+  } else if (choice.Case >= 0) {
+    drawn.Caption = "Load case " + names[static_cast<std::size_t>(choice.Case)];
+  }
+  if (options.Envelope) {
+    const std::vector<Combination> over =
+        combinations.empty() ? CasesAsCombinations(cases) : combinations;
+    for (const Combination& c : over) {
+      drawn.EnvelopeNames.push_back(PictureText(c.Name));
+      drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+    }
+    drawn.EnvelopeCaption = std::to_string(over.size()) +
+                            (combinations.empty() ? " load case" : " combination") +
+                            (over.size() == 1 ? "" : "s");
+    views.push_back(FrameView::MomentEnvelope);
+  }
+  ReplaceFileContents(options.OutFile,
+                      DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
+                      LocPlotWrite);
+  return StatusSuccess;
+}
+
+// One file without --combo, --combos or --envelope is drawn as a frame by
+// itself; anything more is a picture of load cases.
+int Plot(const PlotOptions& options, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  return cases ? PlotCases(options, err) : PlotFrame(options, err);
 }
 
 std::string PictureNameCheck(const std::string& name) {
@@ -442,14 +485,6 @@ constexpr const char* HelpFooter =
 
 }  // namespace
 
-std::string JsonNumberText(float x) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, x);
-  std::string number(text, written.ptr);
-  if (std::isfinite(x) && number.find_first_of(".e") == std::string::npos) number += ".0";
-  return number;
-}
-
 int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
                    std::ostream& out, std::ostream& err) {
   CLI::App app(ProgramDescription(), "kestrel");
@@ -464,7 +499,10 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
 
   CLI::App* solve = app.add_subcommand("solve", "Calculate FILE and write its results");
   SolveOptions solveOptions;
-  solve->add_option("FILE", solveOptions.File, "Frame file (either layout)")
+  solve
+      ->add_option("FILE", solveOptions.Cases.Files,
+                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
+                   "structure")
       ->required()
       ->type_name("");
   CLI::Option* jsonFlag = solve->add_flag("--json", solveOptions.Json,
@@ -475,6 +513,18 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
       ->check(CLI::Range(1, MaxStations))
       ->needs(jsonFlag)
       ->type_name("N");
+  solve
+      ->add_option("--combo", solveOptions.Cases.Combos,
+                   "A combination of the load cases, NAME=EXPR such as ULS1=1.35*G+1.5*Q "
+                   "(repeatable)")
+      ->allow_extra_args(false)
+      ->type_name("NAME=EXPR");
+  solve
+      ->add_option("--combos", solveOptions.Cases.CombosFile,
+                   "A file of combinations: one NAME = EXPR a line, # comments")
+      ->type_name("FILE");
+  solve->add_flag("--envelope", solveOptions.Envelope,
+                  "Add the envelope of the combinations (of the load cases when there are none)");
   solve->footer(HelpFooter);
 
   CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
@@ -505,12 +555,14 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   CLI::App* plot =
       app.add_subcommand("plot", "Draw FILE as a picture (calculated for the result views)");
   PlotOptions plotOptions;
-  plot->add_option("FILE", plotOptions.File, "Frame file (either layout)")
+  plot->add_option("FILE", plotOptions.Cases.Files,
+                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
+                   "structure, as for solve")
       ->required()
       ->type_name("");
   plot->add_option("-o,--output", plotOptions.OutFile,
                    "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
-                   "with .svg)")
+                   "with .svg; required for load cases)")
       ->check(CLI::Validator(PictureNameCheck, ""))
       ->type_name("OUTFILE");
   plot->add_flag("--deformed", plotOptions.Views.Deformed, "Draw the deflected shape");
@@ -518,6 +570,17 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
                  "Draw the bending moments (on the tension side)");
   plot->add_flag("--shear", plotOptions.Views.Shear, "Draw the shear forces");
   plot->add_flag("--axial", plotOptions.Views.Axial, "Draw the axial forces");
+  plot->add_option("--combo", plotOptions.Cases.Combos,
+                   "Draw the combination (or load case) NAME, of --combos or defined here as "
+                   "NAME=EXPR")
+      ->expected(1)
+      ->type_name("NAME");
+  plot->add_option("--combos", plotOptions.Cases.CombosFile,
+                   "A file of combinations: one NAME = EXPR a line, # comments")
+      ->type_name("FILE");
+  plot->add_flag("--envelope", plotOptions.Envelope,
+                 "Draw the moment envelope of the combinations (of the load cases when there "
+                 "are none)");
   plot->footer(HelpFooter);
 
   try {

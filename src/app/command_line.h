@@ -10,11 +10,12 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/solve_output.h"
 
 namespace kestrel {
 
 // Where the command line raises run-time errors (13xx).
-constexpr int LocOutputWrite = 1301;  // standard output could not be written
+// (1301, LocOutputWrite: standard output could not be written, app/solve_output.h)
 constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
 constexpr int LocPlotWrite = 1303;    // the picture file could not be written
 
@@ -36,19 +37,22 @@ using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
 //                                disclaimer as "Get Description from Disk" loads it
 //   kestrel solve FILE [--json [--stations N]]
 //                                load, calculate, write the results to out
+//   kestrel solve FILE... [--combo NAME=EXPR]... [--combos FILE] [--envelope]
+//                                [--json [--stations N]]
+//                                load cases of one structure (FILE or NAME=FILE),
+//                                their combinations and envelope
 //   kestrel report FILE [-o OUTFILE] [--first-page N] [--designation TEXT]
 //                                [--paper a4|letter]  (OUTFILE *.pdf: the PDF report)
 //   kestrel plot FILE [-o OUTFILE] [--deformed] [--moment] [--shear] [--axial]
 //                                the frame as a picture (.svg, .pdf, .png)
+//   kestrel plot FILE... -o OUTFILE [--combos FILE] [--combo NAME|NAME=EXPR]
+//                                [--envelope] [--deformed] [--moment] [--shear] [--axial]
+//                                one combination of load cases, the moment envelope
 //   kestrel --help | --version
 // Help and version go to out; every message of a failure goes to err, each line
 // starting with "kestrel: ". Returns the exit status: the interactive start's,
 // or StatusSuccess, StatusFailed or StatusUsage.
 int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
                    std::ostream& out, std::ostream& err);
-
-// The JSON text of a single-precision value: the shortest decimal text that
-// reads back as x, with ".0" added to a whole number (0.1, 0.0, -2.5, 1e-07).
-std::string JsonNumberText(float x);
 
 }  // namespace kestrel

@@ -18,6 +18,11 @@ namespace kestrel {
 // extension (if any) replaced by ".svg", in the same directory.
 std::string DefaultPictureName(const std::string& frameFile);
 
+// Text for a picture, which must be UTF-8: every byte of text that does not
+// belong to a well-formed UTF-8 sequence is replaced by U+FFFD, so that a
+// combination named in another encoding is still drawn.
+std::string PictureText(std::string_view text);
+
 struct PlotViews {
   bool Deformed = false;
   bool Moment = false;

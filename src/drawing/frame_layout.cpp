@@ -52,8 +52,7 @@ int StackedLoads(const FrameModel& frame, const DrawnCounts& counts) {
   for (int m = 1; m <= counts.Members; ++m) {
     int stacked = 0;
     for (int n = 1; n <= LoadTotal(frame, m); ++n) {
-      const long type = WholeNumber(frame.MemberLoads[m][n].LoadType);
-      if (type >= UniformLoad && type <= IncreasingToEnd1) ++stacked;
+      if (IsDistributed(WholeNumber(frame.MemberLoads[m][n].LoadType))) ++stacked;
     }
     most = std::max(most, stacked);
   }
@@ -108,7 +107,15 @@ DrawingSizes SizesFor(double member) {
   return s;
 }
 
+bool IsDistributed(long loadType) {
+  return loadType >= UniformLoad && loadType <= IncreasingToEnd1;
+}
+
 FrameLayout FitFrame(const FrameModel& frame, const Box& box) {
+  return FitFrame(frame, box, StackedLoads(frame, DrawnCountsOf(frame)));
+}
+
+FrameLayout FitFrame(const FrameModel& frame, const Box& box, int stacked) {
   FrameLayout layout;
   layout.Counts = DrawnCountsOf(frame);
   layout.Panel = box;
@@ -118,7 +125,6 @@ FrameLayout FitFrame(const FrameModel& frame, const Box& box) {
   const double width = box.X1 - box.X0, height = box.Y1 - box.Y0;
   // The sizes depend on the scale and the room they take on the scale: a few
   // rounds settle both.
-  const int stacked = StackedLoads(frame, layout.Counts);
   double scale = 1;
   DrawingSizes sizes = SizesFor(60);
   for (int round = 0; round < 4; ++round) {

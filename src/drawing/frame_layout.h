@@ -53,6 +53,12 @@ struct FrameLayout {
 // Fits the frame into box, below a title line, with room around it for the
 // supports, loads and labels; the frame is centred in what is left.
 FrameLayout FitFrame(const FrameModel& frame, const Box& box);
+// The same with room for stackedLoads distributed loads on one member, as
+// drawn loads other than the frame's own need.
+FrameLayout FitFrame(const FrameModel& frame, const Box& box, int stackedLoads);
+
+// Whether a member load of the type is drawn as a distributed load.
+bool IsDistributed(long loadType);
 
 // The page directions of member m's axes: x from end 1 to end 2, y turned a
 // quarter counter-clockwise from it as the frame is seen (up for a member

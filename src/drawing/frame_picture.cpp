@@ -242,15 +242,41 @@ void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long
   offset += 1.15 * s.Arrow;
 }
 
-void DrawMemberLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
+// The member loads a picture draws of member m: the frame's own, or those of
+// the member's drawn state with their factors.
+std::vector<FactoredLoad> DrawnLoads(const FrameModel& frame, const DrawnResults& results, int m) {
+  if (!results.States.empty()) {
+    return static_cast<std::size_t>(m) < results.States.size()
+               ? results.States[static_cast<std::size_t>(m)].Loads
+               : std::vector<FactoredLoad>{};
+  }
+  std::vector<FactoredLoad> loads;
+  for (int n = 1; n <= LoadTotal(frame, m); ++n) loads.push_back({frame.MemberLoads[m][n], 1});
+  return loads;
+}
+
+// The most distributed loads one member of the drawn states carries.
+int StackedStateLoads(const DrawnResults& results) {
+  int most = 0;
+  for (const MemberState& state : results.States) {
+    const auto stacked = std::count_if(state.Loads.begin(), state.Loads.end(), [](const auto& l) {
+      return IsDistributed(WholeNumber(l.Load.LoadType));
+    });
+    most = std::max(most, static_cast<int>(stacked));
+  }
+  return most;
+}
+
+void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
+                     const FrameLayout& layout, Sketch& sketch) {
   for (int m = 1; m <= layout.Counts.Members; ++m) {
     if (!MemberDrawn(frame, layout.Counts, m)) continue;
     const MemberAxes axes = AxesOf(frame, layout, m);
     const double length = axes.Length / layout.Scale;
     LoadStack stack;
-    for (int n = 1; n <= LoadTotal(frame, m); ++n) {
-      const MemberLoad& load = frame.MemberLoads[m][n];
-      const double w = load.LoadWeight;
+    for (const FactoredLoad& factored : DrawnLoads(frame, results, m)) {
+      const MemberLoad& load = factored.Load;
+      const double w = factored.Factor * load.LoadWeight;
       if (w == 0) continue;
       // A load that lies off its member is drawn off it too, within limits
       // that keep it on the picture.
@@ -260,7 +286,7 @@ void DrawMemberLoads(const FrameModel& frame, const FrameLayout& layout, Sketch&
         DrawPointLoad(axes, layout, start, w, sketch);
       } else if (type == AxialLoad) {
         DrawAxialLoad(axes, layout, start, w, sketch);
-      } else if (type >= UniformLoad && type <= IncreasingToEnd1) {
+      } else if (IsDistributed(type)) {
         const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
         DrawDistributedLoad(axes, layout, type, start, span, w, stack, sketch);
       }
@@ -296,24 +322,26 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
   return r ? SupportKind::RotationOnly : SupportKind::None;
 }
 
-void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene) {
-  const FrameLayout layout = FitFrame(frame, box);
+void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
+                    const DrawnResults& drawn) {
+  const FrameLayout layout =
+      drawn.States.empty() ? FitFrame(frame, box) : FitFrame(frame, box, StackedStateLoads(drawn));
   LabelGrid grid(3 * layout.Sizes.Text);
   Sketch sketch{scene, {}};
   const bool results = ShowsResults(view);
   if (results) {
-    const ResultData data = GatherResults(frame, view);
-    DrawTitle(ResultTitle(view, data), layout, grid, scene);
+    const ResultData data = GatherResults(frame, view, drawn);
+    DrawTitle(CaptionedTitle(view, drawn, ResultTitle(view, data)), layout, grid, scene);
     DrawResultView(frame, view, layout, data, sketch);
   } else {
-    DrawTitle(ViewTitle(frame, view), layout, grid, scene);
+    DrawTitle(ViewTitle(frame, view, drawn), layout, grid, scene);
   }
   DrawMembers(frame, layout, results, sketch);
   DrawSupports(frame, layout, sketch);
   DrawHinges(frame, layout, sketch);
   if (!results) {
     DrawJointLoads(frame, layout, sketch);
-    DrawMemberLoads(frame, layout, sketch);
+    DrawMemberLoads(frame, drawn, layout, sketch);
   }
   NumberLabels(frame, layout, sketch);
   PlaceLabels(std::move(sketch.Labels), grid, layout.Frame, scene);
@@ -347,7 +375,7 @@ PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views) {
 }
 
 void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
-                      Scene& scene) {
+                      Scene& scene, const DrawnResults& results) {
   if (bordered) {
     Sketch border{scene, {}};
     AddLine(border, Part::Note,
@@ -358,16 +386,17 @@ void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, b
              {box.X0 + 2, box.Y0 + 2}},
             Grey, 0.5);
   }
-  DrawFramePanel(frame, view, box, scene);
+  DrawFramePanel(frame, view, box, scene, results);
 }
 
-Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views) {
+Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                   const DrawnResults& results) {
   const PictureLayout layout = LayoutPicture(frame, views.size());
   Scene scene;
   scene.Width = layout.Width;
   scene.Height = layout.Height;
   for (std::size_t i = 0; i < views.size(); ++i) {
-    DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, scene);
+    DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, scene, results);
   }
   return scene;
 }

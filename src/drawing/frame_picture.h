@@ -7,17 +7,40 @@
 #include <string>
 #include <vector>
 
+#include "analysis/member_forces.h"
 #include "drawing/scene.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
 
 enum class FrameView {
-  Loads,     // the frame and its loads: the input
-  Deformed,  // the deflected shape over the frame
-  Moment,    // bending moment diagram
-  Shear,     // shear force diagram
-  Axial,     // axial force diagram
+  Loads,           // the frame and its loads: the input
+  Deformed,        // the deflected shape over the frame
+  Moment,          // bending moment diagram
+  Shear,           // shear force diagram
+  Axial,           // axial force diagram
+  MomentEnvelope,  // the largest and smallest moment along every member over combinations
+};
+
+// What a picture draws in place of the frame's own results, as for a
+// combination of load cases. The frame still gives the structure and the
+// joint loads.
+struct DrawnResults {
+  // Written before the title of every panel ("ULS1 = 1.35*G + 1.5*Q"); empty: none.
+  std::string Caption;
+  // The state of every member, by member (1..MemberCount, element 0 unused),
+  // in place of MemberStateOf: the result views draw these, and the loads view
+  // draws their loads, each weight times its factor, in place of the frame's
+  // member loads. Empty: the frame's own.
+  std::vector<MemberState> States;
+  // The moment envelope: the name of each combination enveloped and the state
+  // of every member under it ([combination][member], as States). Empty: the
+  // envelope of the frame's own (or States') moments alone.
+  std::vector<std::string> EnvelopeNames;
+  std::vector<std::vector<MemberState>> EnvelopeStates;
+  // Written before the envelope panel's title in place of Caption ("4
+  // combinations"); empty: none.
+  std::string EnvelopeCaption;
 };
 
 // Whether the view shows results of a calculation (every view but Loads).
@@ -49,14 +72,15 @@ PanelSize PreferredPanelSize(const FrameModel& frame);
 
 // The title written at the top of a view's panel: what it shows, the side on
 // which moments are drawn, the scale of the deflected shape.
-std::string ViewTitle(const FrameModel& frame, FrameView view);
+std::string ViewTitle(const FrameModel& frame, FrameView view, const DrawnResults& results = {});
 
 // Draws view of the frame into box of scene, the frame fitted to the box with
 // Y up. Reads the frame's joints, restraints, joint loads, members, pinned ends
 // and member loads, and for a result view its last results (JointDisplacement,
 // MemberEndForce), which the caller must have calculated. Labels that would
 // overlap others are left out, the least important first.
-void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene);
+void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
+                    const DrawnResults& results = {});
 
 // Where the panels of a picture of n views go: a grid of rows and columns of
 // panels of the preferred size that keeps the picture near a landscape page's
@@ -71,9 +95,10 @@ PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views);
 // DrawFramePanel, in a thin frame of its own when bordered (a picture of
 // several panels).
 void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
-                      Scene& scene);
+                      Scene& scene, const DrawnResults& results = {});
 
 // One picture of the frame, one panel per view (LayoutPicture), as one scene.
-Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views);
+Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                   const DrawnResults& results = {});
 
 }  // namespace kestrel

@@ -323,13 +323,13 @@ std::string RenderScene(const Scene& scene, PictureFormat format) {
 }
 
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format) {
+                             PictureFormat format, const DrawnResults& results) {
   // Panel by panel, so that only one panel's scene is held at a time.
   const PictureLayout layout = LayoutPicture(frame, views.size());
   return Render(layout.Width, layout.Height, format, [&](cairo_t* cr) {
     for (std::size_t i = 0; i < views.size(); ++i) {
       Scene panel;
-      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel);
+      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel, results);
       DrawScene(cr, panel);
     }
   });

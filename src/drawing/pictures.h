@@ -29,9 +29,9 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view path);
 // RunTimeError 7 (out of memory) or 51 at LocPictureRender when cairo fails.
 std::string RenderScene(const Scene& scene, PictureFormat format);
 
-// FramePicture(frame, views) rendered in the format.
+// FramePicture(frame, views, results) rendered in the format.
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format);
+                             PictureFormat format, const DrawnResults& results = {});
 
 enum class PaperSize { A4, Letter };
 

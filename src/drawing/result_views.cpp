@@ -11,11 +11,13 @@ constexpr Colour DeflectedBlue{0.1, 0.35, 0.85};
 constexpr Colour MomentBlue{0.1, 0.3, 0.75};
 constexpr Colour ShearGreen{0.05, 0.5, 0.25};
 constexpr Colour AxialPurple{0.55, 0.15, 0.6};
+constexpr Colour EnvelopeRed{0.75, 0.15, 0.1};  // the largest moments; the smallest in MomentBlue
 
 // The deflected shape's largest displacement is drawn as this share of the
 // frame's size.
 constexpr double DeflectionShare = 0.08;
-constexpr int DeflectionProbes = 8;  // sections per member when the largest is sought
+constexpr int DeflectionProbes = 8;   // sections per member when the largest is sought
+constexpr int EnvelopeSections = 32;  // evenly spaced, besides the piece boundaries
 
 double ValueOf(FrameView view, const MemberSection& s) {
   switch (view) {
@@ -32,7 +34,9 @@ double ValueOf(FrameView view, const MemberSection& s) {
 
 // Positive moments are drawn on the tension side, the member's -y side;
 // positive shear and axial forces on its y side.
-double SideOf(FrameView view) { return view == FrameView::Moment ? -1 : 1; }
+double SideOf(FrameView view) {
+  return view == FrameView::Moment || view == FrameView::MomentEnvelope ? -1 : 1;
+}
 
 // The largest and smallest value of the view along a member.
 struct Range {
@@ -152,17 +156,20 @@ std::vector<Point> DiagramOutline(FrameView view, const MemberState& state, cons
   return outline;
 }
 
+// A label of an extreme value beyond the tip of the diagram there, in colour,
+// the value followed by what gives it (a combination's name) when named.
 void AskExtreme(FrameView view, const ExtremeValue& extreme, const MemberAxes& axes,
-                const FrameLayout& layout, double perValue, double largest, Sketch& sketch) {
+                const FrameLayout& layout, double perValue, double largest, Sketch& sketch,
+                const Colour& colour, const std::string& named = {}) {
   const DrawingSizes& s = layout.Sizes;
   const double side = SideOf(view) * (extreme.Value < 0 ? -1 : 1);
   const Point out = side * axes.Y;  // away from the member, past the diagram
   const Point tip = AlongMember(axes, layout, extreme.At, SideOf(view) * perValue * extreme.Value);
-  const std::string text = ValueText(extreme.Value);
+  const std::string text = ValueText(extreme.Value) + (named.empty() ? "" : " " + named);
   const double reach = 0.75 * s.Text + std::fabs(out.X) * TextWidth(text, s.Text) / 2;
   const Point centre = tip + reach * out;
   const Point along = (0.18 * axes.Length) * axes.X;
-  AskLabel(sketch, Part::Diagram, text, s.Text, ColourOf(view),
+  AskLabel(sketch, Part::Diagram, text, s.Text, colour,
            {centre, centre + along, centre - along, tip - reach * out},
            RankOf(extreme.Value, largest));
 }
@@ -182,25 +189,101 @@ void DrawDiagram(const FrameModel& frame, FrameView view, const FrameLayout& lay
     // Values that are nothing beside the frame's largest are not labelled.
     const double tiny = 1.0E-6 * data.Largest;
     if (std::fabs(high.Value) > tiny) {
-      AskExtreme(view, high, axes, layout, perValue, data.Largest, sketch);
+      AskExtreme(view, high, axes, layout, perValue, data.Largest, sketch, colour);
     }
     if (std::fabs(low.Value) > tiny && ValueText(low.Value) != ValueText(high.Value)) {
-      AskExtreme(view, low, axes, layout, perValue, data.Largest, sketch);
+      AskExtreme(view, low, axes, layout, perValue, data.Largest, sketch, colour);
+    }
+  }
+}
+
+std::string NameOf(const std::vector<std::string>& names, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < names.size()
+             ? names[static_cast<std::size_t>(index)]
+             : std::string();
+}
+
+// Both curves of the moment envelope of every member, each with its extreme
+// labelled by the combination that gives it.
+void DrawEnvelope(const FrameModel& frame, const FrameLayout& layout, const ResultData& data,
+                  Sketch& sketch) {
+  if (!(data.Largest > 0)) return;
+  const double perValue = layout.Sizes.Diagram / data.Largest;
+  const double side = SideOf(FrameView::MomentEnvelope);
+  const double tiny = 1.0E-6 * data.Largest;
+  for (int m = 1; m <= layout.Counts.Members; ++m) {
+    const auto& along = data.Envelope[static_cast<std::size_t>(m)];
+    if (along.empty()) continue;
+    const MemberAxes axes = AxesOf(frame, layout, m);
+    std::vector<Point> high = {axes.Start}, low = {axes.Start};
+    const EnvelopeValue* highest = &along.front();
+    const EnvelopeValue* lowest = &along.front();
+    for (const EnvelopeValue& v : along) {
+      high.push_back(AlongMember(axes, layout, v.MaxAt, side * perValue * v.Max));
+      low.push_back(AlongMember(axes, layout, v.MinAt, side * perValue * v.Min));
+      if (v.Max > highest->Max) highest = &v;
+      if (v.Min < lowest->Min) lowest = &v;
+    }
+    high.push_back(axes.End);
+    low.push_back(axes.End);
+    AddPolygon(sketch, Part::Diagram, std::move(high), EnvelopeRed, 0.8 * layout.Sizes.Line,
+               Tint(EnvelopeRed, 0.15));
+    AddPolygon(sketch, Part::Diagram, std::move(low), MomentBlue, 0.8 * layout.Sizes.Line,
+               Tint(MomentBlue, 0.15));
+    if (std::fabs(highest->Max) > tiny) {
+      AskExtreme(FrameView::MomentEnvelope, {highest->Max, highest->MaxAt}, axes, layout, perValue,
+                 data.Largest, sketch, EnvelopeRed, NameOf(data.EnvelopeNames, highest->MaxOf));
+    }
+    if (std::fabs(lowest->Min) > tiny) {
+      AskExtreme(FrameView::MomentEnvelope, {lowest->Min, lowest->MinAt}, axes, layout, perValue,
+                 data.Largest, sketch, MomentBlue, NameOf(data.EnvelopeNames, lowest->MinOf));
+    }
+  }
+}
+
+// The state of member m in states (1..), or an empty one when it has none.
+MemberState StateIn(const std::vector<MemberState>& states, int m) {
+  return static_cast<std::size_t>(m) < states.size() ? states[static_cast<std::size_t>(m)]
+                                                     : MemberState{};
+}
+
+// The envelope of every drawn member over the combinations of results, or of
+// the drawn states alone when it has none.
+void GatherEnvelope(const DrawnResults& results, ResultData& data) {
+  const bool own = results.EnvelopeStates.empty();
+  if (!own) data.EnvelopeNames = results.EnvelopeNames;
+  data.Envelope.resize(data.States.size());
+  std::vector<MemberState> states;
+  for (std::size_t m = 1; m < data.States.size(); ++m) {
+    if (!(data.States[m].Length > 0)) continue;
+    states.clear();
+    if (own) {
+      states.push_back(data.States[m]);
+    } else {
+      for (const auto& combination : results.EnvelopeStates) {
+        states.push_back(StateIn(combination, static_cast<int>(m)));
+      }
+    }
+    data.Envelope[m] = MomentEnvelopeAlong(states, EnvelopeSections);
+    for (const EnvelopeValue& v : data.Envelope[m]) {
+      data.Largest = std::max({data.Largest, std::fabs(v.Max), std::fabs(v.Min)});
     }
   }
 }
 
 }  // namespace
 
-ResultData GatherResults(const FrameModel& frame, FrameView view) {
+ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results) {
   const DrawnCounts counts = DrawnCountsOf(frame);
   ResultData data;
   data.States.resize(static_cast<std::size_t>(counts.Members) + 1);
   for (int m = 1; m <= counts.Members; ++m) {
     if (!MemberDrawn(frame, counts, m) || !(frame.MemberLength[m] > 0)) continue;
     MemberState& state = data.States[static_cast<std::size_t>(m)];
-    state = MemberStateOf(frame, m);
-    if (view == FrameView::Deformed) {
+    state = results.States.empty() ? MemberStateOf(frame, m) : StateIn(results.States, m);
+    if (view == FrameView::MomentEnvelope) {
+      continue;
+    } else if (view == FrameView::Deformed) {
       for (const MemberSection& s : Stations(state, DeflectionProbes)) {
         data.Largest = std::max(data.Largest, Translation(s));
       }
@@ -209,6 +292,7 @@ ResultData GatherResults(const FrameModel& frame, FrameView view) {
       data.Largest = std::max({data.Largest, std::fabs(high.Value), std::fabs(low.Value)});
     }
   }
+  if (view == FrameView::MomentEnvelope) GatherEnvelope(results, data);
   if (view == FrameView::Deformed && data.Largest > 0) {
     data.Magnification =
         NiceBelow(DeflectionShare * FrameSize(frame, counts.Joints) / data.Largest);
@@ -230,19 +314,30 @@ std::string ResultTitle(FrameView view, const ResultData& data) {
       return "Shear forces (positive on each member's y side)";
     case FrameView::Axial:
       return "Axial forces (tension positive, on each member's y side)";
+    case FrameView::MomentEnvelope:
+      return "Moment envelope, largest and smallest (drawn on the tension side)";
   }
   return "Frame and loads";
 }
 
-std::string ViewTitle(const FrameModel& frame, FrameView view) {
-  if (!ShowsResults(view)) return "Frame and loads";
-  return ResultTitle(view, GatherResults(frame, view));
+std::string CaptionedTitle(FrameView view, const DrawnResults& results, std::string title) {
+  const std::string& caption =
+      view == FrameView::MomentEnvelope ? results.EnvelopeCaption : results.Caption;
+  return caption.empty() ? title : caption + ": " + title;
+}
+
+std::string ViewTitle(const FrameModel& frame, FrameView view, const DrawnResults& results) {
+  return CaptionedTitle(view, results,
+                        ShowsResults(view) ? ResultTitle(view, GatherResults(frame, view, results))
+                                           : std::string("Frame and loads"));
 }
 
 void DrawResultView(const FrameModel& frame, FrameView view, const FrameLayout& layout,
                     const ResultData& data, Sketch& sketch) {
   if (view == FrameView::Deformed) {
     DrawDeflectedShape(frame, layout, data, sketch);
+  } else if (view == FrameView::MomentEnvelope) {
+    DrawEnvelope(frame, layout, data, sketch);
   } else if (ShowsResults(view)) {
     DrawDiagram(frame, view, layout, data, sketch);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "drawing/frame_layout.h"
 #include "drawing/frame_picture.h"
@@ -25,13 +26,21 @@ struct ResultData {
   std::vector<MemberState> States;  // by member, 1..Members; length 0 when not drawn
   double Largest = 0;               // the largest |value| of the view along any member
   double Magnification = 1;         // of the deflected shape
+  // The moment envelope view: by member, its sections (MomentEnvelopeAlong),
+  // and the names of the combinations their indices refer to.
+  std::vector<std::vector<EnvelopeValue>> Envelope;
+  std::vector<std::string> EnvelopeNames;
 };
 
-// Reads the frame's last results for view (not Loads).
-ResultData GatherResults(const FrameModel& frame, FrameView view);
+// Reads the frame's last results for view (not Loads), or those of results
+// when it has states of its own.
+ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results = {});
 
 // The title of a result view.
 std::string ResultTitle(FrameView view, const ResultData& data);
+
+// title after the caption of results that belongs to view, if any.
+std::string CaptionedTitle(FrameView view, const DrawnResults& results, std::string title);
 
 // Draws the deflected shape or the diagram of view over the frame, with its
 // extreme values as labels waiting to be placed.

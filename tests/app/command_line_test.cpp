@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -600,6 +601,265 @@ TEST_F(CommandLineTest, SolveTextChecksEquilibriumAndNamesTheUnstiffenedDofs) {
                 Margin("  joint 3 rotation")}));
 }
 
+// ------------------------------------------------------------------ load cases
+
+// The portal's structure with only the given joint loads (joint, X, Y,
+// moment) and member loads (member, load).
+FrameModel PortalCase(std::vector<std::pair<int, std::array<float, 3>>> jointLoads,
+                      std::vector<std::pair<int, MemberLoad>> memberLoads) {
+  FrameModel frame = Portal();
+  for (int d = 1; d <= DofTotal(frame); ++d) frame.DofLoad[d] = 0;
+  for (int m = 1; m <= MemberTotal(frame); ++m) frame.MemberLoadCount[m] = 0;
+  for (const auto& [j, loads] : jointLoads) {
+    const JointDofs d = DofsOf(j);
+    frame.DofLoad[d.X] = loads[0];
+    frame.DofLoad[d.Y] = loads[1];
+    frame.DofLoad[d.Rotation] = loads[2];
+  }
+  for (const auto& [m, load] : memberLoads) {
+    const int n = LoadTotal(frame, m) + 1;
+    frame.MemberLoads[m][n] = load;
+    frame.MemberLoadCount[m] = static_cast<float>(n);
+  }
+  return frame;
+}
+
+// Three cases of the portal (pinned beam end, all five load kinds among them).
+struct PortalCases {
+  FrameModel G =
+      PortalCase({{3, {0, -5, 0}}}, {{1, {PointLoad, 4, 6, 0}}, {2, {UniformLoad, -40, 0, 20}}});
+  FrameModel Q = PortalCase({}, {{2, {PointLoad, -12.5f, 5, 0}},
+                                 {2, {IncreasingToEnd2, -3, 10, 10}},
+                                 {3, {IncreasingToEnd1, 1.5f, 2, 8}}});
+  FrameModel W = PortalCase({{2, {10, 0, 0}}, {3, {0, 0, 7.5f}}},
+                            {{3, {AxialLoad, -2, 4, 0}}, {1, {UniformLoad, 6, 2, 8}}});
+};
+
+// The frame whose loads are the factored sum of the cases' loads: joint loads
+// added, member loads one after the other with their weights factored.
+FrameModel FactoredFrame(const std::vector<std::pair<double, const FrameModel*>>& terms) {
+  FrameModel frame = PortalCase({}, {});
+  for (int d = 1; d <= DofTotal(frame); ++d) {
+    double load = 0;
+    for (const auto& [factor, f] : terms) load += factor * f->DofLoad[d];
+    frame.DofLoad[d] = static_cast<float>(load);
+  }
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    int n = 0;
+    for (const auto& [factor, f] : terms) {
+      for (int k = 1; k <= LoadTotal(*f, m); ++k) {
+        MemberLoad load = f->MemberLoads[m][k];
+        load.LoadWeight = static_cast<float>(factor * load.LoadWeight);
+        frame.MemberLoads[m][++n] = load;
+      }
+    }
+    frame.MemberLoadCount[m] = static_cast<float>(n);
+  }
+  return frame;
+}
+
+// Every number of two documents of the same shape agrees to within tol of the
+// largest number of its array of objects ("displacements", "member_forces",
+// ...) or of its top-level object ("equilibrium"); the keys in skip are left out.
+void ExpectNumbersAgree(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b,
+                        double tol, const std::vector<std::string>& skip, double scale = 0,
+                        const std::string& where = "") {
+  ASSERT_EQ(a.type(), b.type()) << where;
+  if (scale == 0 || (a.is_array() && !a.empty() && a.front().is_object())) {
+    double largest = 0;
+    std::function<void(const nlohmann::ordered_json&)> visit = [&](const auto& v) {
+      if (v.is_number_float()) largest = std::max(largest, std::fabs(v.template get<double>()));
+      if (v.is_structured()) {
+        for (const auto& item : v) visit(item);
+      }
+    };
+    visit(b);
+    scale = largest;
+  }
+  if (a.is_object()) {
+    std::vector<std::string> keysA, keysB;
+    for (auto it = a.begin(); it != a.end(); ++it) keysA.push_back(it.key());
+    for (auto it = b.begin(); it != b.end(); ++it) keysB.push_back(it.key());
+    ASSERT_EQ(keysA, keysB) << where;
+    for (const std::string& key : keysA) {
+      if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+      ExpectNumbersAgree(a[key], b[key], tol, skip, scale, where + "/" + key);
+    }
+  } else if (a.is_array()) {
+    ASSERT_EQ(a.size(), b.size()) << where;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ExpectNumbersAgree(a[i], b[i], tol, skip, scale, where + "/" + std::to_string(i));
+    }
+  } else if (a.is_number_float()) {
+    EXPECT_NEAR(a.get<double>(), b.get<double>(), tol * std::max(scale, 1e-30)) << where;
+  } else {
+    EXPECT_EQ(a, b) << where;
+  }
+}
+
+TEST_F(CommandLineTest, EachLoadCaseIsSolvedAsItsOwnFileIs) {
+  const PortalCases portal;
+  Write("G.FRM", FrameFileText(portal.G));
+  Write("Q.FRM", FrameFileText(portal.Q));
+  Write("WIND.FRM", FrameFileText(portal.W));
+  const Outcome json =
+      Kestrel({"solve", "G.FRM", "Q.FRM", "W=WIND.FRM", "--json", "--stations", "3"});
+  ASSERT_EQ(json.Status, StatusSuccess) << json.Err;
+  EXPECT_EQ(json.Err, "");
+  const auto document = nlohmann::ordered_json::parse(json.Out);
+  std::vector<std::string> keys;
+  for (auto it = document.begin(); it != document.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"cases", "combinations"}));
+  EXPECT_EQ(document["combinations"], nlohmann::ordered_json::object());
+  const std::pair<const char*, const char*> cases[] = {
+      {"G", "G.FRM"}, {"Q", "Q.FRM"}, {"W", "WIND.FRM"}};
+  ASSERT_EQ(document["cases"].size(), 3u);
+  auto item = document["cases"].begin();
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(item.key(), name);
+    EXPECT_EQ(item.value(), nlohmann::ordered_json::parse(
+                                Kestrel({"solve", file, "--json", "--stations", "3"}).Out));
+    ++item;
+  }
+
+  // The text: each case's tables under its heading, as its own solve writes them.
+  const std::vector<std::string> lines =
+      Lines(Kestrel({"solve", "G.FRM", "Q.FRM", "W=WIND.FRM"}).Out);
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    const std::string title = Margin(std::string("LOAD CASE ") + name + ": " + file);
+    const auto heading = std::find(lines.begin(), lines.end(), title);
+    ASSERT_NE(heading, lines.end());
+    const std::vector<std::string> own = Lines(Kestrel({"solve", file}).Out);
+    ASSERT_GE(lines.end() - heading, static_cast<std::ptrdiff_t>(own.size() + 3));
+    EXPECT_EQ(*(heading + 1), *(heading - 1));  // the rules above and below
+    EXPECT_EQ(*(heading + 2), "");
+    EXPECT_EQ(std::vector<std::string>(heading + 3,
+                                       heading + 3 + static_cast<std::ptrdiff_t>(own.size())),
+              own);
+  }
+}
+
+TEST_F(CommandLineTest, ACombinationIsTheFrameUnderTheFactoredLoadsOfItsCases) {
+  const PortalCases portal;
+  Write("G.FRM", FrameFileText(portal.G));
+  Write("Q.FRM", FrameFileText(portal.Q));
+  Write("W.FRM", FrameFileText(portal.W));
+  Write("COMBOS.TXT",
+        "# ultimate limit states\n"
+        "ULS1 = 1.35*G + 1.5*Q + 0.9*W\n"
+        "ULS2 = G + 0.9*W - Q   # uplift\n");
+  Write("ULS1.FRM",
+        FrameFileText(FactoredFrame({{1.35, &portal.G}, {1.5, &portal.Q}, {0.9, &portal.W}})));
+  Write("ULS2.FRM",
+        FrameFileText(FactoredFrame({{1, &portal.G}, {0.9, &portal.W}, {-1, &portal.Q}})));
+  Write("SLS.FRM", FrameFileText(FactoredFrame({{-0.5, &portal.W}})));
+  const Outcome run = Kestrel({"solve", "G.FRM", "Q.FRM", "W.FRM", "--combos", "COMBOS.TXT",
+                               "--combo", "SLS=-0.5*W", "--json", "--stations", "4"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  const auto combinations = nlohmann::ordered_json::parse(run.Out)["combinations"];
+  std::vector<std::string> names;
+  for (auto it = combinations.begin(); it != combinations.end(); ++it) names.push_back(it.key());
+  ASSERT_EQ(names, (std::vector<std::string>{"ULS1", "ULS2", "SLS"}));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Outcome single = Kestrel({"solve", name + ".FRM", "--json", "--stations", "4"});
+    ASSERT_EQ(single.Status, StatusSuccess) << single.Err;
+    // The positions of the extremes may move by rounding where a value is flat.
+    ExpectNumbersAgree(combinations[name], nlohmann::ordered_json::parse(single.Out), 2e-6,
+                       {"at", "relative_residual"});
+    EXPECT_LT(combinations[name]["equilibrium"]["relative_residual"].get<double>(), 1e-9);
+  }
+  // The text shows each combination's terms in its heading.
+  const std::vector<std::string> text =
+      Lines(Kestrel({"solve", "G.FRM", "Q.FRM", "W.FRM", "--combos", "COMBOS.TXT", "--combo",
+                     "SLS=-0.5*W"})
+                .Out);
+  for (const char* title : {"COMBINATION ULS1 = 1.35*G + 1.5*Q + 0.9*W",
+                            "COMBINATION ULS2 = G + 0.9*W - Q", "COMBINATION SLS = -0.5*W"}) {
+    EXPECT_NE(std::find(text.begin(), text.end(), Margin(title)), text.end()) << title;
+  }
+}
+
+TEST_F(CommandLineTest, TheEnvelopeNamesTheGoverningCombination) {
+  // Two spans of 10 on a pin and two rollers: dead load on both, live load on
+  // one span each (uniform loads of total weight -20 and -30 per span).
+  auto beam = [](std::vector<std::pair<int, MemberLoad>> loads) {
+    FrameModel frame = NewFrame(3, 2);
+    SetJoint(frame, 1, 0, 0, {1, 1, 0});
+    SetJoint(frame, 2, 10, 0, {0, 1, 0});
+    SetJoint(frame, 3, 20, 0, {0, 1, 0});
+    SetMember(frame, 1, 1, 2, 100, 10);
+    SetMember(frame, 2, 2, 3, 100, 10);
+    for (const auto& [m, load] : loads) {
+      frame.MemberLoads[m][1] = load;
+      frame.MemberLoadCount[m] = 1;
+    }
+    ComputeMemberGeometry(frame);
+    return FrameFileText(frame);
+  };
+  Write("D.FRM", beam({{1, {UniformLoad, -20, 0, 10}}, {2, {UniformLoad, -20, 0, 10}}}));
+  Write("L1.FRM", beam({{1, {UniformLoad, -30, 0, 10}}}));
+  Write("L2.FRM", beam({{2, {UniformLoad, -30, 0, 10}}}));
+  Write("PATTERN.TXT", "BOTH = D + L1 + L2\nSPAN1 = D + L1\nSPAN2 = D + L2\n");
+  const std::vector<std::string> args = {"solve",    "D.FRM",       "L1.FRM",    "L2.FRM",
+                                         "--combos", "PATTERN.TXT", "--envelope"};
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.push_back("--json");
+  const Outcome run = Kestrel(jsonArgs);
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  const auto envelope = nlohmann::ordered_json::parse(run.Out)["envelope"];
+  EXPECT_EQ(envelope["over"], "combinations");
+  const auto& left = envelope["member_extremes"][0];
+  EXPECT_EQ(left["member"], 1);
+  EXPECT_EQ(left["moment"]["min_combination"], "BOTH");  // over the middle support
+  EXPECT_NEAR(left["moment"]["min"].get<double>(), -62.5, 1e-4);
+  EXPECT_NEAR(left["moment"]["min_at"].get<double>(), 10, 1e-6);
+  EXPECT_EQ(left["moment"]["max_combination"], "SPAN1");  // in the span
+  EXPECT_NEAR(left["moment"]["max"].get<double>(), 20.625 * 20.625 / 10, 1e-4);
+  EXPECT_NEAR(left["moment"]["max_at"].get<double>(), 4.125, 1e-5);
+  EXPECT_EQ(envelope["member_extremes"][1]["moment"]["max_combination"], "SPAN2");
+  EXPECT_EQ(envelope["member_forces"][0]["moment_end2"]["min_combination"], "BOTH");
+  const auto& middle = envelope["reactions"][1];
+  EXPECT_EQ(middle["joint"], 2);
+  EXPECT_EQ(middle["y"]["max_combination"], "BOTH");
+  EXPECT_NEAR(middle["y"]["max"].get<double>(), 62.5, 1e-4);
+  EXPECT_EQ(envelope["reactions"][0]["y"]["min_combination"], "SPAN2");
+  EXPECT_EQ(envelope["displacements"].size(), 3u);
+  for (const char* key : {"x", "y", "rotation"}) {
+    std::vector<std::string> keys;
+    for (auto it = envelope["displacements"][1][key].begin();
+         it != envelope["displacements"][1][key].end(); ++it) {
+      keys.push_back(it.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"max", "max_combination", "min", "min_combination"}));
+  }
+
+  // The same in the text's envelope tables.
+  const std::vector<std::string> lines = Lines(Kestrel(args).Out);
+  const auto heading =
+      std::find(lines.begin(), lines.end(), Margin("ENVELOPE OF THE COMBINATIONS"));
+  ASSERT_NE(heading, lines.end());
+  auto row = [&](const std::string& start) {
+    const auto it = std::find_if(heading, lines.end(), [&](const std::string& line) {
+      return line.starts_with(Margin(start));
+    });
+    return it == lines.end() ? std::string() : *it;
+  };
+  EXPECT_EQ(row("  1 M largest"),
+            Margin("  1 M largest          +42.5391          +4.1250  SPAN1"));
+  EXPECT_EQ(row("    M smallest"),
+            Margin("    M smallest         -62.5000         +10.0000  BOTH"));
+  const std::string moment = row("    Moment 2");
+  EXPECT_EQ(moment, Margin("    Moment 2         -43.7500  SPAN1               -62.5000  BOTH"));
+  // Without combinations the envelope is that of the cases.
+  const auto cases = nlohmann::ordered_json::parse(
+      Kestrel({"solve", "D.FRM", "L1.FRM", "L2.FRM", "--envelope", "--json"}).Out)["envelope"];
+  EXPECT_EQ(cases["over"], "cases");
+  EXPECT_EQ(cases["reactions"][1]["y"]["max_combination"], "D");
+}
+
 // ------------------------------------------------------------------ report
 
 TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
@@ -695,7 +955,10 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"report"}, StatusUsage, {"kestrel: FILE is required", run}},
       {{"--bogus"}, StatusUsage, {"kestrel: The following argument was not expected: --bogus"}},
       {{"solve", "PORTAL.FRM", "--bogus"}, StatusUsage, {"kestrel: The following argument"}},
-      {{"solve", "PORTAL.FRM", "TRUSS.FRM"}, StatusUsage, {"kestrel: The following argument"}},
+      {{"solve", "PORTAL.FRM", "TRUSS.FRM"},
+       StatusFailed,
+       {"kestrel: Load case TRUSS does not describe the structure of load case PORTAL: the "
+        "number of joints is 3, not 4"}},
       {{"solve", "PORTAL.FRM", "-o", "X.PRN"}, StatusUsage, {"kestrel: The following argument"}},
       {{"report", "PORTAL.FRM", "--json"}, StatusUsage, {"kestrel: The following argument"}},
       {{"report", "PORTAL.FRM", "--first-page", "0"}, StatusUsage, {"kestrel: --first-page"}},
@@ -769,6 +1032,138 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
     }
   }
   EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
+}
+
+TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
+  const PortalCases portal;
+  Write("G.FRM", FrameFileText(portal.G));
+  Write("Q.FRM", FrameFileText(portal.Q));
+  auto differing = [this, &portal](const std::string& name,
+                                   const std::function<void(FrameModel&)>& change) {
+    FrameModel frame = portal.Q;
+    change(frame);
+    ComputeMemberGeometry(frame);
+    Write(name, FrameFileText(frame));
+  };
+  differing("COORD.FRM", [](FrameModel& f) { f.JointY[3] = 12.5f; });
+  differing("SUPPORT.FRM", [](FrameModel& f) { f.DofRestrained[DofsOf(4).Rotation] = 1; });
+  differing("HINGE.FRM", [](FrameModel& f) { f.MemberPinned[2].End2 = 0; });
+  differing("SECTION.FRM", [](FrameModel& f) { f.MemberInertia[3] = 250; });
+  differing("ENDS.FRM", [](FrameModel& f) { f.MemberEnd1[3] = 1; });
+  differing("OFF.FRM", [](FrameModel& f) { f.MemberLoads[3][1].LoadStart = 30; });
+  FrameModel bigger = NewFrame(5, 3);
+  SetJoint(bigger, 5, 30, 0, {1, 1, 1});
+  for (int j = 1; j <= 4; ++j) {
+    SetJoint(bigger, j, portal.G.JointX[j], portal.G.JointY[j], {0, 0, 0});
+  }
+  Write("MORE.FRM", FrameFileText(bigger));
+  Write("MECH.FRM", FrameFileText(Mechanism()));
+  Write("dead-load.frm", FrameFileText(portal.G));
+  Write("BAD.TXT", "# combinations\nULS1 = 1.35*G + 1.5*Q\nULS2 = 1.35*G + 1.5*W\n");
+  Write("TWICE.TXT", "A = G\nA = Q\n");
+  Write("BIG.TXT", std::string((1 << 20) + 1, '#'));
+  fs::create_directory(Path("FOLDER.TXT"));
+  const std::string differ =
+      "kestrel: Load case Q does not describe the structure of load case G: ";
+  const std::string run = "kestrel: run \"kestrel --help\" for the usage";
+
+  const BadCase cases[] = {
+      // Structures that differ.
+      {{"solve", "G.FRM", "Q=COORD.FRM"},
+       StatusFailed,
+       {differ + "joint 3 Y coordinate is 12.5, not 12"}},
+      {{"solve", "G.FRM", "Q=SUPPORT.FRM", "--json"},
+       StatusFailed,
+       {differ + "joint 4 is restrained in rotation, not free"}},
+      {{"solve", "G.FRM", "Q=HINGE.FRM"},
+       StatusFailed,
+       {differ + "member 2 end 2 is rigid, not pinned"}},
+      {{"solve", "G.FRM", "Q=SECTION.FRM"},
+       StatusFailed,
+       {differ + "member 3 moment of inertia is 250, not 300"}},
+      {{"solve", "G.FRM", "Q=ENDS.FRM"},
+       StatusFailed,
+       {differ + "member 3 end 1 is joint 1, not joint 3"}},
+      {{"solve", "G.FRM", "Q=MORE.FRM"},
+       StatusFailed,
+       {differ + "the number of joints is 5, not 4"}},
+      // A case the engine refuses; a mechanism, refused once for all its cases.
+      {{"solve", "G.FRM", "Q=OFF.FRM"},
+       StatusFailed,
+       {"kestrel: Load case Q: Member 3: load 1 lies outside the member - recheck input"}},
+      {{"solve", "MECH.FRM", "A=MECH.FRM", "B=MECH.FRM", "--combo", "U=MECH+A+B"},
+       StatusFailed,
+       {"kestrel: BAD INPUT DATA - Frame fails, recheck input",
+        "kestrel: the failing pivot belongs to joint 2 X"}},
+      {{"solve", "G.FRM", "MISSING.FRM"},
+       StatusFailed,
+       {"kestrel: Cannot locate file: MISSING.FRM", "kestrel: MISSING.FRM: No such file"}},
+      // Names of the cases.
+      {{"solve", "G.FRM", "dead-load.frm"},
+       StatusUsage,
+       {"kestrel: load case \"dead-load\" of dead-load.frm: a load case name is a letter or \"_\" "
+        "followed by letters, digits and \"_\"; name it as NAME=dead-load.frm"}},
+      {{"solve", "G.FRM", "D=dead-load.frm", "--json"}, StatusSuccess, {}},
+      {{"solve", "G.FRM", "G=Q.FRM"},
+       StatusUsage,
+       {"kestrel: two load cases are named G; name them as NAME=FILE"}},
+      {{"solve", "G.FRM", "Q="}, StatusUsage, {"kestrel: no frame file after \"Q=\""}},
+      // Expressions.
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=1.35*G+1.5*X"},
+       StatusUsage,
+       {"kestrel: --combo \"U=1.35*G+1.5*X\", position 14: unknown load case \"X\" (the load "
+        "cases are G, Q)"}},
+      {{"solve", "G.FRM", "--combo", "U=1.35*G+*Q"},
+       StatusUsage,
+       {"kestrel: --combo \"U=1.35*G+*Q\", position 10: a factor or a load case name is expected"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=G*1.5"},
+       StatusUsage,
+       {"kestrel: --combo \"U=G*1.5\", position 4: the factor goes before its load case, as in "
+        "1.5*G"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "1.35*G"},
+       StatusUsage,
+       {"kestrel: --combo \"1.35*G\", position 7: \"=\" is expected after the combination name"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=G", "--combo", "U=Q"},
+       StatusUsage,
+       {"kestrel: --combo \"U=Q\", position 1: combination U is already defined"}},
+      {{"solve", "G.FRM", "--combo"}, StatusUsage, {"kestrel: --combo", run}},
+      // Combination files.
+      {{"solve", "G.FRM", "Q.FRM", "--combos", "BAD.TXT"},
+       StatusUsage,
+       {"kestrel: BAD.TXT, line 3, position 21: unknown load case \"W\" (the load cases are G, "
+        "Q)"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combos", "TWICE.TXT", "--json"},
+       StatusUsage,
+       {"kestrel: TWICE.TXT, line 2, position 1: combination A is already defined"}},
+      {{"solve", "G.FRM", "--combos", "NONE.TXT"},
+       StatusUsage,
+       {"kestrel: --combos: cannot read NONE.TXT: No such file or directory"}},
+      {{"solve", "G.FRM", "--combos", "FOLDER.TXT"},
+       StatusUsage,
+       {"kestrel: --combos: FOLDER.TXT is a directory"}},
+      {{"solve", "G.FRM", "--combos", "BIG.TXT"},
+       StatusUsage,
+       {"kestrel: --combos: BIG.TXT is larger than 1 MiB, not a list of combinations"}},
+      {{"solve", "G.FRM", "Q.FRM", "--envelope", "--stations", "3"},
+       StatusUsage,
+       {"kestrel: --stations requires --json", run}},
+  };
+  for (const BadCase& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.Args) command += " " + arg;
+    SCOPED_TRACE("kestrel" + command);
+    const Outcome result = Kestrel(c.Args);
+    EXPECT_EQ(result.Status, c.Status);
+    const std::vector<std::string> lines = Lines(result.Err);
+    // Each refusal says what it says once, and writes no results.
+    EXPECT_EQ(lines.size(), c.ErrStarts.size()) << result.Err;
+    if (c.Status != StatusSuccess) {
+      EXPECT_EQ(result.Out, "");
+    }
+    for (std::size_t i = 0; i < c.ErrStarts.size() && i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(c.ErrStarts[i])) << lines[i];
+    }
+  }
 }
 
 // A cantilever of eight pieces along X whose tip carries a bar pinned at both

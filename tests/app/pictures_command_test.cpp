@@ -78,6 +78,25 @@ TEST(DefaultPictureName, ReplacesTheExtensionOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(DefaultPictureName(c.File), c.Picture) << c.File;
 }
 
+TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const struct {
+    std::string Text;
+    std::string Drawn;
+  } cases[] = {
+      {"ULS1 = 1.35*G", "ULS1 = 1.35*G"},
+      {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC4NDERUNG", bad + "NDERUNG"},             // Latin-1
+      {"A\xC3", "A" + bad},                         // cut short
+      {"\xC0\xAF", bad + bad},                      // overlong
+      {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+      {"\xE2\x82", bad + bad},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureText(c.Text), c.Drawn) << c.Text;
+}
+
 TEST_F(PicturesCommandTest, PlotWritesTheFormatOfTheNameGiven) {
   const ToolRun plain = Kestrel({"plot", "PORTAL.FRM"});
   EXPECT_EQ(plain.Status, StatusSuccess) << plain.Err;
@@ -212,6 +231,139 @@ TEST_F(PicturesCommandTest, ThePdfReportIsThePrintedReportAndItsDrawings) {
   EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "R.txt", "--first-page", "3"}).Status,
             StatusSuccess);
   EXPECT_EQ(FileContents(Path("R.txt")), printed);
+}
+
+// ------------------------------------------------------------------ load cases
+
+// Dead load on both spans, live load on each span alone, and their patterns:
+// the support moment -62.5 with both spans loaded, each span moment
+// 20.625^2 / 10 = 42.54 with its own span alone.
+class LoadCasePicturesTest : public PicturesCommandTest {
+ protected:
+  void SetUp() override {
+    PicturesCommandTest::SetUp();
+    Write("D.FRM", FrameFileText(TwoSpanBeam({{1, -20}, {2, -20}})));
+    Write("L1.FRM", FrameFileText(TwoSpanBeam({{1, -30}})));
+    Write("L2.FRM", FrameFileText(TwoSpanBeam({{2, -30}})));
+    Write("PATTERN.TXT", "BOTH = D + L1 + L2\nSPAN1 = D + L1\nSPAN2 = D + L2\n");
+  }
+  std::string Text(const std::string& pdf) const { return testing::PdfText(Path(pdf)); }
+  static bool Has(const std::string& text, const std::string& shown) {
+    return text.find(shown) != std::string::npos;
+  }
+};
+
+TEST_F(LoadCasePicturesTest, PlotDrawsOneCombinationWithItsResultViews) {
+  const ToolRun run = Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combos", "PATTERN.TXT",
+                               "--combo", "SPAN1", "--moment", "--shear", "-o", "S.pdf"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_EQ(run.Out + run.Err, "");
+  const std::string text = Text("S.pdf");
+  for (const char* shown :
+       {"SPAN1 = D + L1: Frame and loads", "SPAN1 = D + L1: Bending moments",
+        "SPAN1 = D + L1: Shear forces", "42.54", "-43.75", "-30 total", "-20 total"}) {
+    EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
+  }
+  EXPECT_FALSE(Has(text, "-62.5")) << "the support moment of BOTH";
+  EXPECT_FALSE(Has(text, "Moment envelope"));
+
+  // A combination defined on the spot, and a load case by its name.
+  ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combo", "ALL=D+L1+L2", "--moment",
+                     "-o", "A.pdf"})
+                .Status,
+            StatusSuccess);
+  EXPECT_TRUE(Has(Text("A.pdf"), "ALL = D + L1 + L2: Bending moments"));
+  EXPECT_TRUE(Has(Text("A.pdf"), "-62.5"));
+  ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combo", "L2", "-o", "C.pdf"}).Status,
+            StatusSuccess);
+  EXPECT_TRUE(Has(Text("C.pdf"), "Load case L2: Frame and loads"));
+  EXPECT_TRUE(Has(Text("C.pdf"), "-30 total"));
+  EXPECT_FALSE(Has(Text("C.pdf"), "-20 total"));
+}
+
+TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) {
+  const std::vector<std::string> args = {"plot",     "D.FRM",       "L1.FRM",    "L2.FRM",
+                                         "--combos", "PATTERN.TXT", "--envelope"};
+  std::vector<std::string> svg = args, pdf = args;
+  svg.insert(svg.end(), {"-o", "E.svg"});
+  pdf.insert(pdf.end(), {"-o", "E.pdf"});
+  const ToolRun run = Kestrel(svg);
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  std::string why;
+  EXPECT_TRUE(testing::IsSvgDocument(Path("E.svg"), why)) << why;
+  ASSERT_EQ(Kestrel(pdf).Status, StatusSuccess);
+  const std::string text = Text("E.pdf");
+  for (const char* shown : {"3 combinations: Moment envelope, largest and smallest", "-62.5 BOTH",
+                            "42.54 SPAN1", "42.54 SPAN2"}) {
+    EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
+  }
+  EXPECT_FALSE(Has(text, "Frame and loads")) << "the envelope alone";
+
+  // A combination named in another encoding is drawn with the bytes it cannot show replaced.
+  Write("LATIN.TXT", "\xC4NDERUNG = D + L1 + L2\n");
+  const ToolRun latin = Kestrel(
+      {"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combos", "LATIN.TXT", "--envelope", "-o", "L.pdf"});
+  ASSERT_EQ(latin.Status, StatusSuccess) << latin.Err;
+  EXPECT_TRUE(Has(Text("L.pdf"), "-62.5 \xEF\xBF\xBDNDERUNG")) << Text("L.pdf");
+
+  // Beside a combination's views; over the cases when there are no combinations.
+  ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combos", "PATTERN.TXT", "--combo",
+                     "BOTH", "--moment", "--envelope", "-o", "B.pdf"})
+                .Status,
+            StatusSuccess);
+  std::size_t at = 0;
+  for (const char* title : {"BOTH = D + L1 + L2: Frame and loads",
+                            "BOTH = D + L1 + L2: Bending moments", "3 combinations: Moment"}) {
+    at = Text("B.pdf").find(title, at);
+    EXPECT_NE(at, std::string::npos) << title << " in order";
+  }
+  ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--envelope", "-o", "N.pdf"}).Status,
+            StatusSuccess);
+  EXPECT_TRUE(Has(Text("N.pdf"), "3 load cases: Moment envelope"));
+  EXPECT_TRUE(Has(Text("N.pdf"), "28.71 L1"));  // 13.125^2 / 6
+  EXPECT_TRUE(Has(Text("N.pdf"), "-25 D"));
+}
+
+TEST_F(LoadCasePicturesTest, PicturesOfLoadCasesAreRefusedAsSolveRefusesThem) {
+  FrameModel longer = TwoSpanBeam();
+  longer.JointX[3] = 21;
+  ComputeMemberGeometry(longer);
+  Write("LONGER.FRM", FrameFileText(longer));
+  const std::vector<std::string> three = {"plot", "D.FRM", "L1.FRM", "L2.FRM"};
+  auto with = [&three](std::vector<std::string> more) {
+    std::vector<std::string> args = three;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;
+  } cases[] = {
+      {with({"--envelope"}), StatusUsage,
+       "kestrel: a picture of load cases needs its name: -o OUTFILE\n"},
+      {with({"--moment", "-o", "P.svg"}), StatusUsage,
+       "kestrel: several load cases: name the one to draw with --combo NAME, or ask for "
+       "--envelope\n"},
+      {with({"--combos", "PATTERN.TXT", "--combo", "SPAN3", "-o", "P.svg"}), StatusUsage,
+       "kestrel: --combo: no combination or load case is named SPAN3 (there are BOTH, SPAN1, "
+       "SPAN2, D, L1, L2)\n"},
+      {with({"--combo", "U=D+", "-o", "P.svg"}), StatusUsage,
+       "kestrel: --combo \"U=D+\", position 5: a factor or a load case name is expected\n"},
+      {with({"--combo", "A", "--combo", "D", "-o", "P.svg"}), StatusUsage, "kestrel: --combo: "},
+      {{"plot", "D.FRM", "LONGER.FRM", "--envelope", "-o", "P.svg"},
+       StatusFailed,
+       "kestrel: Load case LONGER does not describe the structure of load case D: joint 3 X "
+       "coordinate is 21, not 20\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    const ToolRun run = Kestrel(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_TRUE(run.Err.starts_with(c.Err)) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_FALSE(fs::exists(Path("P.svg")));
+  }
 }
 
 }  // namespace

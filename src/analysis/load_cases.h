@@ -1,0 +1,212 @@
+// Load cases and combinations. Each load case is a frame of its own (as a frame
+// file holds it); all of them describe one structure and differ only in their
+// joint and member loads. The structure is numbered, assembled and factorised
+// once, on the first case; each case then has its loads placed and checked, one
+// forward and back substitution and its own member loading and final
+// calculations, so that its results are exactly those AnalyseFrame gives it.
+//
+// A combination is a factored sum of cases (1.35*G + 1.5*Q). The analysis is
+// linear, so its results are the factored sums of the cases' results: the
+// joint displacements, member end forces and support reactions from the
+// stored (single-precision) case results, summed in double precision and
+// rounded once; the forces along a member from its case states superposed
+// (CombineStates: factored loads one after the other, end values summed), so
+// that a combination's span extremes are those of its own diagram, not sums of
+// the cases' extremes. The envelope takes, for every quantity, the largest and
+// the smallest value over the combinations and the one that gives it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/member_forces.h"
+#include "model/frame_model.h"
+
+namespace kestrel {
+
+// Where load combinations raise run-time errors (05xx, after the stages).
+constexpr int LocCombinationCase = 582;      // 5: a combination names a case that is not there
+constexpr int LocCombinationFrame = 583;     // 5: combined into a frame of another structure
+constexpr int LocCombinationOverflow = 584;  // 6: a combined result does not fit a stored number
+
+struct LoadCase {
+  std::string Name;
+  FrameModel Frame;  // as described; AnalyseLoadCases writes its results into it
+  // Set by AnalyseLoadCases for a solved case: Status Solved and the case's
+  // diagnostics, as AnalyseFrame would give them.
+  AnalysisOutcome Outcome;
+  // By DOF (1..DofCount), for the residual of combinations: the load on each
+  // free DOF and K * x - load there, in double precision; 0 at restrained DOF.
+  std::vector<double> FreeLoad;
+  std::vector<double> FreeResidual;
+};
+
+enum class LoadCasesStatus {
+  Solved,
+  StructureDiffers,  // a case describes another structure than the first (Case, Message)
+  StructureRefused,  // the structure was refused (Analysis): it is that of every case
+  CaseRefused,       // the loads of one case were refused (Case, Analysis)
+};
+
+struct LoadCasesOutcome {
+  LoadCasesStatus Status = LoadCasesStatus::Solved;
+  int Case = -1;        // index in the cases of the case that differs or was refused
+  std::string Message;  // StructureDiffers: the difference; otherwise Analysis.Message
+  AnalysisOutcome Analysis;
+};
+
+// The first way in which other describes another structure than first, as a
+// text naming the joint or member and both values ("joint 3 Y coordinate is
+// 4.5, not 4"); empty when the two are the same structure. Compared in this
+// order: storage fitting the counts, joint and member counts, the modulus,
+// then joint by joint the coordinates and restraints, member by member the
+// ends, pinned ends, inertia and area. Restraints and pinned ends are compared
+// as the analysis takes them (0 or not), member ends as joint numbers, the
+// numbers exactly. Loads, results and texts are not compared.
+std::string StructureDifference(const FrameModel& first, const FrameModel& other);
+
+// Solves every case (at least one). Refuses, before anything is calculated, a
+// case whose structure differs from the first's; then runs stages 1 to 4 on
+// the first case and, for each case in turn, places and checks its loads and
+// runs stages 5 to 7 on the shared factorised band, then its diagnostics. A
+// refusal of the structure (stages 1 to 4: a mechanism, a member of length 0,
+// ...) is reported once, for all cases; a refusal of a case's loads (a load off
+// its member, a load on a free DOF that no member stiffens) names that case,
+// and the later cases are not solved. Writes each case's Frame results,
+// Outcome, FreeLoad and FreeResidual. memoryLimitBytes as for AnalyseFrame.
+// Raises RunTimeError 6 or 7 as AnalyseFrame does.
+LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memoryLimitBytes = -1);
+
+// ------------------------------------------------------------------ combinations
+
+struct CombinationTerm {
+  int Case = 0;  // index in the cases
+  double Factor = 1;
+};
+
+struct Combination {
+  std::string Name;
+  std::vector<CombinationTerm> Terms;  // each case at most once, in the order first named
+};
+
+// A refusal of a combination's text: the position (1-based, in characters of
+// the text given) of the fault and what is wrong there.
+struct CombinationFault {
+  std::size_t Position = 0;
+  std::string Message;
+};
+
+// True for a name that an expression can use for a load case: a letter or "_"
+// followed by letters, digits and "_".
+bool IsCaseName(std::string_view name);
+
+// Parses one definition "NAME = EXPR" (blanks and tabs allowed around every
+// part) and appends it to list: NAME any characters but blanks, "=" and "#",
+// not the name of a combination already in list; EXPR a sum of terms, each
+// "FACTOR*CASE" or "CASE" (factor 1), joined by "+" or "-", the first
+// optionally signed; FACTOR a decimal number (1.35, .9, 1e-1), CASE one of
+// caseNames, exactly as spelled there. A case named twice adds its factors.
+// Returns the fault and leaves list alone, or returns nothing.
+std::optional<CombinationFault> ParseCombination(std::string_view text,
+                                                 std::span<const std::string> caseNames,
+                                                 std::vector<Combination>& list);
+
+// A refusal of a line of a combinations file.
+struct CombinationListFault {
+  int Line = 0;  // 1-based
+  std::size_t Position = 0;
+  std::string Message;
+};
+
+// Parses the text of a combinations file: one definition a line (as
+// ParseCombination, appended to list), blank lines and everything from "#" to
+// the end of a line ignored, lines ending in LF or CR LF. Returns the first
+// fault; the lines before it are in list.
+std::optional<CombinationListFault> ParseCombinationList(std::string_view text,
+                                                         std::span<const std::string> caseNames,
+                                                         std::vector<Combination>& list);
+
+// "1.35*G + 1.5*Q - W": the terms with their factors (a factor 1 left out).
+std::string CombinationText(const Combination& combination, std::span<const std::string> caseNames);
+
+// Every case as a combination of itself with factor 1, named after it: what
+// the envelope takes when there are no combinations.
+std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases);
+
+// Writes the combination's results into frame, which must describe the cases'
+// structure (a copy of a case's frame): JointDisplacement, SupportReaction,
+// MemberEndForce, FreeDisplacement, CombinedLoad, MemberFixedEndForce and the
+// joint loads DofLoad, each the factored sum of the solved cases' stored
+// values, rounded once. The frame's member loads are cleared: a combination's
+// member loads do not fit a frame's load slots, and its forces along members
+// (with those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored
+// number, 5 when a term names a case that is not there.
+void StoreCombination(const std::vector<LoadCase>& cases, const Combination& combination,
+                      FrameModel& frame);
+
+// The state of member m (1..MemberCount) under the combination: the cases'
+// MemberStateOf superposed with the factors.
+MemberState CombinationMemberState(const std::vector<LoadCase>& cases,
+                                   const Combination& combination, int member);
+
+// The same for every member, by member (1..MemberCount; element 0 empty), as
+// a drawing of the combination's diagrams takes them.
+std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& cases,
+                                                 const Combination& combination);
+
+// The diagnostics of the combination: the factored sums of the cases'
+// equilibrium sums, the relative residual of the factored sum of their
+// residuals and loads, and the structure's unstiffened DOF.
+AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
+                                           const Combination& combination);
+
+// ------------------------------------------------------------------ envelope
+
+// The largest and smallest value of one quantity over the combinations, with
+// the index of the combination that gives each (the first of equal values),
+// and for a span extreme its distance from end 1.
+struct EnvelopeValue {
+  double Max = 0;
+  double Min = 0;
+  int MaxOf = -1;
+  int MinOf = -1;
+  double MaxAt = 0;
+  double MinAt = 0;
+};
+
+struct MemberEnvelope {
+  std::array<EnvelopeValue, 7> EndForce;  // 1..6 as MemberEndForce
+  EnvelopeValue Moment;                   // largest span maximum, smallest span minimum
+  EnvelopeValue Shear;
+};
+
+// Displacements and end forces as the combinations' stored (rounded) values,
+// so that each equals the one its combination's table shows; reactions of the
+// restrained DOF (0 elsewhere); span extremes from ExtremesOf of each
+// combination's member state.
+struct Envelope {
+  std::vector<EnvelopeValue> Displacement;  // 1..DofCount
+  std::vector<EnvelopeValue> Reaction;      // 1..DofCount
+  std::vector<MemberEnvelope> Members;      // 1..MemberCount
+};
+
+// The envelope of the combinations (at least one) of the solved cases.
+Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
+
+// The moment envelope along one member: states holds the member's state under
+// each combination (as CombinationMemberState gives them), and the envelope is
+// taken at n + 1 evenly spaced sections (as Stations), at every piece
+// boundary of every state (DiagramBreaks), where a point load puts a peak, and
+// where each state's moment is largest and smallest (ExtremesOf), ascending
+// along the member, so that the envelope's extremes are those of its states. EnvelopeValue.MaxAt
+// and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
+// states.
+std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);
+
+}  // namespace kestrel

@@ -1,0 +1,233 @@
+// Pictures of load combinations read back from their scenes: a combination
+// drawn as the frame that carries its factored loads, and the moment envelope
+// with both curves, each extreme named by the combination that gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/load_cases.h"
+#include "bench/frame_builders.h"
+#include "drawing/frame_layout.h"
+#include "drawing/frame_picture.h"
+#include "support/picture_frames.h"
+
+namespace kestrel {
+namespace {
+
+using namespace kestrel::frames;
+
+constexpr Box Panel{0, 0, 600, 400};
+
+Scene Draw(const FrameModel& frame, FrameView view, const DrawnResults& drawn = {}) {
+  Scene scene;
+  DrawFramePanel(frame, view, Panel, scene, drawn);
+  return scene;
+}
+
+std::vector<std::string> LabelsOf(const Scene& scene, Part part) {
+  std::vector<std::string> texts;
+  for (const Label& l : scene.Labels) {
+    if (l.Of == part) texts.push_back(l.Text);
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// The values of the labels of a part ("max 0.25" as 0.25), in ascending order.
+std::vector<double> ValuesOf(const Scene& scene, Part part) {
+  std::vector<double> values;
+  for (const Label& l : scene.Labels) {
+    if (l.Of != part) continue;
+    const std::string text = l.Text.starts_with("max ") ? l.Text.substr(4) : l.Text;
+    values.push_back(std::stod(text));
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::vector<const Shape*> ShapesOf(const Scene& scene, Part part) {
+  std::vector<const Shape*> shapes;
+  for (const Shape& s : scene.Shapes) {
+    if (s.Of == part) shapes.push_back(&s);
+  }
+  return shapes;
+}
+
+LoadCase CaseOf(const char* name, const FrameModel& frame) {
+  LoadCase c;
+  c.Name = name;
+  c.Frame = frame;
+  return c;
+}
+
+// The picture portal's structure without its loads.
+FrameModel Unloaded() {
+  FrameModel frame = testing::PicturePortal();
+  for (int d = 1; d <= DofTotal(frame); ++d) frame.DofLoad[d] = 0;
+  for (int m = 1; m <= MemberTotal(frame); ++m) frame.MemberLoadCount[m] = 0;
+  return frame;
+}
+
+// The portal's loads dealt out over three cases, and the frame whose loads
+// are 1.35 G + 1.5 Q - 0.9 W: joint loads summed, member loads one case after
+// the other with their weights factored, as a combination superposes them.
+TEST(CombinationViews, ACombinationIsDrawnAsTheFrameUnderItsFactoredLoads) {
+  std::vector<LoadCase> cases = {CaseOf("G", Unloaded()), CaseOf("Q", Unloaded()),
+                                 CaseOf("W", Unloaded())};
+  FrameModel& g = cases[0].Frame;
+  FrameModel& q = cases[1].Frame;
+  FrameModel& w = cases[2].Frame;
+  g.DofLoad[DofsOf(3).Y] = -5;
+  AddLoad(g, 1, PointLoad, 4, 6);
+  AddLoad(g, 2, UniformLoad, -40, 0, 20);
+  AddLoad(q, 2, PointLoad, -12.5f, 5);
+  AddLoad(q, 2, IncreasingToEnd2, -3, 10, 10);
+  w.DofLoad[DofsOf(2).X] = 10;
+  w.DofLoad[DofsOf(3).Rotation] = 7.5f;
+  AddLoad(w, 3, AxialLoad, -2, 4);
+  AddLoad(w, 3, IncreasingToEnd1, 1.5f, 2, 8);
+  AddLoad(w, 2, UniformLoad, 6, 4, 8);
+  const double factors[] = {1.35, 1.5, -0.9};
+
+  FrameModel single = Unloaded();
+  for (int d = 1; d <= DofTotal(single); ++d) {
+    double load = 0;
+    for (std::size_t c = 0; c < 3; ++c) load += factors[c] * cases[c].Frame.DofLoad[d];
+    single.DofLoad[d] = static_cast<float>(load);
+  }
+  for (int m = 1; m <= MemberTotal(single); ++m) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const FrameModel& f = cases[c].Frame;
+      for (int n = 1; n <= LoadTotal(f, m); ++n) {
+        const MemberLoad& load = f.MemberLoads[m][n];
+        AddLoad(single, m, static_cast<LoadKind>(WholeNumber(load.LoadType)),
+                static_cast<float>(factors[c] * load.LoadWeight), load.LoadStart, load.LoadLength);
+      }
+    }
+  }
+  ASSERT_EQ(AnalyseFrame(single).Status, AnalysisStatus::Solved);
+  ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
+  const Combination combination{"ULS", {{0, 1.35}, {1, 1.5}, {2, -0.9}}};
+  FrameModel combined = cases[0].Frame;
+  StoreCombination(cases, combination, combined);
+  DrawnResults drawn;
+  drawn.States = CombinationMemberStates(cases, combination);
+
+  for (const FrameView view : {FrameView::Loads, FrameView::Deformed, FrameView::Moment,
+                               FrameView::Shear, FrameView::Axial}) {
+    SCOPED_TRACE(static_cast<int>(view));
+    const Scene a = Draw(combined, view, drawn);
+    const Scene b = Draw(single, view);
+    ASSERT_EQ(a.Shapes.size(), b.Shapes.size());
+    for (std::size_t i = 0; i < a.Shapes.size(); ++i) {
+      EXPECT_EQ(a.Shapes[i].Of, b.Shapes[i].Of) << i;
+      ASSERT_EQ(a.Shapes[i].Points.size(), b.Shapes[i].Points.size()) << i;
+      for (std::size_t k = 0; k < a.Shapes[i].Points.size(); ++k) {
+        EXPECT_NEAR(a.Shapes[i].Points[k].X, b.Shapes[i].Points[k].X, 1e-3) << i << " " << k;
+        EXPECT_NEAR(a.Shapes[i].Points[k].Y, b.Shapes[i].Points[k].Y, 1e-3) << i << " " << k;
+      }
+    }
+    for (const Part part : {Part::Note, Part::JointLoad, Part::MemberLoad}) {
+      EXPECT_EQ(LabelsOf(a, part), LabelsOf(b, part));
+    }
+    // Values of four digits that agree to rounding may differ in their last.
+    for (const Part part : {Part::Diagram, Part::Deflected}) {
+      const std::vector<double> x = ValuesOf(a, part), y = ValuesOf(b, part);
+      ASSERT_EQ(x.size(), y.size());
+      for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], y[i], 1e-3 * std::fabs(y[i]));
+    }
+  }
+  // The loads view draws the combination's loads, not those of the first case.
+  EXPECT_EQ(ShapesOf(Draw(combined, FrameView::Loads, drawn), Part::MemberLoad).size(),
+            ShapesOf(Draw(single, FrameView::Loads), Part::MemberLoad).size());
+  EXPECT_NE(ShapesOf(Draw(combined, FrameView::Loads, drawn), Part::MemberLoad).size(),
+            ShapesOf(Draw(g, FrameView::Loads), Part::MemberLoad).size());
+
+  drawn.Caption = "ULS = 1.35*G + 1.5*Q - 0.9*W";
+  EXPECT_EQ(LabelsOf(Draw(combined, FrameView::Moment, drawn), Part::Note),
+            std::vector<std::string>{
+                "ULS = 1.35*G + 1.5*Q - 0.9*W: Bending moments (drawn on the tension side)"});
+}
+
+// A beam of two spans of 10 on a pin and two rollers: dead load D on both
+// spans (uniform, 20 a span), live load of 30 on the left span (L1) or the
+// right (L2). The support moment is largest with both spans loaded, -62.5;
+// each span moment with its own span alone, 20.625^2 / 10 = 42.54.
+TEST(CombinationViews, TheMomentEnvelopeDrawsBothCurvesNamingTheirCombinations) {
+  std::vector<LoadCase> cases = {CaseOf("D", TwoSpanBeam({{1, -20}, {2, -20}})),
+                                 CaseOf("L1", TwoSpanBeam({{1, -30}})),
+                                 CaseOf("L2", TwoSpanBeam({{2, -30}}))};
+  ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
+  const std::vector<Combination> combinations = {
+      {"BOTH", {{0, 1}, {1, 1}, {2, 1}}}, {"SPAN1", {{0, 1}, {1, 1}}}, {"SPAN2", {{0, 1}, {2, 1}}}};
+  DrawnResults drawn;
+  for (const Combination& c : combinations) {
+    drawn.EnvelopeNames.push_back(c.Name);
+    drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+  }
+  drawn.EnvelopeCaption = "3 combinations";
+  drawn.Caption = "not this one";
+  const Scene scene = Draw(cases[0].Frame, FrameView::MomentEnvelope, drawn);
+  EXPECT_EQ(LabelsOf(scene, Part::Note),
+            std::vector<std::string>{
+                "3 combinations: Moment envelope, largest and smallest (drawn on the tension "
+                "side)"});
+  const std::vector<std::string> labels = LabelsOf(scene, Part::Diagram);
+  for (const char* text : {"-62.5 BOTH", "42.54 SPAN1", "42.54 SPAN2"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), text), labels.end())
+        << text << " in " << ::testing::PrintToString(labels);
+  }
+  // Two curves a member: the largest moments under the beam (sagging, the
+  // tension side), the smallest over it at the middle support.
+  const std::vector<const Shape*> curves = ShapesOf(scene, Part::Diagram);
+  ASSERT_EQ(curves.size(), 4u);
+  const FrameLayout layout = FitFrame(cases[0].Frame, Panel);
+  const double perValue = layout.Sizes.Diagram / 62.5;
+  const Point left = layout.Page(0, 0), middle = layout.Page(10, 0);
+  const auto lowest = std::max_element(curves[0]->Points.begin(), curves[0]->Points.end(),
+                                       [](Point a, Point b) { return a.Y < b.Y; });
+  EXPECT_NEAR(lowest->Y - left.Y, 42.539 * perValue, 0.05);
+  EXPECT_NEAR(lowest->X, layout.Page(4.125, 0).X, 0.5 * layout.Scale);
+  const auto highest = std::min_element(curves[1]->Points.begin(), curves[1]->Points.end(),
+                                        [](Point a, Point b) { return a.Y < b.Y; });
+  EXPECT_NEAR(highest->Y, middle.Y - layout.Sizes.Diagram, 1e-6);
+  EXPECT_NEAR(highest->X, middle.X, 1e-6);
+}
+
+// The peak under a point load lies between evenly spaced sections; the
+// envelope takes it where it is. Without combinations the curves are those
+// of the cases: A (10 at 3.3, peak 22.11) and B (10 at 6.1, peak 23.79).
+TEST(CombinationViews, TheEnvelopeKeepsThePeaksUnderPointLoads) {
+  FrameModel beam = NewFrame(2, 1, 2.0E+8);
+  SetJoint(beam, 1, 0, 0, Pinned);
+  SetJoint(beam, 2, 10, 0, Roller);
+  SetMember(beam, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  std::vector<LoadCase> cases = {CaseOf("A", beam), CaseOf("B", beam)};
+  AddLoad(cases[0].Frame, 1, PointLoad, -10, 3.3f);
+  AddLoad(cases[1].Frame, 1, PointLoad, -10, 6.1f);
+  ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
+  DrawnResults drawn;
+  for (const Combination& c : CasesAsCombinations(cases)) {
+    drawn.EnvelopeNames.push_back(c.Name);
+    drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+  }
+  const Scene scene = Draw(cases[0].Frame, FrameView::MomentEnvelope, drawn);
+  EXPECT_EQ(LabelsOf(scene, Part::Diagram), std::vector<std::string>{"23.79 B"});
+  // Where A governs, the largest curve passes through A's own peak.
+  const FrameLayout layout = FitFrame(cases[0].Frame, Panel);
+  const Point peakA =
+      layout.Page(3.3, 0) + Point{0, 10 * 3.3f * 6.7f / 10 * layout.Sizes.Diagram / 23.79};
+  const std::vector<const Shape*> curves = ShapesOf(scene, Part::Diagram);
+  ASSERT_EQ(curves.size(), 2u);
+  const bool through = std::any_of(
+      curves[0]->Points.begin(), curves[0]->Points.end(),
+      [&](Point p) { return std::fabs(p.X - peakA.X) < 1e-3 && std::fabs(p.Y - peakA.Y) < 0.01; });
+  EXPECT_TRUE(through);
+}
+
+}  // namespace
+}  // namespace kestrel
