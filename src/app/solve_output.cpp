@@ -239,6 +239,14 @@ std::string Dump(const Json& value) {
 
 std::string Indent(int depth) { return std::string(static_cast<std::size_t>(2 * depth), ' '); }
 
+// A new line, the indent of depth and the closing text. Appended piece by
+// piece: GCC 12 at -O3 warns falsely (-Wrestrict) about the concatenation.
+void AppendClosing(std::string& text, int depth, std::string_view closing) {
+  text += '\n';
+  text.append(static_cast<std::size_t>(2 * depth), ' ');
+  text += closing;
+}
+
 // Writes the document as nlohmann's dump(2) lays it out, but every
 // floating-point number with the shortest text of its float: the library's own
 // float printing is round-trip safe, not always shortest.
@@ -259,7 +267,7 @@ void WriteJson(const Json& value, int depth, std::string& out) {
       if (object) out += Dump(Json(item.key())) + ": ";
       WriteJson(item.value(), depth + 1, out);
     }
-    out += "\n" + Indent(depth) + (object ? "}" : "]");
+    AppendClosing(out, depth, object ? "}" : "]");
   } else if (value.is_number_float()) {
     out += JsonText(value.get<double>());
   } else {
@@ -299,7 +307,7 @@ void StreamArray(JsonStream& json, int depth, int count, Item item) {
     WriteJson(item(i), depth + 1, json.Text);
     SendWhenFull(json);
   }
-  json.Text += "\n" + Indent(depth) + "]";
+  AppendClosing(json.Text, depth, "]");
 }
 
 Json SumsJson(const EquilibriumSums& sums) {
@@ -395,7 +403,7 @@ void WriteResultsJson(JsonStream& json, const SolvedResults& results, int statio
   json.Text += ",\n";
   Key(json, depth, "diagnostics");
   WriteJson(Json{{"unstiffened_dofs", unstiffened}}, depth + 1, json.Text);
-  json.Text += "\n" + Indent(depth) + "}";
+  AppendClosing(json.Text, depth, "}");
 }
 
 // ------------------------------------------------------------------ envelope JSON
@@ -469,7 +477,7 @@ void WriteEnvelopeJson(JsonStream& json, const LoadCaseRun& run, int depth) {
                 {"moment", SpanEnvelopeJson(e.Moment, names)},
                 {"shear", SpanEnvelopeJson(e.Shear, names)}};
   });
-  json.Text += "\n" + Indent(depth) + "}";
+  AppendClosing(json.Text, depth, "}");
 }
 
 // ------------------------------------------------------------------ load cases
@@ -581,7 +589,7 @@ void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
     WriteResultsJson(json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics),
                      run.Stations, 2);
   }
-  json.Text += "\n" + Indent(1) + "},\n";
+  AppendClosing(json.Text, 1, "},\n");
   Key(json, 0, "combinations");
   if (run.Combinations.empty()) {
     json.Text += "{}";
@@ -594,7 +602,7 @@ void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
       Key(json, 1, combination.Name);
       WriteResultsJson(json, results, run.Stations, 2);
     });
-    json.Text += "\n" + Indent(1) + "}";
+    AppendClosing(json.Text, 1, "}");
   }
   if (run.EnvelopeOf != nullptr) {
     json.Text += ",\n";
