@@ -452,7 +452,7 @@ class Storm {
     scanned_ = 0;
     const int budget = 300 + Pick(3000);
     int sessionKeys = 0;
-    bool interrupted = false, stopped = false;
+    bool interrupted = false;
     Ending ending;
     std::string fault;
     std::string burst;
@@ -468,10 +468,8 @@ class Storm {
       typed_ += count;
       sessionKeys += count;
       MaybeResize(program);
-      if (Chance(0.001)) {
-        kill(program.Pid(), SIGTSTP);
-        stopped = true;
-      }
+      // A stop from outside while it runs; Settle continues it.
+      if (Chance(0.001)) kill(program.Pid(), SIGTSTP);
       if (!Settle(program, ending, fault)) return where + fault + Tail(errors);
       if (ending.Exited || ending.Signal != 0) break;
       if (lone) std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -486,17 +484,20 @@ class Storm {
     bool terminated = false;
     if (!ending.Exited && ending.Signal == 0) ending = EndProgram(program, terminated, interrupted);
     lastOutput_ = program.Output();
-    (void)stopped;
     const std::string report = Tail(errors);
     if (report.find("Sanitizer") != std::string::npos ||
         report.find("runtime error") != std::string::npos) {
       return where + "sanitizer report" + report;
     }
     if (ending.Hung) return where + "the program did not end, even on SIGTERM" + report;
-    if (ending.Signal != 0) {
+    // Ctrl+C typed after the program gave the terminal back, or SIGTERM
+    // before it set its handlers, end it as the signal itself.
+    const bool sent = (interrupted && ending.Signal == SIGINT) ||
+                      (terminated && ending.Signal == SIGTERM);
+    if (ending.Signal != 0 && !sent) {
       return where + "killed by signal " + std::to_string(ending.Signal) + report;
     }
-    const bool expected = ending.Status == 0 || (interrupted && ending.Status == 130) ||
+    const bool expected = sent || ending.Status == 0 || (interrupted && ending.Status == 130) ||
                           (terminated && ending.Status == 128 + SIGTERM);
     if (!expected) return where + "exit status " + std::to_string(ending.Status) + report;
     if (terminated) {
