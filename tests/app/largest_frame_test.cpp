@@ -37,9 +37,10 @@ constexpr int SupportEvery = 10;  // every tenth joint of the beam is pinned
 // with one brace from joint 1 to joint 3 as member 32000.
 void DescribeBeam(FrameModel& frame) {
   for (int j = 1; j <= Joints; ++j) {
-    const Restraints r = j == 1 ? Restraints{true, true, true}
-                                : ((j - 1) % SupportEvery == 0 ? Pinned : Free);
-    SetJoint(frame, j, static_cast<float>(j - 1) * 2.0f, 0, r, {0, -1.0f - static_cast<float>(j % 7), 0});
+    const Restraints r =
+        j == 1 ? Restraints{true, true, true} : ((j - 1) % SupportEvery == 0 ? Pinned : Free);
+    SetJoint(frame, j, static_cast<float>(j - 1) * 2.0f, 0, r,
+             {0, -1.0f - static_cast<float>(j % 7), 0});
   }
   for (int m = 1; m < Joints; ++m) {
     SetMember(frame, m, m, m + 1, 8.0e-5f, 5.0e-3f);
@@ -114,7 +115,8 @@ TEST_F(LargestFrameTest, GoesThroughEveryStepOfTheDialogue) {
   EXPECT_EQ(later.Frame.FrameFileName, "LARGEST.FRM");
   bool lastSupportShown = false;
   for (int row = 3; row <= 24; ++row) {
-    lastSupportShown = lastSupportShown || testing::RowSlice(row, 1, 80).find("31991") != std::string::npos;
+    lastSupportShown =
+        lastSupportShown || testing::RowSlice(row, 1, 80).find("31991") != std::string::npos;
   }
   EXPECT_TRUE(lastSupportShown) << "the reactions of joint 31991 end the view";
 

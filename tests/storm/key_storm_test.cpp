@@ -184,9 +184,9 @@ const std::vector<Sequence>& ExtendedKeys() {
 
 // Keys the program does not know: F11, F12, shifted and Alt keys, broken sequences.
 const std::vector<const char*>& UnknownKeys() {
-  static const std::vector<const char*> keys = {
-      "\x1b[23~", "\x1b[24~", "\x1b[1;2A", "\x1b[Z", "\x1bx", "\x1b" "1", "\x1b[99~",
-      "\x1b[1;3P", "\x1b[", "\x1bO", "\x1b[200~"};
+  static const std::vector<const char*> keys = {"\x1b[23~", "\x1b[24~", "\x1b[1;2A", "\x1b[Z",
+                                                "\x1bx",    "\0331",    "\x1b[99~",  "\x1b[1;3P",
+                                                "\x1b[",    "\x1bO",    "\x1b[200~"};
   return keys;
 }
 
@@ -194,37 +194,67 @@ const std::vector<const char*>& UnknownKeys() {
 // of a sanitizer build slow, are typed rarely (LargeNumbers).
 const std::vector<const char*>& Numbers() {
   static const std::vector<const char*> numbers = {
-      "0",   "1",     "2",     "3",      "4",     "5",    "6",    "7",   "8",
-      "10",  "12",    "-1.5",  "2.5",    "1E+40", "-1E+40", "1e-45", "1e-30", ".",
-      "-",   "1E",    "0.001", "-0",     "3.4E38", "nan", "inf",  "1,5", "  4", "20"};
+      "0",     "1",    "2",      "3",     "4",      "5",     "6",     "7", "8", "10",
+      "12",    "-1.5", "2.5",    "1E+40", "-1E+40", "1e-45", "1e-30", ".", "-", "1E",
+      "0.001", "-0",   "3.4E38", "nan",   "inf",    "1,5",   "  4",   "20"};
   return numbers;
 }
 
 const std::vector<const char*>& LargeNumbers() {
-  static const std::vector<const char*> numbers = {"29000000", "99999", "32000", "1000", "100",
-                                                   "250"};
+  static const std::vector<const char*> numbers = {"29000000", "99999", "32000",
+                                                   "1000",     "100",   "250"};
   return numbers;
 }
 
 // Names and paths, some of which point outside the storm's folder: the
 // confinement makes those fail, as a protected place would.
 const std::vector<const char*>& Names() {
-  static const std::vector<const char*> names = {
-      "A",   "B",         "STORM",      "small",     "SUB",        "SUB/C",    "..",
-      "../X", "/tmp/X",   "/",          "/etc",      "*.FRM",      "C:",       "A:",
-      "D:\\X", "KESTREL.PRN", "ten.frm", "x.y.z",    "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "\"q\"",
-      "é",    "a b",      "SUB/..",     "./B"};
+  static const std::vector<const char*> names = {"A",
+                                                 "B",
+                                                 "STORM",
+                                                 "small",
+                                                 "SUB",
+                                                 "SUB/C",
+                                                 "..",
+                                                 "../X",
+                                                 "/tmp/X",
+                                                 "/",
+                                                 "/etc",
+                                                 "*.FRM",
+                                                 "C:",
+                                                 "A:",
+                                                 "D:\\X",
+                                                 "KESTREL.PRN",
+                                                 "ten.frm",
+                                                 "x.y.z",
+                                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                                 "\"q\"",
+                                                 "é",
+                                                 "a b",
+                                                 "SUB/..",
+                                                 "./B"};
   return names;
 }
 
 // Texts that show a screen was reached, for the storm's account of its reach.
-constexpr std::array<const char*, 18> ScreenMarks = {
-    "MAIN MENU",         "PROJECT INFORMATION",   "STRUCTURE INFORMATION",
-    "ADJUST STRUCTURE",  "Describe Joints",       "DESCRIBE JOINT",
-    "Describe Members",  "DESCRIBE MEMBER",       "No  Type  Weight",
-    "CALCULATING",       "for View Menu",         "Starting Page Number",
-    "FILE COMMAND SELECTOR", "Viewing File:",     "KESTREL HELP",
-    "PANIC:",            "Name of File to Save",  "Software Support"};
+constexpr std::array<const char*, 18> ScreenMarks = {"MAIN MENU",
+                                                     "PROJECT INFORMATION",
+                                                     "STRUCTURE INFORMATION",
+                                                     "ADJUST STRUCTURE",
+                                                     "Describe Joints",
+                                                     "DESCRIBE JOINT",
+                                                     "Describe Members",
+                                                     "DESCRIBE MEMBER",
+                                                     "No  Type  Weight",
+                                                     "CALCULATING",
+                                                     "for View Menu",
+                                                     "Starting Page Number",
+                                                     "FILE COMMAND SELECTOR",
+                                                     "Viewing File:",
+                                                     "KESTREL HELP",
+                                                     "PANIC:",
+                                                     "Name of File to Save",
+                                                     "Software Support"};
 
 // One storm: its random source, what it has typed, and the folder it works in.
 class Storm {
@@ -233,7 +263,11 @@ class Storm {
   static constexpr std::string_view BrokenText = "101,303,\"X\",0,1\r\n";
 
   Storm(unsigned seed, int keys, const fs::path& root)
-      : random_(seed), seed_(seed), keys_(keys), root_(root), work_(root / "work"),
+      : random_(seed),
+        seed_(seed),
+        keys_(keys),
+        root_(root),
+        work_(root / "work"),
         deadline_(Clock::now() + std::chrono::seconds(SecondsPerSeed())) {}
 
   // Runs program sessions until the keys are typed; an empty result or the
@@ -266,8 +300,8 @@ class Storm {
         missing += std::string(missing.empty() ? "" : ", ") + ScreenMarks[i];
       }
     }
-    return std::to_string(reached) + "/" + std::to_string(ScreenMarks.size()) +
-           " screens seen" + (missing.empty() ? "" : " (not seen: " + missing + ")");
+    return std::to_string(reached) + "/" + std::to_string(ScreenMarks.size()) + " screens seen" +
+           (missing.empty() ? "" : " (not seen: " + missing + ")");
   }
 
  private:
@@ -312,7 +346,8 @@ class Storm {
       return Any(std::array{Key("Ins"), Key("Del"), std::string("\x7f"), std::string("\b"),
                             Key("CtrlLeft"), Key("CtrlRight"), Key("CtrlEnd")});
     }
-    if (roll < 560) return Key(Any(std::array{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"}));
+    if (roll < 560)
+      return Key(Any(std::array{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"}));
     if (roll < 580) return Any(UnknownKeys());
     if (roll < 710) {
       // The main menu's commands; X ends the program.
@@ -340,7 +375,8 @@ class Storm {
 
   static std::string Text(const char* text, int& count) {
     count = 0;
-    for (const char* c = text; *c != '\0'; ++c) count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+    for (const char* c = text; *c != '\0'; ++c)
+      count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
     return text;
   }
 
@@ -410,7 +446,9 @@ class Storm {
       for (const std::string& key : keys) {
         program.Send(key);
         if (Chance(0.3)) program.Send("\x1a");
-        if (Chance(0.2)) kill(program.Pid(), Any(std::array{SIGTSTP, SIGCONT, SIGWINCH}));
+        // SIGCONT only answers a stop: sent freely, it keeps undoing the
+        // ptrace stop of a sanitizer build's leak check at exit.
+        if (Chance(0.2)) kill(program.Pid(), Any(std::array{SIGTSTP, SIGWINCH}));
         const Ending ending = program.WaitForEnd(key == "\x1b" ? 60 : 15, [] {});
         if (ending.Stopped) {
           kill(program.Pid(), SIGCONT);
@@ -441,10 +479,10 @@ class Storm {
     options.BeforeStart = [work] { return ConfineChangesTo(work); };
     options.Environment = {{"ENG", std::string(KESTREL_SOURCE_DIR) + "/data/"},
                            {"KESTREL_PRINTER", work + "/KESTREL.PRN"}};
-    if (Chance(0.5)) options.Arguments.push_back(Any(std::array{"SMALL.FRM", "TEN.FRM", "NONE.FRM"}));
-    const std::string where =
-        "seed " + std::to_string(seed_) + ", session " + std::to_string(sessions_) + ", key " +
-        std::to_string(typed_) + ": ";
+    if (Chance(0.5))
+      options.Arguments.push_back(Any(std::array{"SMALL.FRM", "TEN.FRM", "NONE.FRM"}));
+    const std::string where = "seed " + std::to_string(seed_) + ", session " +
+                              std::to_string(sessions_) + ", key " + std::to_string(typed_) + ": ";
     ProgramOnTerminal program(options);
     if (!program.Started()) return where + "the program did not start";
     if (!program.WaitFor("(y or n)", 0, 30000)) return where + "no title screen" + Tail(errors);
@@ -492,8 +530,8 @@ class Storm {
     if (ending.Hung) return where + "the program did not end, even on SIGTERM" + report;
     // Ctrl+C typed after the program gave the terminal back, or SIGTERM
     // before it set its handlers, end it as the signal itself.
-    const bool sent = (interrupted && ending.Signal == SIGINT) ||
-                      (terminated && ending.Signal == SIGTERM);
+    const bool sent =
+        (interrupted && ending.Signal == SIGINT) || (terminated && ending.Signal == SIGTERM);
     if (ending.Signal != 0 && !sent) {
       return where + "killed by signal " + std::to_string(ending.Signal) + report;
     }
@@ -518,7 +556,8 @@ class Storm {
       if (c == '\x1b') {
         ++i;
         if (i < output.size() && (output[i] == '[' || output[i] == '(')) {
-          while (i + 1 < output.size() && !std::isalpha(static_cast<unsigned char>(output[i + 1]))) ++i;
+          while (i + 1 < output.size() && !std::isalpha(static_cast<unsigned char>(output[i + 1])))
+            ++i;
           ++i;
           text += ' ';
         }
@@ -544,8 +583,8 @@ class Storm {
       if (!entry.is_regular_file()) continue;
       // Each version of a file is read once.
       const auto version = std::make_pair(entry.last_write_time(), entry.file_size());
-      if (const auto known = checked_.find(entry.path()); known != checked_.end() &&
-                                                          known->second == version) {
+      if (const auto known = checked_.find(entry.path());
+          known != checked_.end() && known->second == version) {
         continue;
       }
       checked_[entry.path()] = version;

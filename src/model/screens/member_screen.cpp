@@ -126,8 +126,8 @@ void MemberScreen(FrameModel& frame, int member) {
   // A frame file may give a member up to ten loads, more than the screen lets
   // the user enter: the count such a member came with stays acceptable (and
   // wide enough to be seen whole), so that leaving the field keeps its loads.
-  const float countLimit = std::max(static_cast<float>(MaxMemberLoads),
-                                    static_cast<float>(LoadTotal(frame, member)));
+  const float countLimit =
+      std::max(static_cast<float>(MaxMemberLoads), static_cast<float>(LoadTotal(frame, member)));
   const int countWidth = static_cast<int>(NumberText(countLimit).size());
   float& end1 = frame.MemberEnd1[member];
   float& end2 = frame.MemberEnd2[member];
