@@ -134,6 +134,16 @@ inline std::vector<int> ColumnLineNumbering(int bays, int storeys) {
   return newNumber;
 }
 
+// New joint numbers 1..joints in an order drawn from seed (for RenumberJoints):
+// the band then spans nearly the whole frame unless the equations are ordered.
+inline std::vector<int> RandomNumbering(int joints, unsigned long seed) {
+  std::vector<int> newNumber(static_cast<std::size_t>(joints) + 1);
+  for (int j = 0; j <= joints; ++j) newNumber[static_cast<std::size_t>(j)] = j;
+  std::mt19937_64 random(seed);
+  std::shuffle(newNumber.begin() + 1, newNumber.end(), random);
+  return newNumber;
+}
+
 // A building frame with more to it: pinned braces across every second bay
 // (inclined members), beams pinned at one end or both in turn, member loads of
 // all five kinds, part-length ones included, and joint moments. Stable: every

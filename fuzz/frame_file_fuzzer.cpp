@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/errors.h"
 #include "model/frame_model.h"
@@ -15,12 +16,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrel;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   FrameModel frame;
   try {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    ReadAnyFrameFile(in, frame);
+    ReadAnyFrameText(bytes, frame);
   } catch (const RunTimeError&) {
     return 0;
+  }
+  // Read as the first bytes of a longer file, the input either gives the same
+  // frame or is refused.
+  try {
+    FrameModel cut;
+    ReadAnyFrameText(bytes, cut, true);
+    if (FrameFileText(cut) != FrameFileText(frame)) {
+      std::fprintf(stderr, "the first bytes of a longer file read as another frame\n");
+      std::abort();
+    }
+  } catch (const RunTimeError&) {
   }
 
   const std::string written = FrameFileText(frame);

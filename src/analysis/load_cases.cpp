@@ -482,9 +482,7 @@ std::string CombinationText(const Combination& combination,
     const bool negative = std::signbit(term.Factor);
     const double size = std::fabs(term.Factor);
     if (text.empty()) {
-      // Appended, not assigned from a conditional: GCC 12 at -O3 warns falsely
-      // (-Wrestrict) about the assignment.
-      if (negative) text.push_back('-');
+      if (negative) text += '-';
     } else {
       text += negative ? " - " : " + ";
     }

@@ -137,7 +137,7 @@ int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err
   if (options.Json) {
     SendSolveJson(out, results, options.Stations);
   } else {
-    Send(out, SolveText(results));
+    SendSolveText(out, results);
   }
   return StatusSuccess;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <utility>
 
+#include "app/json_writer.h"
 #include "core/errors.h"
 #include "report/report_body.h"
 #include "report/report_pages.h"
@@ -15,8 +15,6 @@
 
 namespace kestrel {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view SumsMask = "+#########.####  +#########.####  +#########.####";
 constexpr std::size_t SumsLabelWidth = 15;
@@ -78,26 +76,62 @@ std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
   return lines;
 }
 
+// Receives each line of a table, without its line end.
+using LineOut = std::function<void(std::string_view line)>;
+
 // The largest and smallest span moment and shear of every member, with their
-// distances from end 1.
-std::vector<std::string> SpanLines(const SolvedResults& results) {
-  std::vector<std::string> lines = {
-      "",
-      Margin("==================== Member Span Maxima and Minima ====================="),
-      Margin("     ------------ Largest ------------  ----------- Smallest ------------"),
-      Margin("Mbr            Value               At            Value               At"),
-  };
+// distances from end 1 (one line reused for every row).
+void SpanLines(const SolvedResults& results, const LineOut& out) {
+  out("");
+  out(Margin("==================== Member Span Maxima and Minima ====================="));
+  out(Margin("     ------------ Largest ------------  ----------- Smallest ------------"));
+  out(Margin("Mbr            Value               At            Value               At"));
+  std::string line;
   for (int m = 1; m <= MemberTotal(results.Frame); ++m) {
     const MemberExtremes e = ExtremesOf(results.StateOf(m));
-    lines.push_back(Margin(FormatRowMask(SpanMomentMask, {m, "M", e.MaxMoment.Value, e.MaxMoment.At,
-                                                          e.MinMoment.Value, e.MinMoment.At})));
-    lines.push_back(Margin(FormatRowMask(
-        SpanShearMask, {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At})));
+    line.assign(ReportLeftMargin - 1, ' ');
+    AppendRowMask(line, SpanMomentMask,
+                  {m, "M", e.MaxMoment.Value, e.MaxMoment.At, e.MinMoment.Value, e.MinMoment.At});
+    out(line);
+    line.assign(ReportLeftMargin - 1, ' ');
+    AppendRowMask(line, SpanShearMask,
+                  {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At});
+    out(line);
   }
-  lines.push_back(Margin("M moment: positive when the side to the right, looking from end 1 to"));
-  lines.push_back(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
-  return lines;
+  out(Margin("M moment: positive when the side to the right, looking from end 1 to"));
+  out(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
 }
+
+// The result tables, the span table and the check, line by line.
+void SolveLines(const SolvedResults& results, const LineOut& out) {
+  ResultTableLines(results.Frame, out);
+  SpanLines(results, out);
+  for (const std::string& line : DiagnosticLines(results.Diagnostics)) out(line);
+}
+
+// Lines with their line ends, sent to out in pieces of about TextChunkBytes.
+class TextPieces {
+ public:
+  explicit TextPieces(std::ostream& out) : out_(out) { text_.reserve(TextChunkBytes + 4096); }
+  TextPieces(const TextPieces&) = delete;
+  TextPieces& operator=(const TextPieces&) = delete;
+  void Line(std::string_view line) {
+    text_ += line;
+    text_ += '\n';
+    if (text_.size() >= TextChunkBytes) Flush();
+  }
+  void Flush() {
+    Send(out_, text_);
+    text_.clear();
+  }
+  LineOut Out() {
+    return [this](std::string_view line) { Line(line); };
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
 
 std::string HeadingText(const std::string& title) {
   const std::string rule = Margin(std::string(HeadingWidth, '*'));
@@ -117,18 +151,47 @@ struct EnvelopeTable {
   std::size_t NameWidth = MinNameWidth;
 };
 
-std::string Value(double x) { return FormatMask(EnvelopeValueMask, {x}); }
-
-// One row: key, largest, its combination, smallest, its combination.
-std::string EnvelopeRow(const EnvelopeTable& table, const std::string& key,
-                        const EnvelopeValue& e) {
-  return Margin(PadRight(key, EnvelopeKeyWidth) + "  " + Value(e.Max) + "  " +
-                PadRight(NameOf(table.Names, e.MaxOf), table.NameWidth) + "  " + Value(e.Min) +
-                "  " + NameOf(table.Names, e.MinOf));
+// Appends text cut or padded with blanks to width, as PadRight gives it.
+void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
+  line.append(text.substr(0, std::min(text.size(), width)));
+  if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-// Receives each line of a table, without its line end.
-using LineOut = std::function<void(std::string_view line)>;
+// Appends the key of a row: the joint or member number (on its first row
+// only), then the quantity, padded to width.
+void AppendKey(std::string& line, int number, bool firstRow, std::string_view quantity,
+               std::size_t width) {
+  const std::size_t start = line.size();
+  if (firstRow) {
+    line += RightNumber(static_cast<float>(number), 3);
+  } else {
+    line.append(3, ' ');
+  }
+  line += ' ';
+  line += quantity;
+  const std::size_t size = line.size() - start;
+  if (size > width) line.resize(start + width);
+  if (size < width) line.append(width - size, ' ');
+}
+
+void AppendValue(std::string& line, double x) { AppendMask(line, EnvelopeValueMask, {x}); }
+
+// One row: key, largest, its combination, smallest, its combination, made in
+// line (reused from row to row).
+const std::string& EnvelopeRow(std::string& line, const EnvelopeTable& table, int number,
+                               bool firstRow, std::string_view quantity, const EnvelopeValue& e) {
+  line.assign(ReportLeftMargin - 1, ' ');
+  AppendKey(line, number, firstRow, quantity, EnvelopeKeyWidth);
+  line += "  ";
+  AppendValue(line, e.Max);
+  line += "  ";
+  AppendPadded(line, NameOf(table.Names, e.MaxOf), table.NameWidth);
+  line += "  ";
+  AppendValue(line, e.Min);
+  line += "  ";
+  line += NameOf(table.Names, e.MinOf);
+  return line;
+}
 
 // The title and column heads of a table, after an empty line unless it is the first.
 void EnvelopeHeading(const EnvelopeTable& table, std::string_view title, std::string_view key,
@@ -139,18 +202,13 @@ void EnvelopeHeading(const EnvelopeTable& table, std::string_view title, std::st
              PadRight("Combination", table.NameWidth) + "         Smallest  Combination"));
 }
 
-// The key of a row: the joint or member number on its first row only.
-std::string Key(int number, bool firstRow, std::string_view quantity) {
-  return (firstRow ? RightNumber(static_cast<float>(number), 3) : std::string(3, ' ')) + " " +
-         std::string(quantity);
-}
-
 void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeTable& table,
                    const LineOut& out) {
   static constexpr std::string_view Directions[] = {"X", "Y", "Rotation"};
   static constexpr std::string_view Reactions[] = {"X", "Y", "Moment"};
   static constexpr std::string_view Ends[] = {"",        "Axial 1", "Shear 1", "Moment 1",
                                               "Axial 2", "Shear 2", "Moment 2"};
+  std::string line;
   EnvelopeHeading(table,
                   "================ Envelope of Joint Displacements ================", "Joint",
                   true, out);
@@ -159,7 +217,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     const JointDofs d = DofsOf(j);
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(table, Key(j, i == 0, Directions[i]),
+      out(EnvelopeRow(line, table, j, i == 0, Directions[i],
                       envelope.Displacement[static_cast<std::size_t>(dofs[i])]));
     }
   }
@@ -167,7 +225,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
                   false, out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int i = 1; i <= 6; ++i) {
-      out(EnvelopeRow(table, Key(m, i == 1, Ends[i]),
+      out(EnvelopeRow(line, table, m, i == 1, Ends[i],
                       envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
     }
   }
@@ -182,7 +240,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     }
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(table, Key(j, i == 0, Reactions[i]),
+      out(EnvelopeRow(line, table, j, i == 0, Reactions[i],
                       envelope.Reaction[static_cast<std::size_t>(dofs[i])]));
     }
   }
@@ -192,17 +250,22 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
              "Combination"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
-    const std::pair<std::string, const EnvelopeValue*> rows[] = {
-        {Key(m, true, "M largest"), &e.Moment},
-        {Key(m, false, "M smallest"), &e.Moment},
-        {Key(m, false, "V largest"), &e.Shear},
-        {Key(m, false, "V smallest"), &e.Shear}};
+    const std::pair<std::string_view, const EnvelopeValue*> rows[] = {{"M largest", &e.Moment},
+                                                                      {"M smallest", &e.Moment},
+                                                                      {"V largest", &e.Shear},
+                                                                      {"V smallest", &e.Shear}};
     for (std::size_t r = 0; r < 4; ++r) {
       const EnvelopeValue& v = *rows[r].second;
       const bool largest = r % 2 == 0;
-      out(Margin(PadRight(rows[r].first, SpanKeyWidth) + "  " + Value(largest ? v.Max : v.Min) +
-                 "  " + Value(largest ? v.MaxAt : v.MinAt) + "  " +
-                 NameOf(table.Names, largest ? v.MaxOf : v.MinOf)));
+      line.assign(ReportLeftMargin - 1, ' ');
+      AppendKey(line, m, r == 0, rows[r].first, SpanKeyWidth);
+      line += "  ";
+      AppendValue(line, largest ? v.Max : v.Min);
+      line += "  ";
+      AppendValue(line, largest ? v.MaxAt : v.MinAt);
+      line += "  ";
+      line += NameOf(table.Names, largest ? v.MaxOf : v.MinOf);
+      out(line);
     }
   }
   out(Margin("Largest: the largest span maximum of any combination; smallest: the"));
@@ -211,116 +274,38 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
 
 // ------------------------------------------------------------------ JSON
 
-// Numbers are kept in the document as the exact double of their float, so
-// that the writer can print the float's own shortest text.
-Json Number(float x) { return static_cast<double>(x); }
+// Every document is written as a stream (JsonWriter): each value as it is
+// reached, nothing built as a document first, in pieces of about a megabyte.
 
-// A double of the engine in single precision like the results, unless it lies
-// beyond single precision.
-Json Number(double x) {
-  const auto narrow = static_cast<float>(x);
-  return std::isfinite(narrow) ? Number(narrow) : Json(x);
+void WriteSums(JsonWriter& json, const EquilibriumSums& sums) {
+  json.BeginObject();
+  json.Key("x");
+  json.Number(sums.X);
+  json.Key("y");
+  json.Number(sums.Y);
+  json.Key("moment");
+  json.Number(sums.Moment);
+  json.EndObject();
 }
 
-std::string JsonText(double x) {
-  if (!std::isfinite(x)) return "null";  // as the library writes it
-  const auto narrow = static_cast<float>(x);
-  if (static_cast<double>(narrow) == x) return JsonNumberText(narrow);
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, written.ptr);
+void WriteDof(JsonWriter& json, const DofName& dof) {
+  static constexpr std::string_view Directions[] = {"\"x\"", "\"y\"", "\"rotation\""};
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(dof.Joint);
+  json.Key("direction");
+  json.Raw(Directions[dof.Direction % 3]);
+  json.EndObject();
 }
 
-// A string or other value that is not a floating-point number; names typed by
-// the user that are not UTF-8 have their bad bytes replaced, not refused.
-std::string Dump(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string Indent(int depth) { return std::string(static_cast<std::size_t>(2 * depth), ' '); }
-
-// A new line, the indent of depth and the closing text. Appended piece by
-// piece: GCC 12 at -O3 warns falsely (-Wrestrict) about the concatenation.
-void AppendClosing(std::string& text, int depth, std::string_view closing) {
-  text += '\n';
-  text.append(static_cast<std::size_t>(2 * depth), ' ');
-  text += closing;
-}
-
-// Writes the document as nlohmann's dump(2) lays it out, but every
-// floating-point number with the shortest text of its float: the library's own
-// float printing is round-trip safe, not always shortest.
-void WriteJson(const Json& value, int depth, std::string& out) {
-  const std::string indent = Indent(depth + 1);
-  if (value.is_object() || value.is_array()) {
-    const bool object = value.is_object();
-    if (value.empty()) {
-      out += object ? "{}" : "[]";
-      return;
-    }
-    out += object ? "{\n" : "[\n";
-    bool first = true;
-    for (auto item = value.begin(); item != value.end(); ++item) {
-      if (!first) out += ",\n";
-      first = false;
-      out += indent;
-      if (object) out += Dump(Json(item.key())) + ": ";
-      WriteJson(item.value(), depth + 1, out);
-    }
-    AppendClosing(out, depth, object ? "}" : "]");
-  } else if (value.is_number_float()) {
-    out += JsonText(value.get<double>());
-  } else {
-    out += Dump(value);
-  }
-}
-
-// The document's text, sent to the stream whenever a piece is full, so that a
-// large frame never has its whole document in memory.
-struct JsonStream {
-  std::ostream& Out;
-  std::string Text;
-};
-
-void SendWhenFull(JsonStream& json) {
-  if (json.Text.size() < JsonChunkBytes) return;
-  Send(json.Out, json.Text);
-  json.Text.clear();
-}
-
-// `"name": ` at the indentation of the members of an object at depth.
-void Key(JsonStream& json, int depth, std::string_view name) {
-  json.Text += Indent(depth + 1) + Dump(Json(name)) + ": ";
-}
-
-// An array of count items, written one at a time: item(i) for i = 1..count.
-template <class Item>
-void StreamArray(JsonStream& json, int depth, int count, Item item) {
-  if (count == 0) {
-    json.Text += "[]";
-    return;
-  }
-  json.Text += "[\n";
-  for (int i = 1; i <= count; ++i) {
-    if (i > 1) json.Text += ",\n";
-    json.Text += Indent(depth + 1);
-    WriteJson(item(i), depth + 1, json.Text);
-    SendWhenFull(json);
-  }
-  AppendClosing(json.Text, depth, "]");
-}
-
-Json SumsJson(const EquilibriumSums& sums) {
-  return Json{{"x", Number(sums.X)}, {"y", Number(sums.Y)}, {"moment", Number(sums.Moment)}};
-}
-
-Json DofJson(const DofName& dof) {
-  static constexpr const char* Directions[] = {"x", "y", "rotation"};
-  return Json{{"joint", dof.Joint}, {"direction", Directions[dof.Direction % 3]}};
-}
-
-Json ExtremeJson(const ExtremeValue& e) {
-  return Json{{"value", Number(e.Value)}, {"at", Number(e.At)}};
+void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e) {
+  json.Key(key);
+  json.BeginObject();
+  json.Key("value");
+  json.Number(e.Value);
+  json.Key("at");
+  json.Number(e.At);
+  json.EndObject();
 }
 
 bool Supported(const FrameModel& frame, const JointDofs& dofs) {
@@ -328,156 +313,208 @@ bool Supported(const FrameModel& frame, const JointDofs& dofs) {
          frame.DofRestrained[dofs.Rotation] != 0;
 }
 
+// Joint j's three values of a per-DOF table: "joint", "x", "y" and the third key.
+void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
+                      std::string_view third) {
+  const JointDofs dofs = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  json.Number(table[dofs.X]);
+  json.Key("y");
+  json.Number(table[dofs.Y]);
+  json.Key(third);
+  json.Number(table[dofs.Rotation]);
+  json.EndObject();
+}
+
+constexpr std::string_view EndKeys[] = {"",           "axial_end1", "shear_end1", "moment_end1",
+                                        "axial_end2", "shear_end2", "moment_end2"};
+
 // Member m's end forces, its span extremes and, when stations > 0, its
 // stations.
-Json MemberJson(const SolvedResults& results, int m, int stations) {
+void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stations) {
   const EndValues& f = results.Frame.MemberEndForce[m];
   const MemberState state = results.StateOf(m);
   const MemberExtremes e = ExtremesOf(state);
-  Json member{{"member", m},
-              {"axial_end1", Number(f[1])},
-              {"shear_end1", Number(f[2])},
-              {"moment_end1", Number(f[3])},
-              {"axial_end2", Number(f[4])},
-              {"shear_end2", Number(f[5])},
-              {"moment_end2", Number(f[6])},
-              {"extremes", Json{{"max_moment", ExtremeJson(e.MaxMoment)},
-                                {"min_moment", ExtremeJson(e.MinMoment)},
-                                {"max_shear", ExtremeJson(e.MaxShear)},
-                                {"min_shear", ExtremeJson(e.MinShear)}}}};
-  if (stations > 0) {
-    Json list = Json::array();
-    for (const MemberSection& s : Stations(state, stations)) {
-      list.push_back(Json{{"at", Number(s.At)},
-                          {"axial", Number(s.Axial)},
-                          {"shear", Number(s.Shear)},
-                          {"moment", Number(s.Moment)},
-                          {"transverse_displacement", Number(s.TransverseDisplacement)},
-                          {"axial_displacement", Number(s.AxialDisplacement)}});
-    }
-    member["stations"] = std::move(list);
+  json.BeginObject();
+  json.Key("member");
+  json.Integer(m);
+  for (int i = 1; i <= 6; ++i) {
+    json.Key(EndKeys[i]);
+    json.Number(f[static_cast<std::size_t>(i)]);
   }
-  return member;
+  json.Key("extremes");
+  json.BeginObject();
+  WriteExtreme(json, "max_moment", e.MaxMoment);
+  WriteExtreme(json, "min_moment", e.MinMoment);
+  WriteExtreme(json, "max_shear", e.MaxShear);
+  WriteExtreme(json, "min_shear", e.MinShear);
+  json.EndObject();
+  if (stations > 0) {
+    json.Key("stations");
+    json.BeginArray();
+    for (const MemberSection& section : Stations(state, stations)) {
+      json.BeginObject();
+      json.Key("at");
+      json.Number(section.At);
+      json.Key("axial");
+      json.Number(section.Axial);
+      json.Key("shear");
+      json.Number(section.Shear);
+      json.Key("moment");
+      json.Number(section.Moment);
+      json.Key("transverse_displacement");
+      json.Number(section.TransverseDisplacement);
+      json.Key("axial_displacement");
+      json.Number(section.AxialDisplacement);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndObject();
 }
 
-// The object of one set of results at depth: displacements, member forces
-// (written member by member), reactions, equilibrium and diagnostics.
-void WriteResultsJson(JsonStream& json, const SolvedResults& results, int stations, int depth) {
+// The object of one set of results: displacements, member forces, reactions,
+// equilibrium and diagnostics.
+void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations) {
   const FrameModel& frame = results.Frame;
   const AnalysisDiagnostics& d = results.Diagnostics;
-  Json displacements = Json::array();
-  Json reactions = Json::array();
-  for (int j = 1; j <= JointTotal(frame); ++j) {
-    const JointDofs dofs = DofsOf(j);
-    displacements.push_back(Json{{"joint", j},
-                                 {"x", Number(frame.JointDisplacement[dofs.X])},
-                                 {"y", Number(frame.JointDisplacement[dofs.Y])},
-                                 {"rotation", Number(frame.JointDisplacement[dofs.Rotation])}});
-    if (Supported(frame, dofs)) {
-      reactions.push_back(Json{{"joint", j},
-                               {"x", Number(frame.SupportReaction[dofs.X])},
-                               {"y", Number(frame.SupportReaction[dofs.Y])},
-                               {"moment", Number(frame.SupportReaction[dofs.Rotation])}});
-    }
+  const int joints = JointTotal(frame);
+  json.BeginObject();
+  json.Key("displacements");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) WriteJointValues(json, j, frame.JointDisplacement, "rotation");
+  json.EndArray();
+  json.Key("member_forces");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) WriteMember(json, results, m, stations);
+  json.EndArray();
+  json.Key("reactions");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
   }
-  Json unstiffened = Json::array();
-  for (const DofName& dof : d.UnstiffenedDofs) unstiffened.push_back(DofJson(dof));
-
-  json.Text += "{\n";
-  Key(json, depth, "displacements");
-  WriteJson(displacements, depth + 1, json.Text);
-  json.Text += ",\n";
-  Key(json, depth, "member_forces");
-  StreamArray(json, depth + 1, MemberTotal(frame),
-              [&](int m) { return MemberJson(results, m, stations); });
-  json.Text += ",\n";
-  Key(json, depth, "reactions");
-  WriteJson(reactions, depth + 1, json.Text);
-  json.Text += ",\n";
-  Key(json, depth, "equilibrium");
-  WriteJson(Json{{"joint_loads", SumsJson(d.JointLoads)},
-                 {"member_loads", SumsJson(d.MemberLoads)},
-                 {"reactions", SumsJson(d.Reactions)},
-                 {"relative_residual", Number(d.RelativeResidual)}},
-            depth + 1, json.Text);
-  json.Text += ",\n";
-  Key(json, depth, "diagnostics");
-  WriteJson(Json{{"unstiffened_dofs", unstiffened}}, depth + 1, json.Text);
-  AppendClosing(json.Text, depth, "}");
+  json.EndArray();
+  json.Key("equilibrium");
+  json.BeginObject();
+  json.Key("joint_loads");
+  WriteSums(json, d.JointLoads);
+  json.Key("member_loads");
+  WriteSums(json, d.MemberLoads);
+  json.Key("reactions");
+  WriteSums(json, d.Reactions);
+  json.Key("relative_residual");
+  json.Number(d.RelativeResidual);
+  json.EndObject();
+  json.Key("diagnostics");
+  json.BeginObject();
+  json.Key("unstiffened_dofs");
+  json.BeginArray();
+  for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
+  json.EndArray();
+  json.EndObject();
+  json.EndObject();
 }
 
 // ------------------------------------------------------------------ envelope JSON
 
-Json EnvelopeJson(const EnvelopeValue& e, std::span<const std::string> names) {
-  return Json{{"max", Number(e.Max)},
-              {"max_combination", NameOf(names, e.MaxOf)},
-              {"min", Number(e.Min)},
-              {"min_combination", NameOf(names, e.MinOf)}};
+// The largest and smallest value with the names of the combinations that give
+// them; with at, the distances of the span envelope as well.
+void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
+                        std::span<const std::string> names, bool at) {
+  json.BeginObject();
+  json.Key("max");
+  json.Number(e.Max);
+  if (at) {
+    json.Key("max_at");
+    json.Number(e.MaxAt);
+  }
+  json.Key("max_combination");
+  json.String(NameOf(names, e.MaxOf));
+  json.Key("min");
+  json.Number(e.Min);
+  if (at) {
+    json.Key("min_at");
+    json.Number(e.MinAt);
+  }
+  json.Key("min_combination");
+  json.String(NameOf(names, e.MinOf));
+  json.EndObject();
 }
 
-Json SpanEnvelopeJson(const EnvelopeValue& e, std::span<const std::string> names) {
-  return Json{{"max", Number(e.Max)},
-              {"max_at", Number(e.MaxAt)},
-              {"max_combination", NameOf(names, e.MaxOf)},
-              {"min", Number(e.Min)},
-              {"min_at", Number(e.MinAt)},
-              {"min_combination", NameOf(names, e.MinOf)}};
+// Joint j's envelope of a per-DOF table: "joint", "x", "y" and the third key.
+void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue>& values,
+                        std::string_view third, std::span<const std::string> names) {
+  const JointDofs d = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.X)], names, false);
+  json.Key("y");
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Y)], names, false);
+  json.Key(third);
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Rotation)], names, false);
+  json.EndObject();
 }
 
-void WriteEnvelopeJson(JsonStream& json, const LoadCaseRun& run, int depth) {
+void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
   const FrameModel& frame = run.Cases.front().Frame;
   const Envelope& envelope = *run.EnvelopeOf;
   const std::span<const std::string> names = run.EnvelopeNames;
-  auto at = [](const std::vector<EnvelopeValue>& values, int dof) -> const EnvelopeValue& {
-    return values[static_cast<std::size_t>(dof)];
-  };
-  json.Text += "{\n";
-  Key(json, depth, "over");
-  json.Text += run.EnvelopeOverCases ? "\"cases\"" : "\"combinations\"";
-  json.Text += ",\n";
-  Key(json, depth, "displacements");
-  StreamArray(json, depth + 1, JointTotal(frame), [&](int j) {
-    const JointDofs d = DofsOf(j);
-    return Json{{"joint", j},
-                {"x", EnvelopeJson(at(envelope.Displacement, d.X), names)},
-                {"y", EnvelopeJson(at(envelope.Displacement, d.Y), names)},
-                {"rotation", EnvelopeJson(at(envelope.Displacement, d.Rotation), names)}};
-  });
-  json.Text += ",\n";
-  Key(json, depth, "member_forces");
-  static constexpr const char* Ends[] = {"",           "axial_end1", "shear_end1", "moment_end1",
-                                         "axial_end2", "shear_end2", "moment_end2"};
-  StreamArray(json, depth + 1, MemberTotal(frame), [&](int m) {
-    Json member{{"member", m}};
-    for (int i = 1; i <= 6; ++i) {
-      member[Ends[i]] =
-          EnvelopeJson(envelope.Members[static_cast<std::size_t>(m)].EndForce[i], names);
-    }
-    return member;
-  });
-  json.Text += ",\n";
-  Key(json, depth, "reactions");
-  std::vector<int> supported;
-  for (int j = 1; j <= JointTotal(frame); ++j) {
-    if (Supported(frame, DofsOf(j))) supported.push_back(j);
+  const int joints = JointTotal(frame);
+  json.BeginObject();
+  json.Key("over");
+  json.Raw(run.EnvelopeOverCases ? "\"cases\"" : "\"combinations\"");
+  json.Key("displacements");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    WriteJointEnvelope(json, j, envelope.Displacement, "rotation", names);
   }
-  StreamArray(json, depth + 1, static_cast<int>(supported.size()), [&](int i) {
-    const int j = supported[static_cast<std::size_t>(i - 1)];
-    const JointDofs d = DofsOf(j);
-    return Json{{"joint", j},
-                {"x", EnvelopeJson(at(envelope.Reaction, d.X), names)},
-                {"y", EnvelopeJson(at(envelope.Reaction, d.Y), names)},
-                {"moment", EnvelopeJson(at(envelope.Reaction, d.Rotation), names)}};
-  });
-  json.Text += ",\n";
-  Key(json, depth, "member_extremes");
-  StreamArray(json, depth + 1, MemberTotal(frame), [&](int m) {
+  json.EndArray();
+  json.Key("member_forces");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    json.BeginObject();
+    json.Key("member");
+    json.Integer(m);
+    for (int i = 1; i <= 6; ++i) {
+      json.Key(EndKeys[i]);
+      WriteEnvelopeValue(json, envelope.Members[static_cast<std::size_t>(m)].EndForce[i], names,
+                         false);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("reactions");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    if (Supported(frame, DofsOf(j)))
+      WriteJointEnvelope(json, j, envelope.Reaction, "moment", names);
+  }
+  json.EndArray();
+  json.Key("member_extremes");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
-    return Json{{"member", m},
-                {"moment", SpanEnvelopeJson(e.Moment, names)},
-                {"shear", SpanEnvelopeJson(e.Shear, names)}};
-  });
-  AppendClosing(json.Text, depth, "}");
+    json.BeginObject();
+    json.Key("member");
+    json.Integer(m);
+    json.Key("moment");
+    WriteEnvelopeValue(json, e.Moment, names, true);
+    json.Key("shear");
+    WriteEnvelopeValue(json, e.Shear, names, true);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+// A writer that sends its pieces to out.
+JsonWriter::Sink SendTo(std::ostream& out) {
+  return [&out](std::string_view piece) { Send(out, piece); };
 }
 
 // ------------------------------------------------------------------ load cases
@@ -519,17 +556,23 @@ void Send(std::ostream& out, std::string_view bytes) {
 
 std::string SolveText(const SolvedResults& results) {
   std::string text;
-  for (const std::string& line : ResultTableLines(results.Frame)) text += line + '\n';
-  for (const std::string& line : SpanLines(results)) text += line + '\n';
-  for (const std::string& line : DiagnosticLines(results.Diagnostics)) text += line + '\n';
+  SolveLines(results, [&text](std::string_view line) {
+    text += line;
+    text += '\n';
+  });
   return text;
 }
 
+void SendSolveText(std::ostream& out, const SolvedResults& results) {
+  TextPieces text(out);
+  SolveLines(results, text.Out());
+  text.Flush();
+}
+
 void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations) {
-  JsonStream json{out, {}};
-  WriteResultsJson(json, results, stations, 0);
-  json.Text += "\n";
-  Send(out, json.Text);
+  JsonWriter json(SendTo(out), JsonChunkBytes);
+  WriteResultsJson(json, results, stations);
+  json.Finish();
 }
 
 std::string JsonNumberText(float x) {
@@ -551,13 +594,13 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   for (std::size_t c = 0; c < run.Cases.size(); ++c) {
     const LoadCase& loadCase = run.Cases[c];
     const std::string file = c < run.Files.size() ? run.Files[c] : std::string();
-    Send(out, heading("LOAD CASE " + loadCase.Name + ": " + file) +
-                  SolveText(ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics)));
+    Send(out, heading("LOAD CASE " + loadCase.Name + ": " + file));
+    SendSolveText(out, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics));
   }
   EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
     Send(out,
-         heading("COMBINATION " + combination.Name + " = " + CombinationText(combination, names)) +
-             SolveText(results));
+         heading("COMBINATION " + combination.Name + " = " + CombinationText(combination, names)));
+    SendSolveText(out, results);
   });
   if (run.EnvelopeOf == nullptr) return;
   EnvelopeTable table{run.EnvelopeNames, MinNameWidth};
@@ -579,38 +622,29 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
 }
 
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
-  JsonStream json{out, "{\n"};
-  Key(json, 0, "cases");
-  json.Text += "{\n";
-  for (std::size_t c = 0; c < run.Cases.size(); ++c) {
-    const LoadCase& loadCase = run.Cases[c];
-    if (c > 0) json.Text += ",\n";
-    Key(json, 1, loadCase.Name);
+  JsonWriter json(SendTo(out), JsonChunkBytes);
+  json.BeginObject();
+  json.Key("cases");
+  json.BeginObject();
+  for (const LoadCase& loadCase : run.Cases) {
+    json.EscapedKey(loadCase.Name);
     WriteResultsJson(json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics),
-                     run.Stations, 2);
+                     run.Stations);
   }
-  AppendClosing(json.Text, 1, "},\n");
-  Key(json, 0, "combinations");
-  if (run.Combinations.empty()) {
-    json.Text += "{}";
-  } else {
-    json.Text += "{\n";
-    bool first = true;
-    EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
-      if (!first) json.Text += ",\n";
-      first = false;
-      Key(json, 1, combination.Name);
-      WriteResultsJson(json, results, run.Stations, 2);
-    });
-    AppendClosing(json.Text, 1, "}");
-  }
+  json.EndObject();
+  json.Key("combinations");
+  json.BeginObject();
+  EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
+    json.EscapedKey(combination.Name);
+    WriteResultsJson(json, results, run.Stations);
+  });
+  json.EndObject();
   if (run.EnvelopeOf != nullptr) {
-    json.Text += ",\n";
-    Key(json, 0, "envelope");
-    WriteEnvelopeJson(json, run, 1);
+    json.Key("envelope");
+    WriteEnvelopeJson(json, run);
   }
-  json.Text += "\n}\n";
-  Send(out, json.Text);
+  json.EndObject();
+  json.Finish();
 }
 
 }  // namespace kestrel

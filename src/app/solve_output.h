@@ -40,6 +40,8 @@ void Send(std::ostream& out, std::string_view bytes);
 // The four result tables, the span maxima and minima and the equilibrium
 // check, each line with its line end.
 std::string SolveText(const SolvedResults& results);
+// The same text sent to out as it is made, in pieces of about a megabyte.
+void SendSolveText(std::ostream& out, const SolvedResults& results);
 
 // The solve document of one frame: the object below and a line end.
 void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <streambuf>
 #include <system_error>
 #include <utility>
@@ -65,48 +68,79 @@ int VersionNumber() {
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The values of a frame file one field after another, as a sequential reader
-// of comma-separated records takes them: line breaks only separate fields.
+// of comma-separated records takes them: line breaks only separate fields. The
+// file's bytes are in memory; cut says they are only the first FrameFileLimit
+// bytes of a longer file, so that a field that reaches their end may go on
+// past it and the file is refused as too large.
 class FieldScanner {
  public:
-  explicit FieldScanner(std::istream& in) : buf_(in.rdbuf()) {}
+  FieldScanner(std::string_view text, bool cut)
+      : next_(text.data()), end_(text.data() + text.size()), cut_(cut) {}
 
   // A text field: from a double quote to the next one (commas and line ends
   // included), or else up to the next comma or line end, trailing blanks cut.
   std::string Text() {
     SkipToField();
-    std::string text;
-    if (Peek() == '"') {
-      Next();
-      for (int c = Peek(); c != '"'; c = Peek()) {
-        if (c < 0) RaiseError(ErrInputPastEnd, LocLoadOpenQuote, "a text has no closing quote");
-        Append(text, c);
-        Next();
+    if (*next_ == '"') {
+      ++next_;
+      const std::size_t left = Left();
+      const std::size_t reach = std::min(left, FileFieldLimit + 1);
+      const auto* close = static_cast<const char*>(std::memchr(next_, '"', reach));
+      if (close == nullptr) {
+        if (left > FileFieldLimit) TooLong();
+        CheckWhole();
+        RaiseError(ErrInputPastEnd, LocLoadOpenQuote, "a text has no closing quote");
       }
-      Next();
+      std::string text(next_, close);
+      next_ = close + 1;
       EndField();
       return text;
     }
-    for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek()) {
-      Append(text, c);
-      Next();
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
+    const char* start = next_;
+    while (next_ < end_ && *next_ != ',' && !IsLineEnd(*next_)) ++next_;
+    if (next_ == end_) CheckWhole();
+    if (static_cast<std::size_t>(next_ - start) > FileFieldLimit) TooLong();
+    std::string_view text(start, static_cast<std::size_t>(next_ - start));
+    text.remove_suffix(text.size() - (text.find_last_not_of(' ') + 1));
     EndField();
-    return text;
+    return std::string(text);
   }
 
   // A number field as a double; the caller narrows it.
   double Number() {
     SkipToField();
-    std::string text;
-    for (int c = Peek(); c >= 0 && c != ',' && c != ' ' && !IsLineEnd(c); c = Peek()) {
-      if (c != '\t') Append(text, c);
-      Next();
+    if (const auto value = PlainDecimal()) {
+      EndField();
+      return *value;
     }
+    const char* start = next_;
+    bool tab = false;
+    for (; next_ < end_; ++next_) {
+      const char c = *next_;
+      if (c == ',' || c == ' ' || IsLineEnd(c)) break;
+      tab = tab || c == '\t';
+    }
+    if (next_ == end_) CheckWhole();
+    std::string_view field(start, static_cast<std::size_t>(next_ - start));
+    // Tabs inside a number are passed over.
+    char untabbed[FileFieldLimit];
+    if (tab) {
+      std::size_t n = 0;
+      for (char c : field) {
+        if (c == '\t') continue;
+        if (n == FileFieldLimit) TooLong();
+        untabbed[n++] = c;
+      }
+      field = std::string_view(untabbed, n);
+    } else if (field.size() > FileFieldLimit) {
+      TooLong();
+    }
+    const double value = NumberValue(field);
     EndField();
-    return NumberValue(text);
+    return value;
   }
 
   float Float() { return static_cast<float>(Number()); }
@@ -153,51 +187,109 @@ class FieldScanner {
   }
 
  private:
-  int Peek() {
-    if (buf_ == nullptr) return -1;
-    const auto c = buf_->sgetc();
-    return c == std::streambuf::traits_type::eof() ? -1 : static_cast<unsigned char>(c);
-  }
-  void Next() { buf_->sbumpc(); }
+  std::size_t Left() const { return static_cast<std::size_t>(end_ - next_); }
 
-  static void Append(std::string& field, int c) {
-    if (field.size() >= FileFieldLimit) {
-      RaiseError(ErrInvalidArgument, LocLoadLongField, "a field is longer than 255 characters");
+  [[noreturn]] static void TooLong() {
+    RaiseError(ErrInvalidArgument, LocLoadLongField, "a field is longer than 255 characters");
+  }
+
+  // At the end of the bytes held: of a cut file, what follows is not known.
+  void CheckWhole() const {
+    if (cut_) {
+      RaiseError(ErrInvalidArgument, LocLoadTooLarge,
+                 "the file is larger than " + std::to_string(FrameFileLimit >> 20) +
+                     " MiB before its last value");
     }
-    field += static_cast<char>(c);
   }
 
   // Blanks and line ends before a field are passed over; the end of the file
   // there means the file holds fewer values than it must.
   void SkipToField() {
-    int c = Peek();
-    while (IsBlank(c) || IsLineEnd(c)) {
-      Next();
-      c = Peek();
-    }
-    if (c < 0)
+    while (next_ < end_ && (IsBlank(*next_) || IsLineEnd(*next_))) ++next_;
+    if (next_ == end_) {
+      CheckWhole();
       RaiseError(ErrInputPastEnd, LocLoadEnded, "the file ends before all values were read");
+    }
   }
 
   // After a field: blanks, then one comma or one line end (CR LF, CR or LF).
   void EndField() {
-    while (IsBlank(Peek())) Next();
-    const int c = Peek();
+    while (next_ < end_ && IsBlank(*next_)) ++next_;
+    if (next_ == end_) return;
+    const char c = *next_;
     if (c == ',' || c == '\n') {
-      Next();
+      ++next_;
     } else if (c == '\r') {
-      Next();
-      if (Peek() == '\n') Next();
+      ++next_;
+      if (next_ < end_ && *next_ == '\n') ++next_;
     }
   }
 
+  // The number field at next_ when it is written as the program writes it:
+  // an optional "-", digits and at most one point, and perhaps an exponent, up
+  // to the field's end; at most 2^53 as an integer of all its digits, and that
+  // integer times a power of ten from 10^-22 to 10^22. The integer and the
+  // power are exact doubles, so their product or quotient is the correctly
+  // rounded value, as the general conversion gives it; the field is read in
+  // the one pass that finds its end. Empty, next_ unchanged, for any other
+  // field.
+  std::optional<double> PlainDecimal() {
+    const char* p = next_;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    bool point = false, any = false;
+    for (; p < end_; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit < 10) {
+        digits = digits * 10 + digit;
+        if (digits > (std::uint64_t{1} << 53)) return std::nullopt;
+        decimals += point ? 1 : 0;
+        any = true;
+      } else if (*p == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    // An exponent: E, e, D or d, an optional sign and one to four digits.
+    int exponent = 0;
+    if (any && p < end_ && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+      ++p;
+      const bool down = p < end_ && *p == '-';
+      if (p < end_ && (*p == '+' || *p == '-')) ++p;
+      int count = 0;
+      for (; p < end_ && IsDigit(*p); ++p) {
+        if (++count > 4) return std::nullopt;
+        exponent = exponent * 10 + (*p - '0');
+      }
+      if (count == 0) return std::nullopt;
+      if (down) exponent = -exponent;
+    }
+    if (p == end_ ? cut_ : (*p != ',' && *p != ' ' && !IsLineEnd(*p))) return std::nullopt;
+    const int power = exponent - decimals;
+    if (!any || power < -22 || power > 22 || static_cast<std::size_t>(p - next_) > FileFieldLimit) {
+      return std::nullopt;
+    }
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    next_ = p;
+    const double whole = static_cast<double>(digits);
+    const double value = power < 0 ? whole / PowersOfTen[-power] : whole * PowersOfTen[power];
+    return negative ? -value : value;
+  }
+
   // The value of the leading part of the text that spells a number (sign,
-  // digits, point, exponent after E, e, D or d); 0 when none does.
+  // digits, point, exponent after E, e, D or d); 0 when none does. The text
+  // holds at most FileFieldLimit characters.
   static double NumberValue(std::string_view text) {
     std::size_t i = 0;
-    std::string clean;
+    char clean[FileFieldLimit + 16];  // sign, digits, "0", ".", "e" and the exponent
+    std::size_t size = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      if (text[i] == '-') clean += '-';
+      if (text[i] == '-') clean[size++] = '-';
       ++i;
     }
     std::string_view rest = text.substr(i);
@@ -209,15 +301,14 @@ class FieldScanner {
     if (startsWith("inf") || startsWith("nan")) {
       RaiseError(ErrOverflow, LocLoadNumber, "a number is not finite");
     }
-    std::string intDigits, fracDigits;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      intDigits += text[i++];
-    }
+    const std::size_t intStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    const std::string_view intDigits = text.substr(intStart, i - intStart);
+    std::string_view fracDigits;
     if (i < text.size() && text[i] == '.') {
-      ++i;
-      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        fracDigits += text[i++];
-      }
+      const std::size_t fracStart = ++i;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      fracDigits = text.substr(fracStart, i - fracStart);
     }
     if (intDigits.empty() && fracDigits.empty()) return 0;
     long exponent = 0;
@@ -225,20 +316,28 @@ class FieldScanner {
       std::size_t j = i + 1;
       const bool negative = j < text.size() && text[j] == '-';
       if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-      if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-        for (; j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])); ++j) {
+      if (j < text.size() && IsDigit(text[j])) {
+        for (; j < text.size() && IsDigit(text[j]); ++j) {
           exponent = std::min(exponent * 10 + (text[j] - '0'), 100000L);
         }
         if (negative) exponent = -exponent;
       }
     }
-    clean +=
-        (intDigits.empty() ? "0" : intDigits) + "." + fracDigits + "e" + std::to_string(exponent);
+    auto append = [&](std::string_view digits) {
+      std::copy(digits.begin(), digits.end(), clean + size);
+      size += digits.size();
+    };
+    append(intDigits.empty() ? std::string_view("0") : intDigits);
+    clean[size++] = '.';
+    append(fracDigits);
+    clean[size++] = 'e';
+    size = static_cast<std::size_t>(
+        std::to_chars(clean + size, clean + sizeof clean, exponent).ptr - clean);
     double value = 0;
-    const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    const auto result = std::from_chars(clean, clean + size, value);
     const auto firstDigit = intDigits.find_first_not_of('0');
     const long magnitude =
-        firstDigit != std::string::npos
+        firstDigit != std::string_view::npos
             ? static_cast<long>(intDigits.size() - firstDigit) - 1 + exponent
             : -static_cast<long>(fracDigits.find_first_not_of('0')) - 1 + exponent;
     if (result.ec == std::errc::result_out_of_range) {
@@ -254,7 +353,9 @@ class FieldScanner {
     return value;
   }
 
-  std::streambuf* buf_;
+  const char* next_;
+  const char* end_;
+  bool cut_;
 };
 
 // Both layouts: three degrees of freedom per joint, as the storage is sized.
@@ -445,8 +546,9 @@ std::string FrameFileText(const FrameModel& frame) {
   return out.Take();
 }
 
-void ReadFrameFile(std::istream& stream, FrameModel& frame) {
-  FieldScanner in(stream);
+namespace {
+
+void ReadCurrentLayout(FieldScanner& in, FrameModel& frame) {
   frame.FileFormatNumber = in.Integer16();
   in.Number();  // the version of the program that wrote the file
   frame.Project.FrameDesignation = in.Text();
@@ -504,8 +606,7 @@ void ReadFrameFile(std::istream& stream, FrameModel& frame) {
   }
 }
 
-void ReadEarlierFrameFile(std::istream& stream, FrameModel& frame) {
-  FieldScanner in(stream);
+void ReadEarlierLayout(FieldScanner& in, FrameModel& frame) {
   ProjectInfo& project = frame.Project;
   project.FrameDesignation = in.Text();
   project.ProjectName = in.Text();
@@ -537,13 +638,62 @@ void ReadEarlierFrameFile(std::istream& stream, FrameModel& frame) {
   }
 }
 
-void ReadAnyFrameFile(std::istream& in, FrameModel& frame) {
+// The stream's bytes up to FrameFileLimit; cut when there are more.
+std::string StreamBytes(std::istream& in, bool& cut) {
+  std::string bytes;
   std::streambuf* buf = in.rdbuf();
-  if (buf != nullptr && buf->sgetc() == '"') {
-    ReadEarlierFrameFile(in, frame);
-  } else {
-    ReadFrameFile(in, frame);
+  cut = false;
+  if (buf == nullptr) return bytes;
+  char chunk[1 << 16];
+  for (;;) {
+    const auto n = buf->sgetn(chunk, sizeof chunk);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+    if (bytes.size() > FrameFileLimit) {
+      bytes.resize(FrameFileLimit);
+      cut = true;
+      break;
+    }
   }
+  return bytes;
+}
+
+}  // namespace
+
+void ReadFrameText(std::string_view text, FrameModel& frame, bool cut) {
+  FieldScanner in(text, cut);
+  ReadCurrentLayout(in, frame);
+}
+
+void ReadEarlierFrameText(std::string_view text, FrameModel& frame, bool cut) {
+  FieldScanner in(text, cut);
+  ReadEarlierLayout(in, frame);
+}
+
+void ReadAnyFrameText(std::string_view text, FrameModel& frame, bool cut) {
+  if (!text.empty() && text.front() == '"') {
+    ReadEarlierFrameText(text, frame, cut);
+  } else {
+    ReadFrameText(text, frame, cut);
+  }
+}
+
+void ReadFrameFile(std::istream& in, FrameModel& frame) {
+  bool cut = false;
+  const std::string bytes = StreamBytes(in, cut);
+  ReadFrameText(bytes, frame, cut);
+}
+
+void ReadEarlierFrameFile(std::istream& in, FrameModel& frame) {
+  bool cut = false;
+  const std::string bytes = StreamBytes(in, cut);
+  ReadEarlierFrameText(bytes, frame, cut);
+}
+
+void ReadAnyFrameFile(std::istream& in, FrameModel& frame) {
+  bool cut = false;
+  const std::string bytes = StreamBytes(in, cut);
+  ReadAnyFrameText(bytes, frame, cut);
 }
 
 }  // namespace kestrel

@@ -27,6 +27,7 @@ constexpr int LocLoadDofCount = 812;  // other than 3 x JointCount
 constexpr int LocLoadLoadCount = 813;
 constexpr int LocLoadMemberEnd = 814;  // not 0 or a joint 1..JointCount
 constexpr int LocLoadLoadType = 815;   // not 0..5
+constexpr int LocLoadTooLarge = 816;   // the values run on past FrameFileLimit bytes
 
 // Saving a frame file (09xx).
 constexpr int LocSaveNotFinite = 901;     // a value in memory that no number text can hold
@@ -37,6 +38,13 @@ constexpr int LocSaveWrite = 903;         // creating, writing or replacing the 
 // characters into a text; a longer field is a damaged file, and the bound keeps
 // a hostile file from filling memory.
 constexpr std::size_t FileFieldLimit = 255;
+
+// Most bytes of a frame file the readers hold in memory. The largest frame the
+// model takes (32000 joints, 32000 members with ten loads each, every number at
+// its longest and every tag at FileFieldLimit) writes under 45 MB; a file whose
+// values run on past this is refused, so that a huge or hostile file never
+// takes more memory than this.
+constexpr std::size_t FrameFileLimit = std::size_t{64} << 20;
 
 // The text of a number in a frame file: 16 significant digits of the exact
 // value, rounded half up, trailing zeros dropped, no blanks; plain digits while
@@ -71,10 +79,19 @@ std::string FrameFileText(const FrameModel& frame);
 // row added and left untouched), so every frame the program saves reads back;
 // the calculation refuses a member end 0 as an incomplete frame, and a load of
 // type 0 carries nothing. A non-zero restraint or pinned flag is read as 1.
-void ReadFrameFile(std::istream& in, FrameModel& frame);
-void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
+// The readers take the file's bytes in memory; cut says that text holds only
+// the first FrameFileLimit bytes of a longer file: a file whose last value lies
+// beyond them raises error 5 (LocLoadTooLarge), one whose values end within them
+// reads as a whole file does (anything after the last value is ignored).
+void ReadFrameText(std::string_view text, FrameModel& frame, bool cut = false);
+void ReadEarlierFrameText(std::string_view text, FrameModel& frame, bool cut = false);
 
 // Reads either layout, chosen by the first byte; an empty input ends early.
+void ReadAnyFrameText(std::string_view text, FrameModel& frame, bool cut = false);
+
+// The same from a stream, read up to FrameFileLimit bytes first.
+void ReadFrameFile(std::istream& in, FrameModel& frame);
+void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
 void ReadAnyFrameFile(std::istream& in, FrameModel& frame);
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -360,6 +361,36 @@ FileInput::int_type FileInput::underflow() {
   if (n <= 0) return traits_type::eof();
   setg(buffer_, buffer_, buffer_ + n);
   return traits_type::to_int_type(*gptr());
+}
+
+std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, std::size_t limit,
+                          bool& cut, int& readError) {
+  constexpr std::size_t Block = 65536;
+  cut = false;
+  readError = 0;
+  struct stat info {};
+  const std::size_t size = ::fstat(file.Get(), &info) == 0 && info.st_size > 0
+                               ? static_cast<std::size_t>(info.st_size)
+                               : 0;
+  // One byte more than the limit shows that the file goes on past it.
+  std::string bytes;
+  bytes.resize(std::min(size, limit) + 1);
+  std::size_t held = 0;
+  while (held <= limit) {
+    if (held == bytes.size()) bytes.resize(std::min(2 * held + Block, limit + 1));
+    if (const int err = InjectedFileFault(FileOperation::Read, path); err != 0) {
+      readError = err;
+      break;
+    }
+    const ssize_t n = ::read(file.Get(), bytes.data() + held, std::min(Block, bytes.size() - held));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = errno;
+    if (n <= 0) break;
+    held += static_cast<std::size_t>(n);
+  }
+  cut = held > limit;
+  bytes.resize(std::min(held, limit));
+  return bytes;
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {

@@ -3,6 +3,7 @@
 // replacing, and a hook through which tests make an operation fail.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <streambuf>
 #include <string>
@@ -68,6 +69,13 @@ class FileInput : public std::streambuf {
   int readError_ = 0;
   char buffer_[65536];
 };
+
+// The bytes of an open file from where it stands, at most limit of them; cut
+// says that the file goes on past them. Read as FileInput reads, 64 KiB a call
+// into one buffer sized from the file's size: a read that fails ends the bytes
+// as the end of the file does, and readError then gives its errno value.
+std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, std::size_t limit,
+                          bool& cut, int& readError);
 
 // Writes bytes as the contents of path. A regular file, or a name that does
 // not exist yet, gets a temporary file in its directory that is flushed to disk

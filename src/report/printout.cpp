@@ -62,10 +62,20 @@ void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& print
 void SendReportToPrinter(const FrameModel& frame, ReportState& report,
                          const std::string& designation) {
   Printer printer(PrinterDestination());
-  ReportJob job(frame, report, designation,
-                [&printer](std::string_view bytes) { printer.Write(bytes); });
+  // A page goes to the printer in one piece when its form feed ends it, not a
+  // write per line: a report of many pages would spend its time in the
+  // writes. A failure leaves the pages before it printed.
+  std::string page;
+  ReportJob job(frame, report, designation, [&printer, &page](std::string_view bytes) {
+    page += bytes;
+    if (bytes == "\f") {
+      printer.Write(page);
+      page.clear();
+    }
+  });
   job.LineCounted = ShowReportCounters;
   PrintReport(job);
+  if (!page.empty()) printer.Write(page);
   printer.Close();
 }
 

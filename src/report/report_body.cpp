@@ -20,6 +20,15 @@ std::string LabelledValue(std::string_view label, int column, std::string_view m
 
 const char* PinMark(float pinned) { return pinned != 0 ? "Y" : "N"; }
 
+// A table row: the left margin, then the row mask with the values. The line
+// is reused from row to row, so that a table of any length allocates once.
+const std::string& MarginRow(std::string& line, std::string_view mask,
+                             std::initializer_list<MaskValue> values) {
+  line.assign(ReportLeftMargin - 1, ' ');
+  AppendRowMask(line, mask, values);
+  return line;
+}
+
 void CountSection(const FrameModel& frame, const ReportLineOut& out) {
   out(Margin("FRAME DESCRIPTION"));
   out(LabelledValue("  Number of Joints:", CountColumn, "#####", frame.JointCount));
@@ -32,6 +41,7 @@ void CountSection(const FrameModel& frame, const ReportLineOut& out) {
 }
 
 void JointSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("======================== Describe Joints ======================="));
   out(Margin("           Coordinates    Restraints     --- Loads & Moments ---"));
   out(Margin("  No.      X         Y     X  Y  M       X         Y         M"));
@@ -39,14 +49,15 @@ void JointSection(const FrameModel& frame, const ReportLineOut& out) {
   const auto& load = frame.DofLoad;
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    out(Margin(
-        FormatRowMask(JointRowMask, {j, frame.JointX[j], frame.JointY[j], fixed[d.X], fixed[d.Y],
-                                     fixed[d.Rotation], load[d.X], load[d.Y], load[d.Rotation]})));
+    out(MarginRow(line, JointRowMask,
+                  {j, frame.JointX[j], frame.JointY[j], fixed[d.X], fixed[d.Y], fixed[d.Rotation],
+                   load[d.X], load[d.Y], load[d.Rotation]}));
   }
   out("");
 }
 
 void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("============================ Describe Members =========================="));
   out(Margin("       Ends Pin'd      Moment   Cross   ------------- loads ------------"));
   out(Margin(" No   1   2  1 2       Inert.   Section Mk Case Weight    Start   Length"));
@@ -55,58 +66,62 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
     const int loads = LoadTotal(frame, m);
     if (loads == 0) {
-      out(Margin(
-          FormatRowMask(MemberRowMask, {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
-                                        frame.MemberInertia[m], frame.MemberArea[m]})));
+      out(MarginRow(line, MemberRowMask,
+                    {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                     frame.MemberInertia[m], frame.MemberArea[m]}));
       continue;
     }
     const MemberLoadSet& set = frame.MemberLoads[m];
-    out(Margin(FormatRowMask(MemberLoadRowMask,
-                             {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
-                              frame.MemberInertia[m], frame.MemberArea[m], 1, set[1].LoadType,
-                              set[1].LoadWeight, set[1].LoadStart, set[1].LoadLength})));
+    out(MarginRow(line, MemberLoadRowMask,
+                  {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2, frame.MemberInertia[m],
+                   frame.MemberArea[m], 1, set[1].LoadType, set[1].LoadWeight, set[1].LoadStart,
+                   set[1].LoadLength}));
     for (int k = 2; k <= loads; ++k) {
       const MemberLoad& load = set[static_cast<std::size_t>(k)];
-      out(Margin(FormatRowMask(
-          ExtraLoadRowMask, {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength})));
+      out(MarginRow(line, ExtraLoadRowMask,
+                    {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
     }
   }
   out("");
 }
 
 void DisplacementSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("=============== Joint Displacements ================"));
   out(Margin("Joint    ---- X ----     ---- Y ----  -- Rotation --"));
   const auto& shift = frame.JointDisplacement;
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    out(Margin(FormatRowMask(DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]})));
+    out(MarginRow(line, DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]}));
   }
   out("");
 }
 
 void EndForceSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("==================== Member Axial and Shear End Forces ================="));
   out(Margin("     ------------ Axial -------------  ------------ Shear -------------"));
   out(Margin("Mbr             End1             End2             End1             End2"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(Margin(FormatRowMask(ForceMask, {m, f[1], f[4], f[2], f[5]})));
+    out(MarginRow(line, ForceMask, {m, f[1], f[4], f[2], f[5]}));
   }
   out("");
 }
 
 void MomentSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("======= Member Moment Forces ========"));
   out(Margin("Mbr             End1             End2"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(Margin(FormatRowMask(MomentMask, {m, f[3], f[6]})));
+    out(MarginRow(line, MomentMask, {m, f[3], f[6]}));
   }
   out("");
 }
 
 void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
+  std::string line;
   out(Margin("================ Support Reactions ================="));
   out(Margin("Joint    ---- X ----   ----- Y -----   -- Moment ---"));
   const auto& fixed = frame.DofRestrained;
@@ -114,8 +129,7 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
   for (int j = 1; DofsOf(j).Rotation <= DofTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
     if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
-    out(Margin(
-        FormatRowMask(DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]})));
+    out(MarginRow(line, DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]}));
   }
 }
 

@@ -35,9 +35,9 @@ std::string Margin(std::string_view text) {
 }
 
 void SendReportLine(ReportJob& job, std::string_view line) {
-  std::string bytes(line);
-  bytes += "\r\n";
-  job.Send(bytes);
+  job.LineBytes.assign(line);
+  job.LineBytes += "\r\n";
+  job.Send(job.LineBytes);
 }
 
 void PrintPageHeader(ReportJob& job) {

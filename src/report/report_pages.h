@@ -41,6 +41,7 @@ struct ReportJob {
   int LineCount = 0;  // body lines counted on the current page
   int MaxLines = FirstPageBodyLines;
   std::string FooterText{ContinuedFooter};
+  std::string LineBytes;  // the line being sent and its CR LF, reused for every line
 };
 
 // The left margin: blanks up to column ReportLeftMargin, then the text.

@@ -1,6 +1,7 @@
 #include "shell/masks.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/decimal.h"
 #include "core/errors.h"
@@ -154,6 +156,29 @@ MaskPiece NextPiece(std::string_view mask, std::size_t& i) {
   return piece;
 }
 
+// The pieces of a mask, parsed once: a table formats every row with the same
+// few masks. A handful of the masks used last are kept by their text (the
+// Literal views point into the copy kept).
+const std::vector<MaskPiece>& PiecesOf(std::string_view mask) {
+  struct Parsed {
+    bool Used = false;
+    std::string Text;
+    std::vector<MaskPiece> Pieces;
+  };
+  thread_local std::array<Parsed, 16> kept;
+  thread_local std::size_t next = 0;
+  for (const Parsed& entry : kept) {
+    if (entry.Used && entry.Text == mask) return entry.Pieces;
+  }
+  Parsed& entry = kept[next];
+  next = (next + 1) % kept.size();
+  entry.Used = true;
+  entry.Text.assign(mask);
+  entry.Pieces.clear();
+  for (std::size_t i = 0; i < entry.Text.size();) entry.Pieces.push_back(NextPiece(entry.Text, i));
+  return entry.Pieces;
+}
+
 // The sign a numeric field writes for value: that of the value before
 // rounding, so -0.001 in "#.##" is -0.00; "+" only in a field that asks for it.
 void AppendSign(std::string& text, const NumericField& field, double value) {
@@ -223,7 +248,7 @@ void AppendJustified(std::string& line, std::string_view text, int width) {
 // moments of 10) and keeps the fixed text. The floor is worked out when a
 // value first asks for it.
 struct ExponentFloor {
-  std::string_view Mask;
+  const std::vector<MaskPiece>& Pieces;
   std::initializer_list<MaskValue> Values;
   bool Row = false;
   double Floor = -1;  // not yet worked out
@@ -234,11 +259,11 @@ bool ExponentFormAllowed(ExponentFloor& floor, double magnitude) {
   if (floor.Floor < 0) {
     double largest = 0;
     auto value = floor.Values.begin();
-    for (std::size_t i = 0; i < floor.Mask.size() && value != floor.Values.end();) {
-      const MaskPiece piece = NextPiece(floor.Mask, i);
-      if (piece.Kind == MaskPiece::Kinds::Literal) continue;
+    for (auto piece = floor.Pieces.begin();
+         piece != floor.Pieces.end() && value != floor.Values.end(); ++piece) {
+      if (piece->Kind == MaskPiece::Kinds::Literal) continue;
       const auto* number = std::get_if<double>(&value->Value);
-      if (piece.Kind == MaskPiece::Kinds::Number && piece.Number.Decimals > 0 &&
+      if (piece->Kind == MaskPiece::Kinds::Number && piece->Number.Decimals > 0 &&
           number != nullptr && std::isfinite(*number)) {
         largest = std::max(largest, std::fabs(*number));
       }
@@ -332,14 +357,12 @@ void AppendNumber(std::string& line, const NumericField& field, double value,
 
 // Formats the line: a row of the tables or a plain mask, with the fast or
 // the reference rounding.
-std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
-                       bool exact) {
-  ExponentFloor floor{mask, values, row};
-  std::string out;
-  out.reserve(mask.size());
+void AppendLine(std::string& out, std::string_view mask, std::initializer_list<MaskValue> values,
+                bool row, bool exact) {
+  const std::vector<MaskPiece>& pieces = PiecesOf(mask);
+  ExponentFloor floor{pieces, values, row};
   auto value = values.begin();
-  for (std::size_t i = 0; i < mask.size();) {
-    const MaskPiece piece = NextPiece(mask, i);
+  for (const MaskPiece& piece : pieces) {
     if (piece.Kind == MaskPiece::Kinds::Literal) {
       out += piece.Literal;
       continue;
@@ -364,6 +387,13 @@ std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> v
   }
   // More values than fields: a value the line cannot show is a caller's mistake.
   if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
+}
+
+std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
+                       bool exact) {
+  std::string out;
+  out.reserve(mask.size());
+  AppendLine(out, mask, values, row, exact);
   return out;
 }
 
@@ -411,6 +441,15 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
 
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
   return FormatLine(mask, values, true, false);
+}
+
+void AppendMask(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values) {
+  AppendLine(line, mask, values, false, false);
+}
+
+void AppendRowMask(std::string& line, std::string_view mask,
+                   std::initializer_list<MaskValue> values) {
+  AppendLine(line, mask, values, true, false);
 }
 
 std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {

@@ -65,6 +65,12 @@ std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> v
 // wide for its field keeps the "%" form.
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values);
 
+// FormatMask's and FormatRowMask's lines appended to line, for callers that
+// reuse one buffer for every row of a table.
+void AppendMask(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values);
+void AppendRowMask(std::string& line, std::string_view mask,
+                   std::initializer_list<MaskValue> values);
+
 // The reference of FormatMask and FormatRowMask: the same lines, every number
 // rounded on its full exact decimal expansion. The two above round at the
 // field's decimals directly and give the same text for every value.

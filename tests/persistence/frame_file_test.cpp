@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +20,8 @@
 
 namespace kestrel {
 namespace {
+
+std::string WithField(std::size_t line, std::size_t field, const std::string& text);
 
 void ReadText(const std::string& bytes, FrameModel& frame) {
   std::istringstream in(bytes);
@@ -225,6 +233,62 @@ TEST(FrameFileText, ReadsNumberFieldsByTheirLeadingNumber) {
   for (const auto& c : cases) EXPECT_EQ(JointXFromText(c.Field), c.Value) << c.Field;
 }
 
+// Plain decimals take a shorter way to their value than other number texts:
+// both must give the double the general conversion gives, seen here in the
+// modulus, the one double-precision field.
+TEST(FrameFileText, ReadsEveryNumberAsTheGeneralConversionDoes) {
+  std::vector<std::string> texts = {
+      "0",
+      "-0",
+      "7",
+      "-12.5",
+      ".1000000014901161",
+      "9007199254740992",
+      "9007199254740993",
+      "90071992547409921",
+      "1.",
+      "-.5",
+      "0.0000000000000000000001",
+      "1.0000000000000000000001",
+      "123456789012345678901234567890",
+      "1E+16",
+      "2.5e-3",
+      "00012.50",
+      "1.491000037640333E-2",
+      "2.5E+3",
+      "-7e-22",
+      "1.5D3",
+      "123456789012345E+7",
+      "9007199254740993E0",
+      "4e23",
+      "5E-23",
+      "1E+0005",
+  };
+  std::mt19937_64 random(15);
+  for (int i = 0; i < 2000; ++i) {
+    // Values of every size as the writer prints them, and digit strings of any length.
+    double value = 0;
+    do {
+      const std::uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+    } while (!std::isfinite(value) || std::fabs(value) > 1e38 || std::fabs(value) < 1e-30);
+    texts.push_back(FrameFileNumber(value));
+    std::string digits = std::to_string(random() % 1000000);
+    digits += '.';
+    digits += std::to_string(random());
+    digits += std::to_string(random() % 1000);
+    texts.push_back(digits.substr(0, 1 + random() % digits.size()));
+  }
+  for (const std::string& text : texts) {
+    FrameModel frame;
+    ReadText(WithField(1, 8, text), frame);
+    std::string standard = text;  // D for the exponent, as in Fortran, is E to strtod
+    std::replace_if(
+        standard.begin(), standard.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
+    EXPECT_EQ(frame.ElasticModulus, std::strtod(standard.c_str(), nullptr)) << text;
+  }
+}
+
 TEST(FrameFileText, ReadsNonZeroFlagsAsOne) {
   std::vector<std::string> lines = SmallFileLines;
   lines[3] = "12.5,0,.5,-2,0,10,0,-2.5,\"\",\"\",0,0,0,0,0";
@@ -394,6 +458,48 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
   ReadText(Joined(lines), frame);
   EXPECT_EQ(frame.MemberLoads[1][10], (MemberLoad{2, -1.5f, 0, 12.5f}));
   EXPECT_EQ(frame.Aux[1].AuxText1, "a");
+}
+
+// Bytes that are only the first FrameFileLimit of a longer file: a frame whose
+// values end within them reads as from the whole file; one whose values, or
+// the blanks before them, reach their end may go on past it and is refused.
+TEST(FrameFileText, TheFirstBytesOfALargerFileHoldTheWholeFrameOrAreRefused) {
+  const std::string small = Joined(SmallFileLines);
+  FrameModel frame;
+  ReadAnyFrameText(small + "anything after the last value", frame, true);
+  ExpectSameFrame(frame, SmallFrame());
+  const std::string endsInLastValue = small.substr(0, small.size() - 2);  // no CR LF
+  const std::string cases[] = {
+      endsInLastValue,                                   // a number that may go on
+      small.substr(0, small.find("\"c\"") + 2),          // inside a quoted text
+      small.substr(0, small.find("12.5,0,0,1")) + "  ",  // blanks before a field
+      "\"A\",\"B\",\"C\"",                               // the earlier layout
+  };
+  for (const std::string& text : cases) {
+    FrameModel cut;
+    try {
+      ReadAnyFrameText(text, cut, true);
+      ADD_FAILURE() << "read: " << text;
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Code, ErrInvalidArgument) << text;
+      EXPECT_EQ(e.Location, LocLoadTooLarge) << text;
+    }
+  }
+  // The same bytes as a whole file: the last value ends with the file.
+  FrameModel whole;
+  ReadAnyFrameText(endsInLastValue, whole);
+  ExpectSameFrame(whole, SmallFrame());
+}
+
+// A stream is read up to the bound and no further.
+TEST(FrameFileText, AStreamWhoseValuesRunPastTheBoundIsRefused) {
+  std::string text = Joined(SmallFileLines);
+  const std::size_t header = text.find("\r\n") + 2;
+  FrameModel frame;
+  ReadText(text + std::string(FrameFileLimit, ' '), frame);  // blanks after the values
+  ExpectSameFrame(frame, SmallFrame());
+  text.insert(header, std::string(FrameFileLimit, ' '));
+  EXPECT_EQ(ReadFailure(text), std::make_pair(ErrInvalidArgument, LocLoadTooLarge));
 }
 
 TEST(FrameFileText, ReadsTheZerosOfAFrameNotYetFilledIn) {

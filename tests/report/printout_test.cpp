@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "report/report_fixtures.h"
 #include "support/test_support.h"
@@ -96,6 +98,27 @@ TEST_F(PrintoutTest, CountersShowThePageAndLineOfTheLastBodyLine) {
   EXPECT_EQ(RowSlice(17, 26, 2), " 2");
   EXPECT_EQ(RowSlice(17, 38, 2), " 2");
   EXPECT_EQ(RowSlice(17, 52, 2), "44");
+}
+
+// The printer gets each page in one write; a write that fails leaves the
+// pages before it printed and raises the printer's error.
+TEST_F(PrintoutTest, EachPageGoesToThePrinterInOneWrite) {
+  ReportState pages;
+  const std::string whole = BuildReport(frame_, pages, "Frame A");
+  ASSERT_EQ(pages.PageNumber, 3);  // two pages
+  int writes = 0;
+  SetFileFaultHook([&](FileOperation operation, const std::string&) {
+    return operation == FileOperation::Write && ++writes == 2 ? EIO : 0;
+  });
+  try {
+    SendReportToPrinter(frame_, report_, "Frame A");
+    ADD_FAILURE() << "the second page was written";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Location, LocPrinterWrite);
+  }
+  SetFileFaultHook({});
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(Printed(), whole.substr(0, whole.find('\f') + 1));
 }
 
 TEST_F(PrintoutTest, FailingPrinterRaisesTheDeviceErrorAndLeavesTheFrameAlone) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -254,6 +255,25 @@ TEST(FormatMaskTest, OverflowLengthensTheLine) {
 TEST(FormatMaskTest, LineEndsBeforeTheFirstFieldWithoutAValue) {
   EXPECT_EQ(FormatMask(ForceMask, {7, 1.0}), "  7          +1.0000  ");
   EXPECT_EQ(FormatMask("Page ### of ###", {}), "Page ");
+}
+
+// Masks are parsed once and kept by their text: a mask changed in place, in
+// the same buffer, and more masks in turn than are kept, give their own lines.
+TEST(FormatMaskTest, EachMaskIsReadAsItsTextIsNow) {
+  std::string mask = "a ## b";
+  EXPECT_EQ(FormatMask(mask, {7}), "a  7 b");
+  mask[2] = '!';
+  EXPECT_EQ(FormatMask(mask, {"x", 7}), "a x7 b");
+  std::vector<std::string> masks;
+  for (int n = 1; n <= 40; ++n) masks.push_back(std::string(static_cast<std::size_t>(n), '#'));
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& m : masks) {
+      EXPECT_EQ(FormatMask(m, {5}), std::string(m.size() - 1, ' ') + "5") << m.size();
+    }
+  }
+  std::string line = "row: ";
+  AppendRowMask(line, MomentMask, {4, 1.5, -0.25});
+  EXPECT_EQ(line, "row:   4          +1.5000          -0.2500");
 }
 
 TEST(FormatMaskTest, RaisesOnValuesThatDoNotMatchTheFields) {

@@ -1,8 +1,7 @@
 #include "persistence/screens/frame_disk.h"
 
 #include <cerrno>
-#include <istream>
-#include <utility>
+#include <string>
 
 #include "core/case_mapping.h"
 #include "core/errors.h"
@@ -54,16 +53,17 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
   if (const int err = OpenRegularFile(name, opened); err != 0) {
     RaiseOsError(err, err == EISDIR || err == EINVAL ? LocLoadNotAFile : LocLoadOpen, name);
   }
-  // A read error ends the input like the end of the file: the reader then
-  // reports the file as corrupt.
-  FileInput file(std::move(opened), name);
-  std::istream in(&file);
-  if (file.sgetc() == std::streambuf::traits_type::eof()) {
-    RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");
-  }
+  // The file is read whole (up to the readers' bound) and closed before it is
+  // parsed. A read error ends the input like the end of the file: the reader
+  // then reports the file as corrupt.
+  bool cut = false;
+  int readError = 0;
+  const std::string bytes = ReadFileBytes(opened, name, FrameFileLimit, cut, readError);
+  opened.Close();
+  if (bytes.empty()) RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");
 
   RouteInForce = RecoveryRoute::CorruptFile;
-  ReadAnyFrameFile(in, loaded);
+  ReadAnyFrameText(bytes, loaded, cut);
 
   loaded.FrameFileName = name;
   frame = std::move(loaded);

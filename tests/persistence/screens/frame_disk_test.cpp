@@ -79,6 +79,18 @@ TEST_F(FrameDiskTest, LoadingReplacesTheFrameAndLiftsTheStepOrder) {
   EXPECT_EQ(RouteInForce, RecoveryRoute::General);
 }
 
+// The file is read whole up to the readers' bound; what lies past its last
+// value, however long, is not looked at.
+TEST_F(FrameDiskTest, AFileLongerThanTheBoundLoadsWhenItsValuesEndWithin) {
+  WriteFile("long.frm", Joined(SmallFileLines) + std::string(FrameFileLimit + 4096, 'x'));
+  FrameModel frame;
+  Progress progress;
+  LoadFrameFile(frame, progress, "long.frm");
+  FrameModel expected = SmallFrame();
+  expected.FrameFileName = "long.frm";
+  EXPECT_EQ(FrameFileText(frame), FrameFileText(expected));
+}
+
 TEST_F(FrameDiskTest, AFailedLoadLosesNothing) {
   const std::string valid = Joined(SmallFileLines);
   std::string inf = valid;
@@ -94,6 +106,7 @@ TEST_F(FrameDiskTest, AFailedLoadLosesNothing) {
       {"inf.frm", nullptr, RecoveryRoute::CorruptFile},
       {"joints.frm", nullptr, RecoveryRoute::CorruptFile},  // 32001 joints
       {"earlier.frm", "\"A\",\"B\"", RecoveryRoute::CorruptFile},
+      {"huge.frm", nullptr, RecoveryRoute::CorruptFile},  // values beyond FrameFileLimit
       {"empty.frm", "", RecoveryRoute::FileNotFound},
       {"missing.frm", nullptr, RecoveryRoute::FileNotFound},
       {"folder.frm", nullptr, RecoveryRoute::FileNotFound},
@@ -103,6 +116,8 @@ TEST_F(FrameDiskTest, AFailedLoadLosesNothing) {
   WriteFile("inf.frm", inf);
   std::string joints = valid;
   WriteFile("joints.frm", joints.replace(joints.find(",1,2,1,"), 7, ",1,32001,1,"));
+  std::string huge = valid;
+  WriteFile("huge.frm", huge.insert(huge.find("\r\n") + 2, std::string(FrameFileLimit, ' ')));
   fs::create_directory("folder.frm");
   ASSERT_EQ(::mkfifo("pipe.frm", 0600), 0);
   for (const auto& c : cases) {
