@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/e2e_steps.h"
@@ -18,6 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileContents;
+
+FrameModel ReadFrameFileText(const std::string& text) {
+  std::istringstream in(text);
+  FrameModel frame;
+  ReadAnyFrameFile(in, frame);
+  return frame;
+}
 
 // Polls until the file exists: a saved file appears complete, by a rename.
 bool WaitForFile(const fs::path& path) {
@@ -116,6 +124,54 @@ TEST(FrameFileEndToEnd, ACorruptFileIsReportedAndTheFrameStays) {
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(FileContents(work / "PORTAL.FRM"), Joined(SmallFileLines));
   }
+}
+
+// A file may give a member ten loads, three more than the member screen
+// enters: opening that member and leaving it again keeps all ten, as saving
+// the frame shows.
+TEST(FrameFileEndToEnd, AMemberWithTenLoadsIsOpenedAndLeftWithThem) {
+  const testing::TempDirectory temp("kst-frame-e2e-");
+  const fs::path& work = temp.Path();
+  std::string text =
+      "101,303,\"X\",0,1,2,0,\"\",\"\",0,0,0,0,0\r\n"
+      "\"\",\"\",\"\",\"\",\"\",\"F\",1,0,1000,6,0,\"\",\"\",0,0,0,0,0\r\n"
+      "0,0,1,1,1,0,0,0,\"\",\"\",0,0,0,0,0\r\n"
+      "10,0,0,0,0,0,-1,0,\"\",\"\",0,0,0,0,0\r\n"
+      "1,2,\"\",1,1,0,0,10,0,0,\"\",\"\",0,0,0,0,0\r\n";
+  for (int k = 1; k <= 10; ++k) {
+    text += "1,-" + std::to_string(k) + ",5,0,\"\",\"\",0,0,0,0\r\n";
+  }
+  std::ofstream(work / "TENLOADS.FRM", std::ios::binary) << text;
+  const FrameModel read = ReadFrameFileText(text);
+  {
+    TmuxSession session({}, work.string());
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
+    session.Keys({"g"});
+    ASSERT_TRUE(session.WaitForText("tenloads.frm"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("[ KESTREL MAIN MENU ]"));
+    session.Keys({"4"});
+    ASSERT_TRUE(session.WaitForText("Describe Members"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("DESCRIBE MEMBER NUMBER: 1"));
+    EXPECT_NE(session.Row(12).find("Number of Loads on Member:   10"), std::string::npos)
+        << session.Row(12);
+    // Through every field, into the load table and out, and off the screen.
+    session.Keys({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "F10", "F10"});
+    ASSERT_TRUE(session.WaitForText("Describe Members"));
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "F10"));
+    session.Keys({"s"});
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: TENLOADS"));
+    session.Type("kept");
+    session.Keys({"C-End", "Enter"});
+    ASSERT_TRUE(session.WaitForText("Frame Designation:"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(WaitForFile(work / "KEPT.FRM"));
+    ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
+  }
+  const FrameModel saved = ReadFrameFileText(FileContents(work / "KEPT.FRM"));
+  EXPECT_EQ(saved.MemberLoadCount[1], 10);
+  EXPECT_EQ(saved.MemberLoads[1], read.MemberLoads[1]);
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ void EditLoadField(MemberLoad& load, int row, int field) {
 }  // namespace
 
 void LoadTable(FrameModel& frame, int member) {
+  // Rows 6 to 12 hold seven loads; those above the seventh of a member read
+  // with more stay as they are.
   const int count = std::clamp(LoadTotal(frame, member), 1, MaxMemberLoads);
   ShowLoads(frame, member, count);
   int k = 1;
@@ -121,6 +123,12 @@ void LoadTable(FrameModel& frame, int member) {
 void MemberScreen(FrameModel& frame, int member) {
   DrawMemberScreen(frame, member);
   const NumberField whole = NumberField::Whole;
+  // A frame file may give a member up to ten loads, more than the screen lets
+  // the user enter: the count such a member came with stays acceptable (and
+  // wide enough to be seen whole), so that leaving the field keeps its loads.
+  const float countLimit =
+      std::max(static_cast<float>(MaxMemberLoads), static_cast<float>(LoadTotal(frame, member)));
+  const int countWidth = static_cast<int>(NumberText(countLimit).size());
   float& end1 = frame.MemberEnd1[member];
   float& end2 = frame.MemberEnd2[member];
   EndPair& pinned = frame.MemberPinned[member];
@@ -148,7 +156,7 @@ void MemberScreen(FrameModel& frame, int member) {
         break;
       default: {
         float& loads = frame.MemberLoadCount[member];
-        loads = EditNumberAt(12, PropertyColumn, loads, 0, MaxMemberLoads, 1, whole);
+        loads = EditNumberAt(12, PropertyColumn, loads, 0, countLimit, countWidth, whole);
         if (FieldExit == FieldEnter && loads > 0) LoadTable(frame, member);
         break;
       }

@@ -210,6 +210,50 @@ TEST_F(MemberScreenTest, LoadsAreStoredAndLoweredCountsKeepTheRest) {
   EXPECT_EQ(Cursor(), (CursorSpot{7, 27}));
 }
 
+// A member read from a file with 8 to 10 loads: its count is shown whole and
+// accepted as it is, so the screen can be left without losing loads, and it
+// may be lowered; the count still cannot be raised above what it came with.
+TEST_F(MemberScreenTest, AMemberReadWithMoreThanSevenLoadsCanBeLeftWithThem) {
+  for (const int count : {8, 10}) {
+    SCOPED_TRACE(count);
+    ResetScreenState();
+    GiveLoads(count);
+    const MemberLoadSet before = frame.MemberLoads[1];
+    TypeKeys(Keys::F10);
+    MemberScreen(frame, 1);
+    EXPECT_EQ(frame.MemberLoadCount[1], static_cast<float>(count));
+    ResetScreenState();
+    TypeKeys(Keys::Up, Keys::Down, Keys::Up, Keys::Enter, Keys::F10, Keys::F10);
+    MemberScreen(frame, 1);
+    EXPECT_EQ(RowSlice(12, 33, 3), std::to_string(count) + (count < 10 ? "  " : " "));
+    EXPECT_EQ(frame.MemberLoadCount[1], static_cast<float>(count));
+    EXPECT_EQ(frame.MemberLoads[1], before);
+    EXPECT_EQ(BellCount(), 0);
+  }
+  // The load table edits the first seven on rows 6 to 12 and leaves the rule.
+  ResetScreenState();
+  TypeKeys(Keys::Up, Keys::Enter, Keys::Up, "4", Keys::F10);
+  ASSERT_TRUE(RunsOutOfKeys([&] { MemberScreen(frame, 1); }));
+  EXPECT_EQ(Cursor(), (CursorSpot{7, 27}));
+  EXPECT_EQ(frame.MemberLoads[1][7].LoadType, 4);
+  EXPECT_EQ(RowSlice(12, 40, 2), " 7");
+  EXPECT_EQ(RowSlice(13, 60, 2), "══");
+  // Lowered, raised to what it came with, and refused above it.
+  ResetScreenState();
+  TypeKeys(Keys::Up, Keys::CtrlEnd, "9", Keys::Down, Keys::Up, Keys::CtrlEnd, "11", Keys::Enter,
+           Keys::CtrlEnd, "10", Keys::Down, Keys::F10);
+  MemberScreen(frame, 1);
+  EXPECT_EQ(frame.MemberLoadCount[1], 10);
+  EXPECT_EQ(BellCount(), 1);
+  // Without such loads the count stays at most 7, in one character.
+  ResetScreenState();
+  GiveLoads(7);
+  TypeKeys(Keys::Up, Keys::CtrlEnd, "8", Keys::Down, Keys::F10);
+  RunsOutOfKeys([&] { MemberScreen(frame, 1); });
+  EXPECT_EQ(frame.MemberLoadCount[1], 7);
+  EXPECT_GE(BellCount(), 1);
+}
+
 TEST_F(MemberScreenTest, ALongLoadLengthStaysOnItsRow) {
   GiveLoads(1);
   frame.MemberLoads[1][1].LoadLength = 0.01234567f;
