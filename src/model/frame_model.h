@@ -66,6 +66,15 @@ struct DirectionCosines {
   friend bool operator==(const DirectionCosines&, const DirectionCosines&) = default;
 };
 
+// These records value-initialise to zero in every member, so their tables may
+// be taken zeroed from the system.
+template <>
+inline constexpr bool ZeroBitsAreValueInitialised<MemberLoad> = true;
+template <>
+inline constexpr bool ZeroBitsAreValueInitialised<EndPair> = true;
+template <>
+inline constexpr bool ZeroBitsAreValueInitialised<DirectionCosines> = true;
+
 // Six end values of a member: axial, shear, moment at end 1, then at end 2 (1..6).
 using EndValues = std::array<float, 7>;
 enum EndValueIndex : int {

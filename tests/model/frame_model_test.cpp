@@ -1,5 +1,7 @@
 #include "model/frame_model.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
@@ -39,6 +41,50 @@ TEST(FrameModel, ResetGivesZeroedStorageAndKeepsTheProjectTexts) {
   EXPECT_EQ(frame.MemberTag[2], "");
   EXPECT_EQ(frame.MemberEndForce[1][6], 0);
   EXPECT_EQ(frame.MemberDispForce[2], 0);
+}
+
+// Tables are taken zeroed from the system and their records left as they come:
+// storage that held other values before (a frame sized again, large enough to
+// come from fresh pages or from memory freed just now) must still read as zero.
+TEST(FrameModel, StorageSizedAgainReadsAsZeroAtAnySize) {
+  for (const int members : {3, 40000}) {
+    SCOPED_TRACE(members);
+    FrameModel frame = SizedFrame(members, members);
+    for (int round = 0; round < 2; ++round) {
+      for (int m = 1; m <= members; ++m) {
+        frame.MemberLoads[m][1] = MemberLoad{1, 2, 3, 4};
+        frame.MemberPinned[m] = EndPair{1, 1};
+        frame.MemberDirCos[m] = DirectionCosines{0.6F, 0.8F};
+        frame.MemberEndForce[m][6] = 5;
+        frame.MemberInertia[m] = 7;
+      }
+      ResetFrameStorage(frame);
+      for (int m = 1; m <= members; ++m) {
+        ASSERT_EQ(frame.MemberLoads[m][1], MemberLoad{}) << m;
+        ASSERT_EQ(frame.MemberPinned[m], EndPair{}) << m;
+        ASSERT_EQ(frame.MemberDirCos[m], DirectionCosines{}) << m;
+        ASSERT_EQ(frame.MemberEndForce[m][6], 0) << m;
+        ASSERT_EQ(frame.MemberInertia[m], 0) << m;
+      }
+    }
+  }
+}
+
+// The records whose tables are left as the zeroed storage gives them must be
+// all zero bits when value-initialised.
+template <class Record>
+bool AllZeroBits(const Record& record) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  return std::all_of(bytes, bytes + sizeof(Record), [](unsigned char b) { return b == 0; });
+}
+
+TEST(FrameModel, RecordsTakenAsZeroedStorageAreZeroWhenValueInitialised) {
+  static_assert(ZeroBitsAreValueInitialised<MemberLoadSet>);
+  static_assert(!ZeroBitsAreValueInitialised<std::string>);
+  EXPECT_TRUE(AllZeroBits(MemberLoad{}));
+  EXPECT_TRUE(AllZeroBits(EndPair{}));
+  EXPECT_TRUE(AllZeroBits(DirectionCosines{}));
+  EXPECT_TRUE(AllZeroBits(EndValues{}));
 }
 
 TEST(FrameModel, TwoJointsAndNoMembers) {
