@@ -31,13 +31,10 @@ char* WriteNumber(char* out, float x) {
 
 }  // namespace
 
-void AppendJsonNumber(std::string& text, float x) {
+std::string JsonNumberText(float x) {
   char digits[80];
-  if (std::isfinite(x)) {
-    text.append(digits, WriteNumber(digits, x));
-  } else {
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
-  }
+  if (std::isfinite(x)) return std::string(digits, WriteNumber(digits, x));
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
 }
 
 JsonWriter::JsonWriter(Sink send, std::size_t pieceBytes)

@@ -1,8 +1,6 @@
 #include "app/solve_output.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <ostream>
 #include <utility>
 
@@ -573,14 +571,6 @@ void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations
   JsonWriter json(SendTo(out), JsonChunkBytes);
   WriteResultsJson(json, results, stations);
   json.Finish();
-}
-
-std::string JsonNumberText(float x) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, x);
-  std::string number(text, written.ptr);
-  if (std::isfinite(x) && number.find_first_of(".e") == std::string::npos) number += ".0";
-  return number;
 }
 
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {

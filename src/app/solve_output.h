@@ -46,10 +46,6 @@ void SendSolveText(std::ostream& out, const SolvedResults& results);
 // The solve document of one frame: the object below and a line end.
 void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);
 
-// The JSON text of a single-precision value: the shortest decimal text that
-// reads back as x, with ".0" added to a whole number (0.1, 0.0, -2.5, 1e-07).
-std::string JsonNumberText(float x);
-
 // The load cases and combinations of one structure, solved, as solve writes them.
 struct LoadCaseRun {
   const std::vector<LoadCase>& Cases;          // solved

@@ -26,6 +26,7 @@
 #include "analysis/analysis.h"
 #include "analysis/member_forces.h"
 #include "analysis/stages.h"
+#include "app/json_writer.h"
 #include "core/errors.h"
 #include "persistence/frame_file.h"
 #include "persistence/screens/frame_disk.h"

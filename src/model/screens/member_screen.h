@@ -6,15 +6,17 @@ namespace kestrel {
 
 // Describes member 1..MemberCount: its end joints (1 to JointCount), pinned
 // flags (0 or 1), inertia, area and load count (0 to 7, or up to the 8 to 10
-// loads a member read from a file came with), each stored as its field is left. Enter on the load count, when it is above 0, opens LoadTable.
+// loads a member read from a file came with), each stored as its field is
+// left. Enter on the load count, when it is above 0, opens LoadTable.
 // F10 leaves; the ends are then put in ascending order, each pinned flag going
 // with its joint. The caller redraws its own screen afterwards.
 void MemberScreen(FrameModel& frame, int member);
 
 // Edits loads 1..MemberLoadCount of the member on the member screen, one row
-// per load for at most the first seven (loads 8 to 10 are kept as they are): LoadType 1 to 5, LoadWeight, LoadStart and LoadLength (not
-// negative). Enter, Down and Up move between loads, F10 ends the table; it
-// always ends with FieldExit = 1.
+// per load for at most the first seven (loads 8 to 10 are kept as they are):
+// LoadType 1 to 5, LoadWeight, LoadStart and LoadLength (not negative). Enter,
+// Down and Up move between loads, F10 ends the table; it always ends with
+// FieldExit = 1.
 void LoadTable(FrameModel& frame, int member);
 
 }  // namespace kestrel
