@@ -15,7 +15,7 @@
 #include "analysis/analysis.h"
 #include "bench/frame_builders.h"
 #include "report/report_body.h"
-#include "shell/masks.h"
+#include "format/masks.h"
 
 namespace kestrel {
 namespace {

@@ -38,7 +38,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/stages.h"
-#include "app/solve_output.h"
+#include "output/solve_output.h"
 #include "bench/frame_builders.h"
 #include "persistence/frame_file.h"
 #include "report/report_pages.h"

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "app/solve_output.h"
+#include "output/solve_output.h"
 
 namespace kestrel {
 
 // Where the command line raises run-time errors (13xx).
-// (1301, LocOutputWrite: standard output could not be written, app/solve_output.h)
+// (1301, LocOutputWrite: standard output could not be written, output/solve_output.h)
 constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
 constexpr int LocPlotWrite = 1303;    // the picture file could not be written
 

@@ -5,8 +5,8 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "core/errors.h"
-#include "platform/terminal.h"
 #include "shell/help_viewer.h"
+#include "terminal/terminal.h"
 
 namespace kestrel {
 namespace {

@@ -1,6 +1,5 @@
-// What the command line needs beyond the drawing module for "plot" and the PDF
-// report: the default picture name, the views the options ask for, and the
-// report's pages laid out for the PDF.
+// What the command line needs beyond the drawing module for "plot": the default
+// picture name, picture texts and the views the options ask for.
 #pragma once
 
 #include <string>
@@ -8,9 +7,8 @@
 #include <vector>
 
 #include "drawing/frame_picture.h"
-#include "drawing/pictures.h"
 #include "model/frame_model.h"
-#include "report/report_state.h"
+#include "render/pictures.h"
 
 namespace kestrel {
 
@@ -32,17 +30,4 @@ struct PlotViews {
 // The frame and its loads, then each view asked for, in the order of the
 // options' help.
 std::vector<FrameView> ViewsOf(const PlotViews& asked);
-
-// The footer texts of the drawing pages that follow the report's text pages.
-constexpr std::string_view DrawingsContinueFooter = "Drawings continue on next page";
-constexpr std::string_view DrawingsEndFooter = "End of Drawings";
-
-// The PDF report of a calculated frame: the pages of the printed report
-// (BuildReport, its code-page-437 text in UTF-8), then one page for each of
-// the frame and its loads, the deflected shape and the moment, shear and axial
-// force diagrams, each with the report's page header and footer. The pages are
-// numbered from state.PageNumber on, which is left at the page after the last.
-std::string ReportPdf(const FrameModel& frame, ReportState& state, std::string_view designation,
-                      PaperSize paper);
-
 }  // namespace kestrel

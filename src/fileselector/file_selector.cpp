@@ -10,10 +10,11 @@
 #include "core/case_mapping.h"
 #include "fileselector/file_commands.h"
 #include "fileselector/selector_state.h"
+#include "format/masks.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "shell/masks.h"
 #include "shell/screen_helpers.h"
 
 namespace kestrel {

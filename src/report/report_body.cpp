@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
-#include "shell/masks.h"
-#include "shell/screen_helpers.h"
+#include "format/masks.h"
+#include "format/text.h"
 
 namespace kestrel {
 namespace {

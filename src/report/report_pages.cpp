@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/startup.h"
+#include "format/masks.h"
+#include "format/text.h"
 #include "report/report_body.h"
-#include "shell/masks.h"
-#include "shell/screen_helpers.h"
 
 namespace kestrel {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/startup.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "shell/screen_helpers.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/errors.h"
+#include "format/masks.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/masks.h"
 
 namespace kestrel {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/startup.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -111,19 +112,8 @@ void ShowLineEditHelp() {
   Locate(row, column);
 }
 
-std::string CenterText(std::string_view text, int width) {
-  const int blanks = std::max(0, (width - static_cast<int>(text.size())) / 2);
-  return std::string(static_cast<std::size_t>(blanks), ' ') + std::string(text);
-}
-
 int WrapIndex(int i, int n) { return 1 + ((i + n - 1) % n + n) % n; }
 
 double Clamp(double x, double low, double high) { return std::min(std::max(x, low), high); }
-
-std::string PadRight(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
 
 }  // namespace kestrel

@@ -28,16 +28,10 @@ void WaitForEnterKey();
 // the cursor is put back where it was.
 void ShowLineEditHelp();
 
-// (width - length) / 2 blanks, rounded down, followed by the text.
-std::string CenterText(std::string_view text, int width);
-
 // 1 + ((i + n - 1) mod n): 0 gives n, n + 1 gives 1.
 int WrapIndex(int i, int n);
 
 // The larger of x and low, then the smaller of that and high.
 double Clamp(double x, double low, double high);
-
-// A text cut to width characters, or filled with blanks on the right to width.
-std::string PadRight(std::string_view text, std::size_t width);
 
 }  // namespace kestrel

@@ -1,5 +1,6 @@
 #include "shell/text_pager.h"
 
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/os_errors.h"

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "format/masks.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/masks.h"
 #include "shell/menu.h"
 #include "shell/screen_helpers.h"
 

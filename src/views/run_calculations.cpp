@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "shell/screen_helpers.h"

@@ -7,8 +7,8 @@
 
 #include "analysis/analysis.h"
 #include "app/main_loop.h"
+#include "disk/frame_disk.h"
 #include "persistence/frame_file.h"
-#include "persistence/screens/frame_disk.h"
 #include "support/test_support.h"
 
 namespace kestrel {

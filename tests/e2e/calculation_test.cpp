@@ -6,7 +6,7 @@
 
 #include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
-#include "shell/masks.h"
+#include "format/masks.h"
 
 namespace kestrel {
 namespace {

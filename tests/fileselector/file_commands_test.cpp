@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/screen_helpers.h"

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "fileselector/selector_fixture.h"
 #include "fileselector/selector_state.h"
+#include "format/text.h"
 #include "platform/cp437.h"
 #include "shell/screen_helpers.h"
 

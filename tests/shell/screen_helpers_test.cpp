@@ -1,5 +1,6 @@
 #include "shell/screen_helpers.h"
 
+#include "format/text.h"
 #include "platform/console.h"
 #include "support/test_support.h"
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "format/masks.h"
+#include "format/text.h"
 #include "platform/console.h"
-#include "shell/masks.h"
 #include "shell/screen_helpers.h"
 #include "support/test_support.h"
 

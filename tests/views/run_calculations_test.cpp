@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "core/errors.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "shell/screen_helpers.h"
 #include "support/test_support.h"

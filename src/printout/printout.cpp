@@ -1,0 +1,91 @@
+#include "printout/printout.h"
+
+#include "format/masks.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/printer.h"
+#include "shell/field_editor.h"
+#include "shell/menu.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int BoxColumn = 15;
+constexpr int CounterRow = 17;
+constexpr int FieldColumn = 43;
+constexpr int LastPageNumber = 255;
+
+std::string BoxLine(std::string_view inner) { return Cp("║") + std::string(inner) + Cp("║"); }
+
+void DrawPrintoutBox() {
+  const std::string rule = Cp("╠") + RepeatGlyph("═", 47) + Cp("╣");
+  SetColor(Brown, Black);
+  PrintAt(6, BoxColumn,
+          Cp("╔") + RepeatGlyph("═", 16) + Cp("╡PRINTOUT MENU╞") + RepeatGlyph("═", 16) + Cp("╗"));
+  for (int row = 7; row <= 12; ++row) PrintAt(row, BoxColumn, BoxLine(std::string(47, ' ')));
+  PrintAt(13, BoxColumn, rule);
+  PrintAt(14, BoxColumn, BoxLine("  Starting Page Number:                        "));
+  PrintAt(15, BoxColumn, BoxLine("  Member Designation:                          "));
+  PrintAt(16, BoxColumn, rule);
+  PrintAt(17, BoxColumn, BoxLine("  Page #:     Line #:     MaxLines:            "));
+  PrintAt(18, BoxColumn, Cp("╚") + RepeatGlyph("═", 47) + Cp("╝"));
+}
+
+}  // namespace
+
+void ShowReportCounters(const ReportJob& job) {
+  SetColor(LightGrey, Black);
+  PrintAt(CounterRow, 26, FormatMask("##", {job.State.PageNumber}));
+  PrintAt(CounterRow, 38, FormatMask("##", {job.LineCount}));
+  PrintAt(CounterRow, 52, FormatMask("##", {job.MaxLines}));
+  PresentScreenMerged();
+}
+
+void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive) {
+  ClearScreen();
+  DrawPrintoutBox();
+  SetColor(LightGrey, Black);
+  int choice = 1;
+  RunMenu(PrintoutMenu, choice);
+  if (choice == 2) {
+    printoutActive = false;
+    return;
+  }
+  Locate(14, FieldColumn);
+  const float page = GetNumber("", static_cast<float>(report.PageNumber), 1,
+                               static_cast<float>(LastPageNumber), 3);
+  report.PageNumber = static_cast<int>(WholeNumber(page));
+  Locate(15, FieldColumn);
+  designation = GetText("", designation, ReportDesignationWidth);
+}
+
+void SendReportToPrinter(const FrameModel& frame, ReportState& report,
+                         const std::string& designation) {
+  Printer printer(PrinterDestination());
+  // A page goes to the printer in one piece when its form feed ends it, not a
+  // write per line: a report of many pages would spend its time in the
+  // writes. A failure leaves the pages before it printed.
+  std::string page;
+  ReportJob job(frame, report, designation, [&printer, &page](std::string_view bytes) {
+    page += bytes;
+    if (bytes == "\f") {
+      printer.Write(page);
+      page.clear();
+    }
+  });
+  job.LineCounted = ShowReportCounters;
+  PrintReport(job);
+  if (!page.empty()) printer.Write(page);
+  printer.Close();
+}
+
+void PrintoutCommand(const FrameModel& frame, ReportState& report) {
+  std::string designation = frame.Project.FrameDesignation;
+  bool printoutActive = true;
+  while (printoutActive) {
+    ShowPrintoutMenu(report, designation, printoutActive);
+    if (printoutActive) SendReportToPrinter(frame, report, designation);
+  }
+}
+
+}  // namespace kestrel

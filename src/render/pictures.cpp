@@ -1,0 +1,361 @@
+#include "render/pictures.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <tuple>
+
+#include "core/errors.h"
+#include "core/startup.h"
+
+namespace kestrel {
+namespace {
+
+constexpr double PngPixelsPerPoint = 1.5;
+constexpr double PngPixelLimit = 8.0e6;
+// Shapes of one style are painted together in paths of at most this many, which
+// keeps the rasteriser's work space small on a frame of many members.
+constexpr std::size_t MaxShapesPerPath = 2000;
+
+// The lines a full report page holds: 9 header lines, 45 body lines, the blank
+// line and 5 footer lines. The text is sized so that 80 columns and this many
+// lines fit the paper.
+constexpr std::size_t FullPageLines = 60;
+constexpr std::size_t PageColumns = 80;
+constexpr double LinePitch = 1.2;   // em
+constexpr double PaperMargin = 36;  // points
+constexpr double MaxReportFont = 10;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void Check(cairo_status_t status, int location) {
+  if (status == CAIRO_STATUS_SUCCESS) return;
+  RaiseError(status == CAIRO_STATUS_NO_MEMORY ? ErrOutOfMemory : ErrInternal, location,
+             std::string("the drawing library failed: ") + cairo_status_to_string(status));
+}
+
+void SetColour(cairo_t* cr, const Colour& c, double alpha = 1) {
+  cairo_set_source_rgba(cr, c.R, c.G, c.B, alpha);
+}
+
+// The order in which the parts are painted, bottom first.
+int Layer(Part part) {
+  switch (part) {
+    case Part::Note:
+      return 0;
+    case Part::Member:
+      return 1;
+    case Part::Deflected:
+      return 2;
+    case Part::Diagram:
+      return 3;
+    case Part::MemberLoad:
+      return 4;
+    case Part::JointLoad:
+      return 5;
+    case Part::Support:
+      return 6;
+    case Part::Hinge:
+      return 7;
+    case Part::Joint:
+      return 8;
+  }
+  return 0;
+}
+
+auto StyleOf(const Shape& s) {
+  return std::tuple(Layer(s.Of), s.Line.R, s.Line.G, s.Line.B, s.Width, s.Dashed, s.Filled,
+                    s.Fill.R, s.Fill.G, s.Fill.B, s.FillOpacity);
+}
+
+void Trace(cairo_t* cr, const Shape& shape) {
+  cairo_new_sub_path(cr);
+  if (shape.Radius > 0 && !shape.Points.empty()) {
+    cairo_arc(cr, shape.Points[0].X, shape.Points[0].Y, shape.Radius, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr);
+    return;
+  }
+  bool first = true;
+  for (const Point& p : shape.Points) {
+    if (first) {
+      cairo_move_to(cr, p.X, p.Y);
+    } else {
+      cairo_line_to(cr, p.X, p.Y);
+    }
+    first = false;
+  }
+  if (shape.Closed) cairo_close_path(cr);
+}
+
+// Fills and strokes the path traced for shapes of the style of shape.
+void Paint(cairo_t* cr, const Shape& shape) {
+  if (shape.Filled && shape.FillOpacity > 0) {
+    SetColour(cr, shape.Fill, shape.FillOpacity);
+    cairo_fill_preserve(cr);
+  }
+  if (shape.Width > 0) {
+    SetColour(cr, shape.Line);
+    cairo_set_line_width(cr, shape.Width);
+    if (shape.Dashed) {
+      const double dashes[] = {4 * shape.Width, 2.5 * shape.Width};
+      cairo_set_dash(cr, dashes, 2, 0);
+    }
+    cairo_stroke_preserve(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  cairo_new_path(cr);
+}
+
+// Paints the shapes layer by layer, those of one style as one path: a frame of
+// thousands of members becomes a few dozen paths, not a path a line.
+void DrawShapes(cairo_t* cr, const std::vector<Shape>& shapes) {
+  std::vector<std::size_t> order(shapes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&shapes](std::size_t a, std::size_t b) {
+    return StyleOf(shapes[a]) < StyleOf(shapes[b]);
+  });
+  for (std::size_t i = 0; i < order.size();) {
+    const Shape& first = shapes[order[i]];
+    const auto style = StyleOf(first);
+    cairo_new_path(cr);
+    // Shapes with a see-through fill are painted one by one, so that where they
+    // overlap the fill stays as light as elsewhere.
+    const bool alone = first.Filled && first.FillOpacity < 1;
+    std::size_t traced = 0;
+    do {
+      Trace(cr, shapes[order[i]]);
+      ++i;
+    } while (!alone && ++traced < MaxShapesPerPath && i < order.size() &&
+             StyleOf(shapes[order[i]]) == style);
+    Paint(cr, first);
+  }
+}
+
+void SelectMono(cairo_t* cr, double size) {
+  cairo_select_font_face(cr, MonoFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+void DrawLabel(cairo_t* cr, const Label& label) {
+  // A pale ground under the text keeps it readable over lines and diagrams.
+  const Box box = LabelBox(label);
+  cairo_rectangle(cr, box.X0, box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  if (label.Boxed) {
+    cairo_fill_preserve(cr);
+    SetColour(cr, label.Ink);
+    cairo_set_line_width(cr, 0.5);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+  SetColour(cr, label.Ink);
+  SelectMono(cr, label.Size);
+  cairo_move_to(cr, label.At.X, label.At.Y);
+  cairo_show_text(cr, label.Text.c_str());
+  cairo_new_path(cr);
+}
+
+void DrawScene(cairo_t* cr, const Scene& scene) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  DrawShapes(cr, scene.Shapes);
+  for (const Label& label : scene.Labels) DrawLabel(cr, label);
+}
+
+void PaintWhite(cairo_t* cr) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+}
+
+void PdfMetadata(cairo_surface_t* surface) {
+  const std::string creator = std::string(ProductName) + " " + std::string(VersionText);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+}
+
+// ------------------------------------------------------------------ report
+
+struct TextGrid {
+  double Size = MaxReportFont;  // em
+  double Left = 0;              // x of column 1
+  double Top = 0;               // baseline of line 1
+  double Pitch = 12;            // between baselines
+  std::size_t Lines = FullPageLines;
+  double Width = 0;  // of the text block
+};
+
+TextGrid GridFor(const std::vector<ReportPdfPage>& pages, double width, double height) {
+  std::size_t lines = FullPageLines, columns = PageColumns;
+  for (const ReportPdfPage& page : pages) {
+    lines = std::max(lines, page.Lines.size());
+    for (const std::string& line : page.Lines) {
+      columns = std::max(columns, static_cast<std::size_t>(TextWidth(line, 1) / MonoAdvance + 0.5));
+    }
+  }
+  TextGrid grid;
+  grid.Lines = lines;
+  const double byWidth = (width - 2 * PaperMargin) / (static_cast<double>(columns) * MonoAdvance);
+  const double byHeight = (height - 2 * PaperMargin) / (static_cast<double>(lines) * LinePitch);
+  grid.Size = std::min({MaxReportFont, byWidth, byHeight});
+  grid.Pitch = LinePitch * grid.Size;
+  grid.Width = static_cast<double>(columns) * MonoAdvance * grid.Size;
+  grid.Left = (width - grid.Width) / 2;
+  grid.Top = (height - static_cast<double>(lines) * grid.Pitch) / 2 + MonoAscent * grid.Size;
+  return grid;
+}
+
+void DrawLine(cairo_t* cr, const TextGrid& grid, std::size_t row, const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  cairo_move_to(cr, grid.Left, grid.Top + static_cast<double>(row) * grid.Pitch);
+  cairo_show_text(cr, text.c_str());
+  cairo_new_path(cr);
+}
+
+void DrawReportPage(cairo_t* cr, const FrameModel& frame, const ReportPdfPage& page,
+                    const TextGrid& grid) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  SelectMono(cr, grid.Size);
+  if (!page.View) {
+    for (std::size_t i = 0; i < page.Lines.size(); ++i) DrawLine(cr, grid, i, page.Lines[i]);
+    return;
+  }
+  const std::size_t header = std::min(page.HeaderLines, page.Lines.size());
+  const std::size_t footer = page.Lines.size() - header;
+  for (std::size_t i = 0; i < header; ++i) DrawLine(cr, grid, i, page.Lines[i]);
+  const std::size_t firstFooterRow = grid.Lines - footer;
+  for (std::size_t i = 0; i < footer; ++i) {
+    DrawLine(cr, grid, firstFooterRow + i, page.Lines[header + i]);
+  }
+  // The drawing takes the rows between them.
+  const double top = grid.Top - MonoAscent * grid.Size + static_cast<double>(header) * grid.Pitch;
+  const double bottom =
+      grid.Top - MonoAscent * grid.Size + static_cast<double>(firstFooterRow) * grid.Pitch;
+  Scene scene;
+  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene);
+  cairo_save(cr);
+  DrawScene(cr, scene);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(std::string_view path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return std::nullopt;
+  }
+  std::string extension(path.substr(dot + 1));
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (extension == "svg") return PictureFormat::Svg;
+  if (extension == "pdf") return PictureFormat::Pdf;
+  if (extension == "png") return PictureFormat::Png;
+  return std::nullopt;
+}
+
+namespace {
+
+// Renders a picture of the size as a file of the format, drawn by draw on a
+// context whose units are points.
+template <class Draw>
+std::string Render(double width, double height, PictureFormat format, Draw&& draw) {
+  std::string bytes;
+  width = std::max(width, 1.0);
+  height = std::max(height, 1.0);
+  double zoom = 1;
+  SurfacePtr surface;
+  switch (format) {
+    case PictureFormat::Svg:
+      surface.reset(cairo_svg_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+      break;
+    case PictureFormat::Pdf:
+      surface.reset(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      PdfMetadata(surface.get());
+      break;
+    case PictureFormat::Png:
+      zoom = std::min(PngPixelsPerPoint, std::sqrt(PngPixelLimit / (width * height)));
+      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                               static_cast<int>(std::ceil(width * zoom)),
+                                               static_cast<int>(std::ceil(height * zoom))));
+      break;
+  }
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  {
+    const ContextPtr cr(cairo_create(surface.get()));
+    PaintWhite(cr.get());
+    cairo_scale(cr.get(), zoom, zoom);
+    draw(cr.get());
+    Check(cairo_status(cr.get()), LocPictureRender);
+  }
+  if (format == PictureFormat::Png) {
+    cairo_surface_flush(surface.get());
+    Check(cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes), LocPictureRender);
+  }
+  cairo_surface_finish(surface.get());
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  return bytes;
+}
+
+}  // namespace
+
+std::string RenderScene(const Scene& scene, PictureFormat format) {
+  return Render(scene.Width, scene.Height, format, [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+}
+
+std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                             PictureFormat format, const DrawnResults& results) {
+  // Panel by panel, so that only one panel's scene is held at a time.
+  const PictureLayout layout = LayoutPicture(frame, views.size());
+  return Render(layout.Width, layout.Height, format, [&](cairo_t* cr) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      Scene panel;
+      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel, results);
+      DrawScene(cr, panel);
+    }
+  });
+}
+
+std::string DrawReportPdf(const FrameModel& frame, const std::vector<ReportPdfPage>& pages,
+                          PaperSize paper) {
+  // A4 is 210 x 297 mm, US Letter 8.5 x 11 inches.
+  const double width = paper == PaperSize::A4 ? 595.276 : 612;
+  const double height = paper == PaperSize::A4 ? 841.890 : 792;
+  std::string bytes;
+  const SurfacePtr surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+  Check(cairo_surface_status(surface.get()), LocReportRender);
+  PdfMetadata(surface.get());
+  const TextGrid grid = GridFor(pages, width, height);
+  {
+    const ContextPtr cr(cairo_create(surface.get()));
+    for (const ReportPdfPage& page : pages) {
+      DrawReportPage(cr.get(), frame, page, grid);
+      cairo_show_page(cr.get());
+    }
+    Check(cairo_status(cr.get()), LocReportRender);
+  }
+  cairo_surface_finish(surface.get());
+  Check(cairo_surface_status(surface.get()), LocReportRender);
+  return bytes;
+}
+
+}  // namespace kestrel
