@@ -116,13 +116,13 @@ void SaveFrameToDisk(FrameModel& frame) {
 
   Locate(23, 25);
   const std::string answer =
-      GetText("Name of File to Save: ", frame.FrameFileName, static_cast<int>(SaveNameWidth));
+      GetText("Name of File to Save: ", frame.FrameFileName, static_cast<int>(SaveNameWidth)).Value;
   const std::string name = SaveFileName(answer, frame.FrameFileName);
   if (name.empty()) return;
 
   Locate(24, 25);
   frame.Project.FrameDesignation =
-      GetText("Frame Designation:    ", frame.Project.FrameDesignation, 20, TextField::Saved);
+      GetText("Frame Designation:    ", frame.Project.FrameDesignation, 20, TextField::Saved).Value;
   frame.FrameFileName = name;
   WriteFrameFile(frame, name);
 }

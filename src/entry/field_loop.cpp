@@ -6,27 +6,32 @@
 
 namespace kestrel {
 
-void RunFieldLoop(int fieldCount, const std::function<void(int field)>& editField) {
+void RunFieldLoop(int fieldCount, const std::function<int(int field)>& editField) {
   int field = 1;
   for (;;) {
-    FieldExit = FieldEnter;
-    editField(field);
-    if (FieldExit == FieldF10) return;
-    const int step = FieldExit == FieldEnter ? FieldDown : FieldExit;
+    const int exit = editField(field);
+    if (exit == FieldF10) return;
+    const int step = exit == FieldEnter ? FieldDown : exit;
     field = WrapIndex(field + step, fieldCount);
   }
 }
 
-float EditNumberAt(int row, int column, float value, float low, float high, int width,
-                   NumberField kind) {
+int EditNumberAt(int row, int column, float& value, float low, float high, int width,
+                 NumberField kind) {
   Locate(row, column);
-  if (low > high) return GetNumber("", value, value, value, width, NumberField::Any);
-  return GetNumber("", value, low, high, width, kind);
+  // A range that holds no value accepts only the value shown.
+  const FieldEntry<float> entry = low > high
+                                      ? GetNumber("", value, value, value, width, NumberField::Any)
+                                      : GetNumber("", value, low, high, width, kind);
+  value = entry.Value;
+  return entry.Exit;
 }
 
-std::string EditSavedTextAt(int row, int column, const std::string& text, int width) {
+int EditSavedTextAt(int row, int column, std::string& text, int width) {
   Locate(row, column);
-  return GetText("", text, width, TextField::Saved);
+  FieldEntry<std::string> entry = GetText("", text, width, TextField::Saved);
+  text = std::move(entry.Value);
+  return entry.Exit;
 }
 
 void ShowEntryHelp() {

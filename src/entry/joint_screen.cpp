@@ -78,7 +78,7 @@ void JointScreen(FrameModel& frame, int joint) {
   }};
   RunFieldLoop(static_cast<int>(fields.size()), [&](int index) {
     const JointField& f = fields[static_cast<std::size_t>(index - 1)];
-    *f.Value = EditNumberAt(f.Row, f.Column, *f.Value, f.Low, f.High, f.Width, f.Kind);
+    return EditNumberAt(f.Row, f.Column, *f.Value, f.Low, f.High, f.Width, f.Kind);
   });
 }
 

@@ -81,43 +81,38 @@ void ShowLoads(const FrameModel& frame, int member, int count) {
   }
 }
 
-void EditLoadField(MemberLoad& load, int row, int field) {
+int EditLoadField(MemberLoad& load, int row, int field) {
   const int column = MemberLoadColumns[static_cast<std::size_t>(field)];
   switch (field) {
     case 1:
-      load.LoadType = EditNumberAt(row, column, load.LoadType, 1, 5, 1, NumberField::Whole);
-      break;
+      return EditNumberAt(row, column, load.LoadType, 1, 5, 1, NumberField::Whole);
     case 2:
-      load.LoadWeight =
-          EditNumberAt(row, column, load.LoadWeight, -HugeValue, HugeValue, NumberWidth);
-      break;
+      return EditNumberAt(row, column, load.LoadWeight, -HugeValue, HugeValue, NumberWidth);
     case 3:
-      load.LoadStart = EditNumberAt(row, column, load.LoadStart, 0, HugeValue, NumberWidth);
-      break;
+      return EditNumberAt(row, column, load.LoadStart, 0, HugeValue, NumberWidth);
     default:
-      load.LoadLength = EditNumberAt(row, column, load.LoadLength, 0, HugeValue, LoadLengthWidth);
-      break;
+      return EditNumberAt(row, column, load.LoadLength, 0, HugeValue, LoadLengthWidth);
   }
 }
 
 }  // namespace
 
-void LoadTable(FrameModel& frame, int member) {
+int LoadTable(FrameModel& frame, int member) {
   // Rows 6 to 12 hold seven loads; those above the seventh of a member read
   // with more stay as they are.
   const int count = std::clamp(LoadTotal(frame, member), 1, MaxMemberLoads);
   ShowLoads(frame, member, count);
   int k = 1;
   for (;;) {
-    FieldExit = FieldEnter;
+    int exit = FieldEnter;
     MemberLoad& load = frame.MemberLoads[member][static_cast<std::size_t>(k)];
-    for (int field = 1; field <= 4 && FieldExit == FieldEnter; ++field) {
-      EditLoadField(load, k + 5, field);
+    for (int field = 1; field <= 4 && exit == FieldEnter; ++field) {
+      exit = EditLoadField(load, k + 5, field);
     }
-    if (FieldExit == FieldF10) break;
-    k = WrapIndex(k + FieldExit, count);
+    if (exit == FieldF10) break;
+    k = WrapIndex(k + exit, count);
   }
-  FieldExit = FieldDown;
+  return FieldDown;
 }
 
 void MemberScreen(FrameModel& frame, int member) {
@@ -135,30 +130,24 @@ void MemberScreen(FrameModel& frame, int member) {
   RunFieldLoop(7, [&](int field) {
     switch (field) {
       case 1:
-        end1 = EditNumberAt(7, End1Column, end1, 1, frame.JointCount, JointNumberWidth, whole);
-        break;
+        return EditNumberAt(7, End1Column, end1, 1, frame.JointCount, JointNumberWidth, whole);
       case 2:
-        end2 = EditNumberAt(7, End2Column, end2, 1, frame.JointCount, JointNumberWidth, whole);
-        break;
+        return EditNumberAt(7, End2Column, end2, 1, frame.JointCount, JointNumberWidth, whole);
       case 3:
-        pinned.End1 = EditNumberAt(8, End1Column, pinned.End1, 0, 1, 1, whole);
-        break;
+        return EditNumberAt(8, End1Column, pinned.End1, 0, 1, 1, whole);
       case 4:
-        pinned.End2 = EditNumberAt(8, End2Column, pinned.End2, 0, 1, 1, whole);
-        break;
+        return EditNumberAt(8, End2Column, pinned.End2, 0, 1, 1, whole);
       case 5:
-        frame.MemberInertia[member] = EditNumberAt(10, PropertyColumn, frame.MemberInertia[member],
-                                                   0, HugeValue, NumberWidth);
-        break;
+        return EditNumberAt(10, PropertyColumn, frame.MemberInertia[member], 0, HugeValue,
+                            NumberWidth);
       case 6:
-        frame.MemberArea[member] =
-            EditNumberAt(11, PropertyColumn, frame.MemberArea[member], 0, HugeValue, NumberWidth);
-        break;
+        return EditNumberAt(11, PropertyColumn, frame.MemberArea[member], 0, HugeValue,
+                            NumberWidth);
       default: {
         float& loads = frame.MemberLoadCount[member];
-        loads = EditNumberAt(12, PropertyColumn, loads, 0, countLimit, countWidth, whole);
-        if (FieldExit == FieldEnter && loads > 0) LoadTable(frame, member);
-        break;
+        const int exit = EditNumberAt(12, PropertyColumn, loads, 0, countLimit, countWidth, whole);
+        if (exit == FieldEnter && loads > 0) return LoadTable(frame, member);
+        return exit;
       }
     }
   });

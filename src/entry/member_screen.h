@@ -15,8 +15,8 @@ void MemberScreen(FrameModel& frame, int member);
 // Edits loads 1..MemberLoadCount of the member on the member screen, one row
 // per load for at most the first seven (loads 8 to 10 are kept as they are):
 // LoadType 1 to 5, LoadWeight, LoadStart and LoadLength (not negative). Enter,
-// Down and Up move between loads, F10 ends the table; it always ends with
-// FieldExit = 1.
-void LoadTable(FrameModel& frame, int member);
+// Down and Up move between loads, F10 ends the table. Returns the key the
+// member screen takes as the count field's exit: always Down (1).
+int LoadTable(FrameModel& frame, int member);
 
 }  // namespace kestrel

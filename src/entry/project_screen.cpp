@@ -46,8 +46,7 @@ void ProjectScreen(FrameModel& frame) {
   ShowEntryHelp();
   RunFieldLoop(static_cast<int>(ProjectFields.size()), [&](int index) {
     const ProjectField& field = ProjectFields[static_cast<std::size_t>(index - 1)];
-    std::string& text = frame.Project.*field.Text;
-    text = EditSavedTextAt(field.Row, TextColumn, text, field.Width);
+    return EditSavedTextAt(field.Row, TextColumn, frame.Project.*field.Text, field.Width);
   });
 }
 

@@ -21,8 +21,11 @@ constexpr float CountHigh = static_cast<float>(CountLimit);
 
 void PrintValue(int row, float value) { PrintAt(row, ValueColumn, NumberText(value)); }
 
-float EditModulus(int row, double modulus) {
-  return EditNumberAt(row, ValueColumn, static_cast<float>(modulus), 0, HugeValue, ModulusWidth);
+int EditModulus(int row, double& modulus) {
+  float value = static_cast<float>(modulus);
+  const int exit = EditNumberAt(row, ValueColumn, value, 0, HugeValue, ModulusWidth);
+  modulus = value;
+  return exit;
 }
 
 }  // namespace
@@ -56,20 +59,16 @@ void StructureScreen(FrameModel& frame, Progress& progress) {
   RunFieldLoop(4, [&](int field) {
     switch (field) {
       case 1:
-        size.MemberCount = EditNumberAt(9, ValueColumn, size.MemberCount, 0, CountHigh, CountWidth,
-                                        NumberField::Whole);
-        break;
+        return EditNumberAt(9, ValueColumn, size.MemberCount, 0, CountHigh, CountWidth,
+                            NumberField::Whole);
       case 2:
-        size.JointCount = EditNumberAt(10, ValueColumn, size.JointCount, 2, CountHigh, CountWidth,
-                                       NumberField::Whole);
-        break;
+        return EditNumberAt(10, ValueColumn, size.JointCount, 2, CountHigh, CountWidth,
+                            NumberField::Whole);
       case 3:
-        size.SupportedJointCount = EditNumberAt(11, ValueColumn, size.SupportedJointCount, 1,
-                                                size.JointCount, CountWidth, NumberField::Whole);
-        break;
+        return EditNumberAt(11, ValueColumn, size.SupportedJointCount, 1, size.JointCount,
+                            CountWidth, NumberField::Whole);
       default:
-        size.ElasticModulus = EditModulus(13, size.ElasticModulus);
-        break;
+        return EditModulus(13, size.ElasticModulus);
     }
   });
   StartNewFrame(frame, progress, size);
@@ -95,11 +94,10 @@ void AdjustScreen(FrameModel& frame) {
   ShowEntryHelp();
   RunFieldLoop(2, [&](int field) {
     if (field == 1) {
-      frame.SupportedJointCount = EditNumberAt(10, ValueColumn, frame.SupportedJointCount, 1,
-                                               frame.JointCount, CountWidth, NumberField::Whole);
-    } else {
-      frame.ElasticModulus = EditModulus(12, frame.ElasticModulus);
+      return EditNumberAt(10, ValueColumn, frame.SupportedJointCount, 1, frame.JointCount,
+                          CountWidth, NumberField::Whole);
     }
+    return EditModulus(12, frame.ElasticModulus);
   });
 }
 

@@ -35,7 +35,7 @@ std::string AskText(std::string_view prompt, const std::string& value) {
   const int fieldStart = MessageColumn + static_cast<int>(prompt.size());
   const int columns = MessageColumn + MessageWidth - fieldStart;
   const std::string shown = Cp(value);
-  const std::string answer = GetScrollingText(prompt, shown, PathFieldWidth, columns);
+  const std::string answer = GetScrollingText(prompt, shown, PathFieldWidth, columns).Value;
   if (answer == shown.substr(0, static_cast<std::size_t>(PathFieldWidth))) return value;
   return Utf8FromCp437(answer);
 }

@@ -52,11 +52,12 @@ void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& print
     return;
   }
   Locate(14, FieldColumn);
-  const float page = GetNumber("", static_cast<float>(report.PageNumber), 1,
-                               static_cast<float>(LastPageNumber), 3);
+  const float page =
+      GetNumber("", static_cast<float>(report.PageNumber), 1, static_cast<float>(LastPageNumber), 3)
+          .Value;
   report.PageNumber = static_cast<int>(WholeNumber(page));
   Locate(15, FieldColumn);
-  designation = GetText("", designation, ReportDesignationWidth);
+  designation = GetText("", designation, ReportDesignationWidth).Value;
 }
 
 void SendReportToPrinter(const FrameModel& frame, ReportState& report,

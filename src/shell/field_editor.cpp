@@ -141,7 +141,7 @@ void Restore(FieldState& f, const std::string& defaultText) {
 }
 
 // Handles one extended key; true when it leaves the field.
-bool HandleExtendedKey(FieldState& f, int code) {
+bool HandleExtendedKey(FieldState& f, int code, int& exit) {
   const std::size_t length = f.Text.size();
   switch (code) {
     case Keys::Left.Code:
@@ -186,13 +186,13 @@ bool HandleExtendedKey(FieldState& f, int code) {
       }
       return false;
     case Keys::Up.Code:
-      FieldExit = FieldUp;
+      exit = FieldUp;
       return true;
     case Keys::Down.Code:
-      FieldExit = FieldDown;
+      exit = FieldDown;
       return true;
     case Keys::F10.Code:
-      FieldExit = FieldF10;
+      exit = FieldF10;
       return true;
     default:
       Beep();
@@ -202,10 +202,11 @@ bool HandleExtendedKey(FieldState& f, int code) {
 
 // Edits the field whose text stands at the cursor. columns > 0 makes it a
 // scrolling field of that many columns, drawn here.
-std::string Edit(const std::string& defaultText, int width, const CharacterFilter& refused,
-                 int columns = 0) {
+FieldEntry<std::string> Edit(const std::string& defaultText, int width,
+                             const CharacterFilter& refused, int columns = 0) {
   const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 0;
   FieldState f{.Text = defaultText, .P = 1, .InsertMode = false};
+  int exit = FieldEnter;
   if (columns > 0) {
     f.Columns = static_cast<std::size_t>(columns);
     f.Row = CursorRow();
@@ -215,11 +216,11 @@ std::string Edit(const std::string& defaultText, int width, const CharacterFilte
     if (f.Columns > 0) ShowWindow(f);
     const Key key = ReadKey();
     if (key.Extended) {
-      if (HandleExtendedKey(f, key.Code)) break;
+      if (HandleExtendedKey(f, key.Code, exit)) break;
       continue;
     }
     if (key == Keys::Enter) {
-      FieldExit = FieldEnter;
+      exit = FieldEnter;
       break;
     }
     if (key == Keys::CtrlC) throw ExitRequested{130};
@@ -246,7 +247,7 @@ std::string Edit(const std::string& defaultText, int width, const CharacterFilte
     f.Offset = 0;
     ShowWindow(f);
   }
-  return f.Text;
+  return {std::move(f.Text), exit};
 }
 
 // Writes the default at the cursor, which is the field start, and leaves the
@@ -324,12 +325,12 @@ bool AcceptsGivenValue(float value, float low, float high, NumberField kind) {
 
 }  // namespace
 
-std::string EditField(const std::string& defaultText, int width) {
+FieldEntry<std::string> EditField(const std::string& defaultText, int width) {
   return Edit(defaultText, width, [](char) { return false; });
 }
 
-std::string GetText(std::string_view prompt, const std::string& defaultText, int width,
-                    TextField kind) {
+FieldEntry<std::string> GetText(std::string_view prompt, const std::string& defaultText, int width,
+                                TextField kind) {
   Print(prompt);
   const std::string shown = FirstCharacters(defaultText, width);
   ShowDefault(shown);
@@ -339,30 +340,31 @@ std::string GetText(std::string_view prompt, const std::string& defaultText, int
   return EditField(shown, width);
 }
 
-std::string GetScrollingText(std::string_view prompt, const std::string& defaultText, int width,
-                             int columns) {
+FieldEntry<std::string> GetScrollingText(std::string_view prompt, const std::string& defaultText,
+                                         int width, int columns) {
   Print(prompt);
   ShowCursor();
   return Edit(
       FirstCharacters(defaultText, width), width, [](char) { return false; }, columns);
 }
 
-float GetNumber(std::string_view prompt, float value, float low, float high, int width,
-                NumberField kind) {
+FieldEntry<float> GetNumber(std::string_view prompt, float value, float low, float high, int width,
+                            NumberField kind) {
   Print(prompt);
   const std::string shown = FirstCharacters(NumberText(value), width);
   const int row = CursorRow();
   const int start = CursorColumn();
   ShowDefault(shown);
   for (;;) {
-    const std::string entry = EditField(shown, width);
+    const FieldEntry<std::string> edited = EditField(shown, width);
+    const std::string& entry = edited.Value;
     // An untouched field keeps its value exactly: the shown text may be cut or
     // rounded, and reading it back would change the value.
     if (entry == shown) {
-      if (AcceptsGivenValue(value, low, high, kind)) return value;
+      if (AcceptsGivenValue(value, low, high, kind)) return {value, edited.Exit};
     } else {
       float result = 0;
-      if (ReadEntry(entry, low, high, kind, result)) return result;
+      if (ReadEntry(entry, low, high, kind, result)) return {result, edited.Exit};
     }
     Beep();
     Locate(row, start);

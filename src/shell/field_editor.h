@@ -6,18 +6,24 @@
 
 namespace kestrel {
 
-// How the last field was left: -1 Up, 0 Enter, 1 Down, 3 F10. Program-wide.
-inline int FieldExit = 0;
-
+// The key that left a field: -1 Up, 0 Enter, 1 Down, 3 F10. A form moves to
+// the field WrapIndex(field + exit) (Enter as Down) and ends on F10.
 constexpr int FieldUp = -1;
 constexpr int FieldEnter = 0;
 constexpr int FieldDown = 1;
 constexpr int FieldF10 = 3;
 
-// Edits the text at the cursor within width columns and returns it; sets
-// FieldExit. The caller has written the default at the field start and left the
-// cursor there. Ctrl+C throws ExitRequested.
-std::string EditField(const std::string& defaultText, int width);
+// What an editor returns: the value accepted and the key that left the field.
+template <class T>
+struct FieldEntry {
+  T Value{};
+  int Exit = FieldEnter;
+};
+
+// Edits the text at the cursor within width columns and returns it with the
+// key that left it. The caller has written the default at the field start and
+// left the cursor there. Ctrl+C throws ExitRequested.
+FieldEntry<std::string> EditField(const std::string& defaultText, int width);
 
 // What a text field may hold.
 enum class TextField {
@@ -26,8 +32,8 @@ enum class TextField {
 };
 
 // Writes the prompt at the cursor, shows the default cut to width and edits it.
-std::string GetText(std::string_view prompt, const std::string& defaultText, int width,
-                    TextField kind = TextField::Any);
+FieldEntry<std::string> GetText(std::string_view prompt, const std::string& defaultText, int width,
+                                TextField kind = TextField::Any);
 
 // GetText for a field of width characters that has only columns columns on its
 // row (columns < width): writes the prompt, and the field after it shows the
@@ -35,8 +41,8 @@ std::string GetText(std::string_view prompt, const std::string& defaultText, int
 // always within those columns; nothing is drawn beyond them. Every editing key
 // works as in EditField. On return the field shows the text's beginning and the
 // cursor is at the field start.
-std::string GetScrollingText(std::string_view prompt, const std::string& defaultText, int width,
-                             int columns);
+FieldEntry<std::string> GetScrollingText(std::string_view prompt, const std::string& defaultText,
+                                         int width, int columns);
 
 // What a numeric field may hold.
 enum class NumberField {
@@ -52,7 +58,7 @@ enum class NumberField {
 // read as its longest leading number; one that a float cannot hold (magnitude
 // above FLT_MAX, or nonzero and so small it would be stored as 0) is a bad entry,
 // so no infinity or NaN is ever returned, and -0 is returned as 0.
-float GetNumber(std::string_view prompt, float value, float low, float high, int width,
-                NumberField kind = NumberField::Any);
+FieldEntry<float> GetNumber(std::string_view prompt, float value, float low, float high, int width,
+                            NumberField kind = NumberField::Any);
 
 }  // namespace kestrel

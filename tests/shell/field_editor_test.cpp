@@ -41,7 +41,8 @@ constexpr int Start = 11;  // field start column
 class FieldEditorTest : public testing::ScreenTest {
  protected:
   // Shows the default at the field start as the callers do, then edits it.
-  static std::string Edit(const std::string& defaultText, int width, const KeyList& keys) {
+  static FieldEntry<std::string> Edit(const std::string& defaultText, int width,
+                                      const KeyList& keys) {
     PrintAt(Row, Start, defaultText);
     Locate(Row, Start);
     for (const Key& key : keys) TypeKey(key);
@@ -120,9 +121,9 @@ const std::vector<EditCase>& KeyTableCases() {
 TEST_F(FieldEditorTest, EditsAndLeavesByTheKeyTable) {
   for (const auto& c : KeyTableCases()) {
     testing::ScreenTest::ResetScreenState();
-    FieldExit = 99;
-    EXPECT_EQ(Edit(c.Default, c.Width, c.Keys), c.Text) << c.Name;
-    EXPECT_EQ(FieldExit, c.Exit) << c.Name;
+    const FieldEntry<std::string> entry = Edit(c.Default, c.Width, c.Keys);
+    EXPECT_EQ(entry.Value, c.Text) << c.Name;
+    EXPECT_EQ(entry.Exit, c.Exit) << c.Name;
     EXPECT_EQ(BellCount(), c.Bells) << c.Name;
     EXPECT_EQ(CursorRow(), Row) << c.Name;
     EXPECT_EQ(CursorColumn(), Start) << c.Name << ": the cursor returns to the field start";
@@ -138,9 +139,9 @@ TEST_F(FieldEditorTest, AScrollingFieldEditsAsTheWholeField) {
     PrintAt(Row, 1, std::string(80, '.'));
     Locate(Row, Start);
     for (const Key& key : c.Keys) TypeKey(key);
-    FieldExit = 99;
-    EXPECT_EQ(GetScrollingText("", c.Default, c.Width, 2), c.Text) << c.Name;
-    EXPECT_EQ(FieldExit, c.Exit) << c.Name;
+    const FieldEntry<std::string> entry = GetScrollingText("", c.Default, c.Width, 2);
+    EXPECT_EQ(entry.Value, c.Text) << c.Name;
+    EXPECT_EQ(entry.Exit, c.Exit) << c.Name;
     EXPECT_EQ(BellCount(), c.Bells) << c.Name;
     EXPECT_EQ(CursorColumn(), Start) << c.Name;
     EXPECT_EQ(RowSlice(Row, Start - 1, 4),
@@ -192,7 +193,7 @@ TEST_F(FieldEditorTest, AScrollingFieldKeepsTheCursorInItsColumns) {
   testing::ScreenTest::ResetScreenState();
   Locate(Row, Start);
   TypeKeys(Keys::End, "klmnopqrst", Keys::Enter);
-  EXPECT_EQ(GetScrollingText("", digits, 30, 8), digits + "klmnopqrst");
+  EXPECT_EQ(GetScrollingText("", digits, 30, 8).Value, digits + "klmnopqrst");
   EXPECT_EQ(RowSlice(Row, Start, 8), "01234567");
   EXPECT_EQ(CursorColumn(), Start);
 }
@@ -242,9 +243,9 @@ TEST_F(FieldEditorTest, EveryCallStartsInOvertype) {
   PrintAt(Row, Start, "abc");
   Locate(Row, Start);
   TypeKeys(Keys::Ins, Keys::Enter);
-  EXPECT_EQ(EditField("abc", 5), "abc");
+  EXPECT_EQ(EditField("abc", 5).Value, "abc");
   TypeKeys("X", Keys::Enter);
-  EXPECT_EQ(EditField("abc", 5), "Xbc");
+  EXPECT_EQ(EditField("abc", 5).Value, "Xbc");
 }
 
 TEST_F(FieldEditorTest, EscapeShowsTheDefaultAndStaysInTheField) {
@@ -258,7 +259,8 @@ TEST_F(FieldEditorTest, WritesOnlyInsideTheField) {
   PrintAt(Row, 1, std::string(80, '.'));
   const std::string text = Edit("abc", 3,
                                 Seq(Keys::Ins, Keys::Ins, Keys::End, Keys::Backspace, "x",
-                                    Keys::Del, Keys::Esc, Keys::Enter));
+                                    Keys::Del, Keys::Esc, Keys::Enter))
+                               .Value;
   EXPECT_EQ(text, "abc");
   EXPECT_EQ(RowText(Row).substr(0, 10), std::string(10, '.'));
   EXPECT_EQ(RowText(Row).substr(13), std::string(67, '.'));
@@ -268,7 +270,7 @@ TEST_F(FieldEditorTest, FieldEndingAtColumn80StaysOnItsRow) {
   PrintAt(Row, 77, "ab");
   Locate(Row, 77);
   TypeKeys(Keys::End, "cd", Keys::Enter);
-  EXPECT_EQ(EditField("ab", 3), "abc");
+  EXPECT_EQ(EditField("ab", 3).Value, "abc");
   EXPECT_EQ(BellCount(), 1);
   EXPECT_EQ(RowSlice(Row, 77, 4), "abc ");
   EXPECT_EQ(RowSlice(Row + 1, 1, 2), "  ");
@@ -291,7 +293,7 @@ TEST_F(FieldEditorTest, CtrlCEndsTheProgram) {
 TEST_F(FieldEditorTest, GetTextShowsTheCutDefaultAfterThePrompt) {
   Locate(Row, 3);
   TypeKeys(Keys::End, "z", Keys::Enter);
-  EXPECT_EQ(GetText("Name: ", "abcdefgh", 5), "abcde");
+  EXPECT_EQ(GetText("Name: ", "abcdefgh", 5).Value, "abcde");
   EXPECT_EQ(BellCount(), 1);
   EXPECT_EQ(RowSlice(Row, 3, 13), "Name: abcde  ");
   EXPECT_EQ(CursorColumn(), 9);
@@ -301,11 +303,11 @@ TEST_F(FieldEditorTest, GetTextShowsTheCutDefaultAfterThePrompt) {
 TEST_F(FieldEditorTest, SavedTextRefusesTheDoubleQuote) {
   Locate(Row, 1);
   TypeKeys("a\"b", Keys::Enter);
-  EXPECT_EQ(GetText("", "", 5, TextField::Saved), "ab");
+  EXPECT_EQ(GetText("", "", 5, TextField::Saved).Value, "ab");
   EXPECT_EQ(BellCount(), 1);
   Locate(Row + 1, 1);
   TypeKeys("a\"b", Keys::Enter);
-  EXPECT_EQ(GetText("", "", 5), "a\"b");
+  EXPECT_EQ(GetText("", "", 5).Value, "a\"b");
   EXPECT_EQ(BellCount(), 1);
 }
 
@@ -369,11 +371,12 @@ TEST_F(FieldEditorTest, GetNumberReadsChecksAndRefuses) {
     testing::ScreenTest::ResetScreenState();
     Locate(Row, 1);
     for (const Key& key : c.Keys) TypeKey(key);
-    const float result = GetNumber("Value: ", c.Value, c.Low, c.High, c.Width, c.Kind);
+    const FieldEntry<float> entry = GetNumber("Value: ", c.Value, c.Low, c.High, c.Width, c.Kind);
+    const float result = entry.Value;
     EXPECT_EQ(result, c.Result) << c.Name;
     EXPECT_FALSE(std::signbit(result) && result == 0) << c.Name << ": negative zero";
     EXPECT_EQ(BellCount(), c.Bells) << c.Name;
-    EXPECT_EQ(FieldExit, c.Exit) << c.Name;
+    EXPECT_EQ(entry.Exit, c.Exit) << c.Name;
     EXPECT_EQ(CursorColumn(), 8) << c.Name;
   }
 }
@@ -412,7 +415,7 @@ TEST_F(FieldEditorTest, GetNumberKeepsAnUnchangedValueExactly) {
       testing::ScreenTest::ResetScreenState();
       Locate(Row, 1);
       TypeKeys(key);
-      EXPECT_EQ(GetNumber("", c.Value, c.Low, c.High, c.Width, c.Kind), c.Value) << c.Name;
+      EXPECT_EQ(GetNumber("", c.Value, c.Low, c.High, c.Width, c.Kind).Value, c.Value) << c.Name;
       EXPECT_EQ(RowSlice(Row, 1, static_cast<int>(c.Shown.size()) + 1), c.Shown + " ") << c.Name;
       EXPECT_EQ(BellCount(), 0) << c.Name;
     }
@@ -422,7 +425,7 @@ TEST_F(FieldEditorTest, GetNumberKeepsAnUnchangedValueExactly) {
 TEST_F(FieldEditorTest, GetNumberReadsAChangedCutText) {
   Locate(Row, 1);
   TypeKeys(Keys::End, Keys::Left, Keys::Left, Keys::Left, "7", Keys::Enter);
-  EXPECT_EQ(GetNumber("", 25742960.0f, 0, Big, 10), 2.574297f);
+  EXPECT_EQ(GetNumber("", 25742960.0f, 0, Big, 10).Value, 2.574297f);
 }
 
 TEST_F(FieldEditorTest, GetNumberRefusesAGivenValueThatFailsTheChecks) {
@@ -436,7 +439,7 @@ TEST_F(FieldEditorTest, GetNumberRefusesAGivenValueThatFailsTheChecks) {
     testing::ScreenTest::ResetScreenState();
     Locate(Row, 1);
     TypeKeys(Keys::Enter, Keys::CtrlEnd, "3", Keys::Enter);
-    EXPECT_EQ(GetNumber("", c.Value, c.Low, c.High, c.Width, c.Kind), 3.0f) << c.Name;
+    EXPECT_EQ(GetNumber("", c.Value, c.Low, c.High, c.Width, c.Kind).Value, 3.0f) << c.Name;
     EXPECT_EQ(BellCount(), 1) << c.Name;
   }
 }

@@ -11,7 +11,6 @@ void ScreenTest::ResetScreenState() {
   UseScriptKeyboard();
   RouteInForce = RecoveryRoute::General;
   RouteFileName.clear();
-  FieldExit = 0;
 }
 
 std::string RowSlice(int row, int first, int count) {
