@@ -9,20 +9,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/command_support.h"
 #include "app/main_loop.h"
 #include "output/solve_output.h"
 
 namespace kestrel {
-
-// Where the command line raises run-time errors (13xx).
-// (1301, LocOutputWrite: standard output could not be written, output/solve_output.h)
-constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
-constexpr int LocPlotWrite = 1303;    // the picture file could not be written
-
-// Exit statuses of the modes without a terminal.
-constexpr int StatusSuccess = 0;
-constexpr int StatusFailed = 1;  // the frame could not be loaded or calculated, or not written
-constexpr int StatusUsage = 2;   // an unknown option, a missing or surplus argument, a bad value
 
 // Runs once after the disclaimer was accepted, inside the main loop's recovery
 // routes (RunProgram's afterAccept).

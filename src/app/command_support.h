@@ -1,0 +1,104 @@
+// What the commands without a terminal (solve, report, plot) share: their exit
+// statuses, their messages on standard error, the recovery routes around a
+// command, and the frame files and load cases they load and solve.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/load_cases.h"
+#include "core/errors.h"
+#include "model/frame_model.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kestrel {
+
+// Where the command line raises run-time errors (13xx).
+// (1301, LocOutputWrite: standard output could not be written, output/solve_output.h)
+constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
+constexpr int LocPlotWrite = 1303;    // the picture file could not be written
+
+// Exit statuses of the modes without a terminal.
+constexpr int StatusSuccess = 0;
+constexpr int StatusFailed = 1;  // the frame could not be loaded or calculated, or not written
+constexpr int StatusUsage = 2;   // an unknown option, a missing or surplus argument, a bad value
+
+// The footer of the program's and every command's --help.
+constexpr const char* HelpFooter =
+    "Exit status: 0 success, 1 the frame could not be loaded, calculated or\n"
+    "written, 2 a usage error. See kestrel(1).";
+
+// A command of the command line: its options, added to the program's parser,
+// and what runs it once the arguments are parsed (out: standard output, err:
+// standard error), returning the exit status.
+using CommandRun = std::function<int(std::ostream& out, std::ostream& err)>;
+struct Subcommand {
+  CLI::App* Options = nullptr;
+  CommandRun Run;
+};
+
+// "kestrel: " and the line, on err.
+void Say(std::ostream& err, const std::string& line);
+// Says the message and gives StatusUsage.
+int Usage(std::ostream& err, const std::string& message);
+
+// What the recovery route in force says about a failure, then the general
+// route re-armed, as the main loop does on the screen.
+void ReportFailure(std::ostream& err, int code, int location, const std::string& detail);
+
+// Runs a mode under the recovery routes: a run-time error ends it with its
+// message and StatusFailed.
+template <class Body>
+int Guarded(std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const RunTimeError& e) {
+    ReportFailure(err, e.Code, e.Location, e.Detail);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
+  } catch (const std::length_error&) {
+    ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
+  } catch (const std::exception& e) {
+    ReportFailure(err, ErrInternal, LocUnknown, e.what());
+  }
+  return StatusFailed;
+}
+
+// The engine's refusal, after prefix, and what it found out about the degrees
+// of freedom.
+void ReportRefusal(std::ostream& err, const AnalysisOutcome& outcome,
+                   const std::string& prefix = "");
+
+// Loads the file as "Get Description from Disk" does and calculates it as "Run
+// Calculations" does; false when the engine refused the frame (reported).
+bool LoadAndSolve(const std::string& file, FrameModel& frame, AnalysisOutcome& outcome,
+                  std::ostream& err);
+
+// The load cases and combinations that solve and plot take alike.
+struct CaseOptions {
+  std::vector<std::string> Files;   // one frame, or the load cases (FILE or NAME=FILE)
+  std::vector<std::string> Combos;  // NAME=EXPR each
+  std::string CombosFile;           // empty: none
+};
+
+// The cases named by the arguments (their names and files) and the
+// combinations of the options, or the usage status when one of them is
+// refused (reported).
+int ReadCaseArguments(const CaseOptions& options, std::vector<std::string>& names,
+                      std::vector<std::string>& files, std::vector<Combination>& combinations,
+                      std::ostream& err);
+
+// Loads the files of the named cases and solves them as load cases of one
+// structure; false when they were refused (reported).
+bool LoadAndSolveCases(const std::vector<std::string>& names, const std::vector<std::string>& files,
+                       std::vector<LoadCase>& cases, std::ostream& err);
+
+}  // namespace kestrel

@@ -1,0 +1,88 @@
+#include "app/report_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "core/startup.h"
+#include "documents/report_pdf.h"
+#include "output/solve_output.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "render/pictures.h"
+#include "report/report_pages.h"
+#include "report/report_state.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int LastPageNumber = 255;  // the printout menu's bound for the starting page
+
+struct ReportOptions {
+  std::string File;
+  std::string OutFile;
+  int FirstPage = StartingPageNumber;
+  std::string Designation;  // UTF-8 as typed; the frame's designation when not given
+  bool DesignationGiven = false;
+  PaperSize Paper = PaperSize::A4;  // for a PDF report
+  std::string PaperName = "a4";     // as given
+};
+
+int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  ReportState state;
+  state.PageNumber = options.FirstPage;
+  // The report's texts are code page 437, like everything the dialogue types;
+  // the report cuts the designation to its 20 characters.
+  const std::string designation =
+      options.DesignationGiven ? Cp(options.Designation) : frame.Project.FrameDesignation;
+  if (options.OutFile.empty()) {
+    Send(out, BuildReport(frame, state, designation));
+  } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
+    ReplaceFileContents(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
+                        LocReportWrite);
+  } else {
+    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation), LocReportWrite);
+  }
+  return StatusSuccess;
+}
+
+}  // namespace
+
+Subcommand AddReportCommand(CLI::App& app) {
+  CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
+  auto options = std::make_shared<ReportOptions>();
+  report->add_option("FILE", options->File, "Frame file (either layout)")
+      ->required()
+      ->type_name("");
+  report
+      ->add_option("-o,--output", options->OutFile,
+                   "Write the report to OUTFILE instead of standard output")
+      ->type_name("OUTFILE");
+  report->add_option("--first-page", options->FirstPage, "Number of the first page (1-255)")
+      ->check(CLI::Range(1, LastPageNumber))
+      ->type_name("N");
+  CLI::Option* designation =
+      report
+          ->add_option("--designation", options->Designation,
+                       "Designation in the title (20 characters; default: the frame's)")
+          ->type_name("TEXT");
+  report
+      ->add_option("--paper", options->PaperName,
+                   "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+      ->type_name("a4|letter");
+  report->footer(HelpFooter);
+
+  return {report, [options, designation](std::ostream& out, std::ostream& err) {
+            options->DesignationGiven = designation->count() > 0;
+            options->Paper = CLI::detail::to_lower(options->PaperName) == "letter"
+                                 ? PaperSize::Letter
+                                 : PaperSize::A4;
+            return Guarded(err, [&] { return Report(*options, out, err); });
+          }};
+}
+
+}  // namespace kestrel

@@ -1,0 +1,114 @@
+#include "app/solve_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/solve_output.h"
+
+namespace kestrel {
+namespace {
+
+// Stations per member that --stations accepts: enough for any diagram, few
+// enough that the document of a large frame stays a file one can open.
+constexpr int MaxStations = 1000;
+
+struct SolveOptions {
+  CaseOptions Cases;
+  bool Json = false;
+  int Stations = 0;  // 0: none
+  bool Envelope = false;
+};
+
+int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+  const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
+  if (options.Json) {
+    SendSolveJson(out, results, options.Stations);
+  } else {
+    SendSolveText(out, results);
+  }
+  return StatusSuccess;
+}
+
+// Several load cases of one structure, their combinations and envelope.
+int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(options.Cases, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+
+  // The envelope is over the combinations, or over the cases when there are none.
+  const std::vector<Combination> over =
+      combinations.empty() ? CasesAsCombinations(cases) : combinations;
+  std::vector<std::string> overNames;
+  for (const Combination& c : over) overNames.push_back(c.Name);
+  Envelope envelope;
+  if (options.Envelope) envelope = EnvelopeOf(cases, over);
+  const LoadCaseRun run{cases,           files,
+                        combinations,    options.Envelope ? &envelope : nullptr,
+                        overNames,       combinations.empty(),
+                        options.Stations};
+  if (options.Json) {
+    SendLoadCaseJson(out, run);
+  } else {
+    SendLoadCaseText(out, run);
+  }
+  return StatusSuccess;
+}
+
+// One file without combinations or envelope is solved as a frame by itself;
+// anything more is a run of load cases.
+int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
+}
+
+}  // namespace
+
+Subcommand AddSolveCommand(CLI::App& app) {
+  CLI::App* solve = app.add_subcommand("solve", "Calculate FILE and write its results");
+  auto options = std::make_shared<SolveOptions>();
+  solve
+      ->add_option("FILE", options->Cases.Files,
+                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
+                   "structure")
+      ->required()
+      ->type_name("");
+  CLI::Option* jsonFlag = solve->add_flag("--json", options->Json,
+                                          "Write one JSON document instead of the result tables");
+  solve
+      ->add_option("--stations", options->Stations,
+                   "Add N + 1 evenly spaced sections of every member to the JSON document")
+      ->check(CLI::Range(1, MaxStations))
+      ->needs(jsonFlag)
+      ->type_name("N");
+  solve
+      ->add_option("--combo", options->Cases.Combos,
+                   "A combination of the load cases, NAME=EXPR such as ULS1=1.35*G+1.5*Q "
+                   "(repeatable)")
+      ->allow_extra_args(false)
+      ->type_name("NAME=EXPR");
+  solve
+      ->add_option("--combos", options->Cases.CombosFile,
+                   "A file of combinations: one NAME = EXPR a line, # comments")
+      ->type_name("FILE");
+  solve->add_flag("--envelope", options->Envelope,
+                  "Add the envelope of the combinations (of the load cases when there are none)");
+  solve->footer(HelpFooter);
+
+  return {solve, [options](std::ostream& out, std::ostream& err) {
+            return Guarded(err, [&] { return Solve(*options, out, err); });
+          }};
+}
+
+}  // namespace kestrel
