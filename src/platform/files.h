@@ -82,16 +82,26 @@ std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, s
 // and then takes the name in one step, so that a failure (full disk,
 // write-protected directory, bad name, the program killed) leaves any previous
 // file of that name intact and leaves no temporary file behind; a replaced file
-// keeps its permissions. The temporary file has no name until it is complete
-// (O_TMPFILE); where the file system cannot do that, it is a hidden named file,
-// and one left by a save that was killed is removed at the next save of the
-// same name. A symbolic link is followed, and the file it names is
-// the one replaced (or created): the link stays. A device, FIFO or other file
-// that is not a regular file is opened and written as it is (a FIFO nobody reads
-// is refused, not waited for). Nothing but the named file's contents changes.
-// Raises the run-time error for the operating-system error at location (76 for
-// a directory that does not exist).
-void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+// keeps its permissions, and its owner and group where this process may set
+// them. The temporary file has no name until it is complete (O_TMPFILE); where
+// the file system cannot do that, it is a hidden named file, and one left by a
+// save that was killed is removed at the next save of the same name (only a
+// regular file of this user named as the program names them, whose process has
+// gone). A terminating signal noted before the new contents take the name
+// (CheckInterrupted) abandons the replacement in the same way. A symbolic link
+// is followed, and the file it names is the one replaced (or created): the link
+// stays. Other hard links of a replaced file keep the old contents, as a
+// replacement in one step must; the number of those other names is returned (0
+// for none, or a new file). A device, FIFO or other file that is not a regular
+// file is opened and written as it is (a FIFO nobody reads is refused, not
+// waited for). Nothing but the named file's contents changes. Raises the
+// run-time error for the operating-system error at location (76 for a
+// directory that does not exist).
+int ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+
+// True when both paths exist and name one file (the same device and inode,
+// links followed), however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Copies the regular file source into target as ReplaceFileContents writes it,
 // a block at a time, so that no file is held in memory whole. A failure to
