@@ -13,6 +13,7 @@
 #include "analysis/analysis.h"
 #include "analysis/load_cases.h"
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "model/frame_model.h"
 
 namespace CLI {
@@ -55,18 +56,23 @@ int Usage(std::ostream& err, const std::string& message);
 void ReportFailure(std::ostream& err, int code, int location, const std::string& detail);
 
 // Runs a mode under the recovery routes: a run-time error ends it with its
-// message and StatusFailed.
+// message and StatusFailed. A failure while a terminating signal is noted (a
+// write the signal cut short) is the signal's doing: ExitRequested, unreported.
 template <class Body>
 int Guarded(std::ostream& err, Body&& body) {
   try {
     return body();
   } catch (const RunTimeError& e) {
+    CheckInterrupted();
     ReportFailure(err, e.Code, e.Location, e.Detail);
   } catch (const std::bad_alloc&) {
+    CheckInterrupted();
     ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
   } catch (const std::length_error&) {
+    CheckInterrupted();
     ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
   } catch (const std::exception& e) {
+    CheckInterrupted();
     ReportFailure(err, ErrInternal, LocUnknown, e.what());
   }
   return StatusFailed;

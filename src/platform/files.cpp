@@ -405,6 +405,23 @@ FileInput::int_type FileInput::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize FileOutput::xsputn(const char* bytes, std::streamsize count) {
+  std::streamsize written = 0;
+  while (written < count && PendingInterrupt() == 0) {
+    const ssize_t n = ::write(fd_, bytes + written, static_cast<std::size_t>(count - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += n;
+  }
+  return written;
+}
+
+FileOutput::int_type FileOutput::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  const char byte = traits_type::to_char_type(ch);
+  return xsputn(&byte, 1) == 1 ? ch : traits_type::eof();
+}
+
 std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, std::size_t limit,
                           bool& cut, int& readError) {
   constexpr std::size_t Block = 65536;

@@ -70,6 +70,23 @@ class FileInput : public std::streambuf {
   char buffer_[65536];
 };
 
+// Writes to an open descriptor (standard output) as it is given, unbuffered.
+// A write that a noted terminating signal cut short (PendingInterrupt) is not
+// taken up again: the output fails there as a failed write does, so that a
+// command blocked on a pipe that nobody reads ends on the signal. The
+// descriptor stays the caller's.
+class FileOutput : public std::streambuf {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+  int_type overflow(int_type ch) override;
+
+ private:
+  int fd_;
+};
+
 // The bytes of an open file from where it stands, at most limit of them; cut
 // says that the file goes on past them. Read as FileInput reads, 64 KiB a call
 // into one buffer sized from the file's size: a read that fails ends the bytes

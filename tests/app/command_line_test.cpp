@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,7 @@
 #include "output/json_writer.h"
 #include "persistence/frame_file.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "report/report_body.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
@@ -1249,6 +1253,90 @@ TEST_F(CommandLineTest, HelpAndVersionNeedNoFrame) {
     EXPECT_NE(help.Out.find("Usage: kestrel"), std::string::npos) << help.Out;
   }
   EXPECT_NE(Kestrel({"report", "--help"}).Out.find("--first-page"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ signals
+
+// A terminating signal while report -o writes through a named temporary file
+// (a file system without unnamed ones): the command ends as the signal, with
+// the old file whole and no temporary file left, and the signal's handling is
+// as it was before.
+TEST(CommandLineSignals, ATerminatingSignalDuringAWriteLeavesNoTemporaryFile) {
+  const testing::TempDirectory temp("kst-cli-");
+  const std::string frame = (temp.Path() / "PORTAL.FRM").string();
+  const std::string report = (temp.Path() / "OUT.PRN").string();
+  std::ofstream(frame, std::ios::binary) << FrameFileText(Portal());
+  std::ofstream(report, std::ios::binary) << "OLD";
+  SetFileFaultHook([](FileOperation operation, const std::string&) {
+    if (operation == FileOperation::OpenUnnamed) return EOPNOTSUPP;
+    if (operation == FileOperation::Write) ::raise(SIGTERM);
+    return 0;
+  });
+  std::ostringstream out, err;
+  const char* args[] = {"kestrel", "report", frame.c_str(), "-o", report.c_str()};
+  int status = 0;
+  try {
+    RunCommandLine(
+        5, args, [](const AfterAccept&) { return 0; }, out, err);
+  } catch (const ExitRequested& request) {
+    status = request.Status;
+  }
+  SetFileFaultHook({});
+  ClearInterrupt();
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(FileContents(report), "OLD");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"OUT.PRN", "PORTAL.FRM"}));
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// solve blocked on a pipe that nobody reads: SIGTERM ends it as the signal
+// ends a program, without a message about the write it cut short.
+TEST_F(CommandLineTest, ATerminatingSignalEndsABlockedCommandAsTheSignal) {
+  constexpr int Joints = 1000;
+  FrameModel beam = NewFrame(Joints, Joints - 1);
+  for (int j = 1; j <= Joints; ++j) {
+    SetJoint(beam, j, static_cast<float>(j), 0,
+             j == 1 ? std::array<int, 3>{1, 1, 1} : std::array<int, 3>{0, 0, 0}, {0, -1, 0});
+  }
+  for (int m = 1; m < Joints; ++m) SetMember(beam, m, m, m + 1, 100, 10);
+  ComputeMemberGeometry(beam);
+  Write("BEAM.FRM", FrameFileText(beam));
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, Path(".stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  std::string binary = KESTREL_BINARY, solve = "solve", file = "BEAM.FRM";
+  char* argv[] = {binary.data(), solve.data(), file.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, KESTREL_BINARY, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  // Once the pipe is full, the program waits in its write.
+  for (int i = 0; i < 200; ++i) {
+    int queued = 0;
+    if (::ioctl(pipe[0], FIONREAD, &queued) == 0 && queued >= 65536) break;
+    ::usleep(50000);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(pipe[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(FileContents(Path(".stderr")), "");
 }
 
 // ------------------------------------------------------------------ interactive start
