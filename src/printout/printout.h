@@ -16,7 +16,8 @@ namespace kestrel {
 void PrintoutCommand(const FrameModel& frame, ReportState& report);
 
 // Draws the printout menu and runs it. "Ready for Printout" reads the starting
-// page (1 to 255, into report.PageNumber) and the designation (20 characters);
+// page (1 to 255, into report.PageNumber; offered: the page after the last one
+// printed, or 1 once that is past 255) and the designation (20 characters);
 // "Return to Main Menu" clears printoutActive.
 void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive);
 

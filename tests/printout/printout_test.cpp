@@ -92,6 +92,18 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
   EXPECT_EQ(RowSlice(15, 43, 20), "Frame A             ");
 }
 
+// Past page 255 the field could not take the page after the last one printed:
+// the menu offers page 1 instead, which Enter accepts.
+TEST_F(PrintoutTest, PastTheLastPageNumberTheOfferStartsAgainFromOne) {
+  report_.PageNumber = 256;
+  TypeKeys("1", Keys::Enter, Keys::Enter, "2");
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_EQ(BellCount(), 0);
+  ReportState expected;
+  EXPECT_EQ(Printed(), BuildReport(frame_, expected, "Frame A"));
+  EXPECT_EQ(report_.PageNumber, expected.PageNumber);
+}
+
 TEST_F(PrintoutTest, CountersShowThePageAndLineOfTheLastBodyLine) {
   SendReportToPrinter(frame_, report_, "Frame A");
   // 47 body lines: the last one is the third on page 2, counted as line 2.
