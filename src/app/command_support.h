@@ -6,8 +6,10 @@
 #include <functional>
 #include <iosfwd>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -50,6 +52,23 @@ struct Subcommand {
 void Say(std::ostream& err, const std::string& line);
 // Says the message and gives StatusUsage.
 int Usage(std::ostream& err, const std::string& message);
+
+// Refuses an output file that is one of the inputs, the same file however it
+// is named (a link, another path): says so on err and gives StatusUsage,
+// before anything is read or written; StatusSuccess otherwise.
+int RefuseOutputOverInput(const std::string& output, std::span<const std::string> inputs,
+                          std::ostream& err);
+
+// Writes bytes as the contents of the output file path (ReplaceFileContents,
+// raising at location) and says on err when the file it replaced had other
+// names (hard links), which keep the old contents.
+void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
+                     std::ostream& err);
+
+// CLI11's transform of a whole-number option: decimal digits alone, so that 0x10
+// and 010 are refused or read as the decimal number they spell (CLI11 itself
+// reads them as 16 and 8); leading zeros are dropped from text.
+std::string DecimalDigitsOnly(std::string& text);
 
 // What the recovery route in force says about a failure, then the general
 // route re-armed, as the main loop does on the screen.

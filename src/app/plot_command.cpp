@@ -27,6 +27,9 @@ struct PlotOptions {
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
+  if (const int status = RefuseOutputOverInput(outFile, {&file, 1}, err); status != StatusSuccess) {
+    return status;
+  }
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
   if (views.size() > 1) {
@@ -36,8 +39,8 @@ int PlotFrame(const PlotOptions& options, std::ostream& err) {
     Progress progress;
     LoadFrameFile(frame, progress, file);
   }
-  ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
-                      LocPlotWrite);
+  WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)), LocPlotWrite,
+                  err);
   return StatusSuccess;
 }
 
@@ -98,6 +101,12 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
       status != StatusSuccess) {
     return status;
   }
+  std::vector<std::string> inputs = files;
+  if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
+  if (const int status = RefuseOutputOverInput(options.OutFile, inputs, err);
+      status != StatusSuccess) {
+    return status;
+  }
   PlotChoice choice;
   if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
       status != StatusSuccess) {
@@ -136,9 +145,9 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
                             (over.size() == 1 ? "" : "s");
     views.push_back(FrameView::MomentEnvelope);
   }
-  ReplaceFileContents(options.OutFile,
-                      DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
-                      LocPlotWrite);
+  WriteOutputFile(options.OutFile,
+                  DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
+                  LocPlotWrite, err);
   return StatusSuccess;
 }
 

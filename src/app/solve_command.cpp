@@ -89,6 +89,7 @@ Subcommand AddSolveCommand(CLI::App& app) {
   solve
       ->add_option("--stations", options->Stations,
                    "Add N + 1 evenly spaced sections of every member to the JSON document")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxStations))
       ->needs(jsonFlag)
       ->type_name("N");

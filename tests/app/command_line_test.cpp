@@ -885,12 +885,80 @@ TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
   EXPECT_EQ(options.Out, chosen);
   EXPECT_NE(chosen, plain);
 
+  // Written with a leading zero, the page is still decimal (CLI11 alone reads 010 as 8).
+  ReportState tenth;
+  tenth.PageNumber = 10;
+  const Outcome leadingZero = Kestrel({"report", "PORTAL.FRM", "--first-page", "010"});
+  EXPECT_EQ(leadingZero.Status, StatusSuccess) << leadingZero.Err;
+  EXPECT_EQ(leadingZero.Out, BuildReport(portal, tenth, "Portal B"));
+
   Write("REPORT.PRN", "an older report that is longer than nothing");
   const Outcome toFile = Kestrel({"report", "-o", "REPORT.PRN", "OLD.FRM", "--designation", ""});
   EXPECT_EQ(toFile.Status, StatusSuccess) << toFile.Err;
   EXPECT_EQ(toFile.Out, "");
   ReportState again;
   EXPECT_EQ(FileContents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
+}
+
+// An output that is one of the inputs, however it is named, is refused before
+// anything is written: a frame file named like a picture is not drawn over
+// itself, nor a report written over its frame file.
+TEST_F(CommandLineTest, AnOutputThatIsAnInputIsRefused) {
+  const std::string portal = FrameFileText(Portal());
+  Write("P.svg", portal);
+  Write("C.svg", "U = G + Q\n");
+  fs::create_directory(Path("sub"));
+  ASSERT_EQ(::link(Path("PORTAL.FRM").c_str(), Path("HARD.FRM").c_str()), 0);
+  fs::create_symlink("PORTAL.FRM", Path("SOFT.prn"));
+  const std::vector<std::string> cases[] = {
+      {"plot", "P.svg"},  // the default name: the file's own with .svg
+      {"plot", "P.svg", "-o", "./P.svg"},
+      {"report", "PORTAL.FRM", "-o", "PORTAL.FRM"},
+      {"report", "PORTAL.FRM", "-o", "HARD.FRM"},
+      {"report", "PORTAL.FRM", "-o", "SOFT.prn"},
+      {"report", "PORTAL.FRM", "-o", "sub/../PORTAL.FRM"},
+      {"plot", "G=PORTAL.FRM", "Q=P.svg", "--envelope", "-o", "P.svg"},
+      {"plot", "G=PORTAL.FRM", "Q=HARD.FRM", "--combos", "C.svg", "--envelope", "-o", "C.svg"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    SCOPED_TRACE("kestrel" + command);
+    const Outcome run = Kestrel(args);
+    EXPECT_EQ(run.Status, StatusUsage);
+    EXPECT_TRUE(run.Err.starts_with("kestrel: the output ")) << run.Err;
+    EXPECT_EQ(FileContents(Path("PORTAL.FRM")), portal);
+    EXPECT_EQ(FileContents(Path("P.svg")), portal);
+    EXPECT_EQ(FileContents(Path("C.svg")), "U = G + Q\n");
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("SOFT.prn")));
+  EXPECT_EQ(fs::hard_link_count(Path("PORTAL.FRM")), 2u);
+}
+
+// A report written over a file with other names (hard links): those keep the
+// old contents, which the command says; the file keeps its owner (as root).
+TEST_F(CommandLineTest, AReplacedFileKeepsItsOwnerAndTheCommandNamesItsOtherNames) {
+  Write("OUT.PRN", "OLD");
+  ASSERT_EQ(::link(Path("OUT.PRN").c_str(), Path("OTHER.PRN").c_str()), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Path("OUT.PRN").c_str(), 65534, 65534), 0);
+  }
+  const Outcome run = Kestrel({"report", "PORTAL.FRM", "-o", "OUT.PRN"});
+  EXPECT_EQ(run.Status, StatusSuccess);
+  EXPECT_EQ(run.Err,
+            "kestrel: OUT.PRN had another name (a hard link), which keeps the old "
+            "contents\n");
+  ReportState state;
+  EXPECT_EQ(FileContents(Path("OUT.PRN")), BuildReport(Analysed("PORTAL.FRM"), state, "Portal B"));
+  EXPECT_EQ(FileContents(Path("OTHER.PRN")), "OLD");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("OUT.PRN").c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "OUT.PRN"}).Err, "");  // its only name now
 }
 
 // Output names that are not plain files, run by a user as a shell runs them
@@ -970,6 +1038,18 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"report", "PORTAL.FRM", "--first-page", "256"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "--first-page", "two"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "-o"}, StatusUsage, {"kestrel: --output"}},
+      {{"report", "PORTAL.FRM", "-o", ""},
+       StatusUsage,
+       {"kestrel: --output: the report file's name is empty"}},
+      {{"report", "PORTAL.FRM", "--first-page", "0x10"},
+       StatusUsage,
+       {"kestrel: --first-page: a whole number in decimal digits is expected: 0x10"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "0x10"},
+       StatusUsage,
+       {"kestrel: --stations: a whole number in decimal digits is expected: 0x10"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", " 8"},
+       StatusUsage,
+       {"kestrel: --stations: a whole number in decimal digits is expected:  8"}},
       {{"solve", "PORTAL.FRM", "--stations", "4"},
        StatusUsage,
        {"kestrel: --stations requires --json", run}},
