@@ -54,6 +54,10 @@ class TerminalSession {
 
  private:
   void Start(int inputFd, int outputFd, const char* terminalType, JobControlAfter after);
+  // The modes, colours and handlers of a session whose curses screen exists.
+  static void SetUpScreen();
+  // Frees the curses screen after endwin and puts the signals back.
+  static void ReleaseSession(bool restoreStops);
 };
 
 }  // namespace kestrel

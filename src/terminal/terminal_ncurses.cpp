@@ -512,6 +512,17 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
     RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
   }
   Session.Active = true;
+  try {
+    SetUpScreen();
+  } catch (...) {
+    // A session that did not start has no destructor to give the terminal back.
+    endwin();
+    ReleaseSession(true);
+    throw;
+  }
+}
+
+void TerminalSession::SetUpScreen() {
   raw();
   noecho();
   nonl();
@@ -557,11 +568,15 @@ TerminalSession::~TerminalSession() {
     WriteToTerminal(Expanded(tiparm(address, row, atGridCursor ? console.CursorColumn - 1 : 0)));
   }
   if (!atGridCursor) WriteToTerminal("\r\n");
+  ReleaseSession(Session.AfterEnd == JobControlAfter::Restored);
+}
+
+void TerminalSession::ReleaseSession(bool restoreStops) {
   delscreen(Session.Screen);
   std::fclose(Session.In);
   std::fclose(Session.Out);
   RestoreTerminatingSignals(Session.OldTerminating);
-  if (Session.AfterEnd == JobControlAfter::Restored) RestoreStopHandlers();
+  if (restoreStops) RestoreStopHandlers();
   Session.Active = false;
   Session.Screen = nullptr;
 }
