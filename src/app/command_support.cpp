@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "disk/frame_disk.h"
+#include "format/text.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "shell/progress.h"
@@ -70,7 +71,9 @@ bool ReadCombinationFile(const std::string& name, std::string& text, std::ostrea
 
 }  // namespace
 
-void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
+void Say(std::ostream& err, const std::string& line) {
+  err << "kestrel: " << ReplaceControls(line, "\n") << '\n';
+}
 
 int Usage(std::ostream& err, const std::string& message) {
   Say(err, message);

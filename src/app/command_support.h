@@ -48,7 +48,8 @@ struct Subcommand {
   CommandRun Run;
 };
 
-// "kestrel: " and the line, on err.
+// "kestrel: " and the line, on err, its control characters but line ends
+// replaced (ReplaceControls): a line may quote a file's name or text.
 void Say(std::ostream& err, const std::string& line);
 // Says the message and gives StatusUsage.
 int Usage(std::ostream& err, const std::string& message);

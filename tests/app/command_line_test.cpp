@@ -961,6 +961,23 @@ TEST_F(CommandLineTest, AReplacedFileKeepsItsOwnerAndTheCommandNamesItsOtherName
   EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "OUT.PRN"}).Err, "");  // its only name now
 }
 
+// The texts of a frame file reach the terminal without their control
+// characters: an escape sequence in the project's name is printed as text.
+TEST_F(CommandLineTest, ReportShowsTheControlCharactersOfTheFrameTextsAsQuestionMarks) {
+  FrameModel frame = Portal();
+  frame.Project.ProjectName = "\x1b]0;PWNED\a\x1b[2J";
+  frame.Project.FirmName =
+      "\x9b"
+      "2J\x1b"
+      "c";
+  Write("ESCAPE.FRM", FrameFileText(frame));
+  const Outcome run = Kestrel({"report", "ESCAPE.FRM", "--designation", "\x1b[31m"});
+  EXPECT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_NE(run.Out.find("Project: ?]0;PWNED??[2J"), std::string::npos);
+  EXPECT_NE(run.Out.find("DESIGN OF PLANE FRAME: ?[31m"), std::string::npos);
+  for (const char control : {'\x1b', '\a'}) EXPECT_EQ(run.Out.find(control), std::string::npos);
+}
+
 // Output names that are not plain files, run by a user as a shell runs them
 // (root could have replaced what a user may not): the report reaches standard
 // output, a pipe and a process substitution, and /dev/null takes it; none of
@@ -1075,6 +1092,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
        {"kestrel: Cannot locate file: MISSING.FRM",
         "kestrel: MISSING.FRM: No such file or directory (error code 53, error address 801)"}},
       {{"report", "EMPTY.FRM"}, StatusFailed, {"kestrel: Cannot locate file: EMPTY.FRM"}},
+      {{"solve", "NO\x1b]0;X\a.FRM"}, StatusFailed, {"kestrel: Cannot locate file: NO?]0;X?.FRM"}},
       {{"solve", "."}, StatusFailed, {"kestrel: Cannot locate file: ."}},
       {{"solve", "SHORT.FRM", "--json"},
        StatusFailed,
