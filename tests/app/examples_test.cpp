@@ -4,6 +4,7 @@
 // saves the example portal byte for byte, and every command the documents
 // show with its output prints what they show.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -47,24 +48,33 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-// The residual of K.x - load is rounding left over, and its digits depend on
-// the kernel the processor runs (AVX2 with FMA or the portable one): a line
-// that reports it keeps its text up to the number, the number checked small.
-constexpr std::string_view ResidualText = "relative to the largest load: ";
+// What rounding leaves of a zero (the residual of K.x - load, the out of
+// balance, the rotation over the middle support of a symmetric beam) differs in
+// its digits and its sign between builds and between the kernels a processor
+// may run (AVX2 with FMA or the portable one). A line that holds such a value,
+// a number below 1E-12 in size, is compared with every one of them as 0 and its
+// blanks as one; the values of these examples are all far larger.
+constexpr double RoundingLevel = 1e-12;
 
-constexpr std::string_view ResidualKey = "\"relative_residual\": ";
+bool IsRoundingLevel(std::string_view word) {
+  if (word.ends_with(',')) word.remove_suffix(1);
+  const std::string text(word);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::fabs(value) < RoundingLevel;
+}
 
 std::string Masked(const std::string& line) {
-  for (std::string_view text : {ResidualText, ResidualKey}) {
-    const auto at = line.find(text);
-    if (at == std::string::npos) continue;
-    const std::size_t start = at + text.size();
-    char* end = nullptr;
-    const double residual = std::strtod(line.c_str() + start, &end);
-    if (end == line.c_str() + start || residual >= 1e-12) return line;
-    return line.substr(0, start) + "(small)" + std::string(end);
+  std::istringstream in(line);
+  std::string masked, word;
+  bool any = false;
+  while (in >> word) {
+    const bool zero = IsRoundingLevel(word);
+    any = any || zero;
+    masked +=
+        (masked.empty() ? "" : " ") + (zero ? std::string(word.ends_with(',') ? "0," : "0") : word);
   }
-  return line;
+  return any ? masked : line;
 }
 
 // A shown line as the output must hold it: trailing blanks do not count.
