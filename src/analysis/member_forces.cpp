@@ -40,10 +40,13 @@ LoadShape ShapeOf(const LoadPart& part, double factor, double length) {
   load.Weight = factor * part.Weight;
   LoadShape shape;
   shape.Weight = load.Weight;
-  if (load.Axis == LoadAxis::Along) {
-    shape.Kind = LoadShape::Axial;
-    shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
-    return shape;
+  switch (load.Axis) {
+    case LoadAxis::Across:
+      break;
+    case LoadAxis::Along:
+      shape.Kind = LoadShape::Axial;
+      shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
+      return shape;
   }
   if (load.Spread == LoadSpread::Point || !(load.Length > 0)) {
     shape.Kind = LoadShape::Point;

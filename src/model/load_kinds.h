@@ -73,7 +73,8 @@ struct LoadBounds {
 };
 // Those of the kinds the dialogue has always taken: any weight, a start and a
 // length that are not negative.
-constexpr LoadBounds MemberLoadBounds{{-HugeValue, HugeValue}, {0, HugeValue}, {0, HugeValue}};
+inline constexpr LoadBounds MemberLoadBounds{
+    {-HugeValue, HugeValue}, {0, HugeValue}, {0, HugeValue}};
 
 struct LoadKindInfo {
   LoadKind Number;
