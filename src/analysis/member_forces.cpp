@@ -43,7 +43,7 @@ LoadShape ShapeOf(const LoadPart& part, double factor, double length) {
   switch (load.Axis) {
     case LoadAxis::Across:
       break;
-    case LoadAxis::Along:
+    case LoadAxis::Along:  // only at a point so far: the axial load
       shape.Kind = LoadShape::Axial;
       shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
       return shape;

@@ -7,12 +7,19 @@
 // holds), its name, the member axis it acts along, how it spreads along the
 // member, the bounds of its three values, and whether frame files and the
 // dialogue take it. What a kind does follows from its axis and its spread, whose
-// formulas are below: its intensity along the member, its resultant and where
-// that lies, and the fixed-end forces of a member clamped at both ends. A kind
-// that acts along an axis the formulas know, with a spread they know, is one
-// more table entry; a new axis or spread (a couple, a load in a global
-// direction resolved by the member's direction) adds its formulas here, and
-// each consumer's switch on LoadAxis or LoadSpread is then where it is taken up.
+// formulas are below: its parts in member axes, its intensity along the member,
+// its resultant and where that lies, and the fixed-end forces of a member
+// clamped at both ends. A new kind is
+// - of an axis and a spread the formulas know: one more table entry;
+// - of a new spread, or a new axis (a concentrated moment turns about the
+//   member's z): its formulas here, and the compiler points at each consumer's
+//   switch on LoadAxis or LoadSpread;
+// - in a global direction (X or Y, per length of the member or of its
+//   projection): the direction in its entry, and PartsOf resolving it by the
+//   member's direction into a part across the member and one along it. The
+//   readers of parts take both as they stand, except that the diagrams know a
+//   part along the member only at a point so far: a spread one needs its
+//   axial shape there (the load-kind tests show where it is missing).
 //
 // Member axes and signs: x runs from end 1 to end 2, y is x turned 90 degrees
 // counter-clockwise, moments are counter-clockwise. A positive LoadWeight acts

@@ -47,6 +47,20 @@ std::string Describe(const LoadKindInfo& kind, const MemberLoad& load) {
          std::to_string(load.LoadLength);
 }
 
+// Calls check(load, end condition, its fixed-end forces) for every load of
+// every kind under every end condition, with a trace that names them.
+template <class Check>
+void ForEveryLoadAndEnd(Check&& check) {
+  for (const LoadKindInfo& kind : LoadKinds()) {
+    for (const MemberLoad& load : LoadsOf(kind)) {
+      for (const EndCondition& end : EndConditions) {
+        SCOPED_TRACE(Describe(kind, load) + ", " + end.Name);
+        check(load, end, FixedEndForces(load, {L, end.Pinned1, end.Pinned2, {}}));
+      }
+    }
+  }
+}
+
 TEST(LoadKinds, AreNumberedFromOneInTheirOrderAndFoundByTheNearestWholeNumber) {
   const auto kinds = LoadKinds();
   ASSERT_FALSE(kinds.empty());
@@ -136,67 +150,56 @@ TEST(LoadKinds, EverySpreadLoadsItsWeightAtItsResultant) {
 // The supports' forces and the load add up to nothing in x, y and moment, and
 // a pinned end takes no moment.
 TEST(LoadKinds, EveryKindsFixedEndForcesBalanceItsLoad) {
-  for (const LoadKindInfo& kind : LoadKinds()) {
-    for (const MemberLoad& load : LoadsOf(kind)) {
-      for (const EndCondition& end : EndConditions) {
-        SCOPED_TRACE(Describe(kind, load) + ", " + end.Name);
-        const LoadEndForces f = FixedEndForces(load, {L, end.Pinned1, end.Pinned2, {}});
-        double x = f[1] + f[4], y = f[2] + f[5], moment = f[3] + f[6] + f[5] * L;
-        for (const LoadPart& part : PartsOf(load, {})) {
-          switch (part.Axis) {
-            case LoadAxis::Across:
-              y += part.Weight;
-              moment += part.Weight * ResultantAt(part);
-              break;
-            case LoadAxis::Along:
-              x += part.Weight;
-              break;
-          }
-        }
-        const double tolerance = 1e-12 * std::fabs(W) * L;
-        EXPECT_NEAR(x, 0, tolerance);
-        EXPECT_NEAR(y, 0, tolerance);
-        EXPECT_NEAR(moment, 0, tolerance);
-        if (end.Pinned1) {
-          EXPECT_EQ(f[3], 0);
-        }
-        if (end.Pinned2) {
-          EXPECT_EQ(f[6], 0);
-        }
+  ForEveryLoadAndEnd([](const MemberLoad& load, const EndCondition& end, const LoadEndForces& f) {
+    double x = f[1] + f[4], y = f[2] + f[5], moment = f[3] + f[6] + f[5] * L;
+    for (const LoadPart& part : PartsOf(load, {})) {
+      switch (part.Axis) {
+        case LoadAxis::Across:
+          y += part.Weight;
+          moment += part.Weight * ResultantAt(part);
+          break;
+        case LoadAxis::Along:
+          x += part.Weight;
+          break;
       }
     }
-  }
+    const double tolerance = 1e-12 * std::fabs(W) * L;
+    EXPECT_NEAR(x, 0, tolerance);
+    EXPECT_NEAR(y, 0, tolerance);
+    EXPECT_NEAR(moment, 0, tolerance);
+    if (end.Pinned1) {
+      EXPECT_EQ(f[3], 0);
+    }
+    if (end.Pinned2) {
+      EXPECT_EQ(f[6], 0);
+    }
+  });
 }
 
 // With E*I = E*A = 1 and end 1 held (v = 0, its rotation theta0 0 unless it is
 // pinned), the member bent by the moments of its end-1 forces and its load
 // must come back to end 2: v(L) = theta0 L + integral of (L - x) M = 0, and,
-// where end 2 is clamped, v'(L) = theta0 + integral of M = 0; the bar's
-// stretch, the integral of N, is 0 between two clamps.
+// where both ends are clamped, v'(L) = integral of M = 0; the bar's stretch,
+// the integral of N, is 0 between two clamps.
 TEST(LoadKinds, EveryKindsFixedEndForcesHoldTheClampedEndsStill) {
-  for (const LoadKindInfo& kind : LoadKinds()) {
-    for (const MemberLoad& load : LoadsOf(kind)) {
-      for (const EndCondition& end : EndConditions) {
-        SCOPED_TRACE(Describe(kind, load) + ", " + end.Name);
-        const LoadEndForces f = FixedEndForces(load, {L, end.Pinned1, end.Pinned2, {}});
-        const std::vector<LoadPart> parts = PartsOfAll({load}, {});
-        const std::vector<double> breaks = BreaksOf(parts, L);
-        auto along = [&](double x) { return ForcesFromEnd1(f, parts, x); };
-        const double bend = Integral([&](double x) { return along(x).Moment; }, 0, L, breaks);
-        const double lever =
-            Integral([&](double x) { return (L - x) * along(x).Moment; }, 0, L, breaks);
-        const double stretch = Integral([&](double x) { return along(x).Axial; }, 0, L, breaks);
-        const double tolerance = 1e-9 * std::fabs(W) * L * L * L;
-        EXPECT_NEAR(stretch, 0, tolerance);
-        if (end.Pinned1 && end.Pinned2) continue;  // theta0 is whatever brings v(L) to 0
-        const double theta0 = end.Pinned1 ? -bend : 0;
-        EXPECT_NEAR(theta0 * L + lever, 0, tolerance) << "deflection at end 2";
-        if (!end.Pinned2) {
-          EXPECT_NEAR(theta0 + bend, 0, tolerance) << "rotation at end 2";
-        }
-      }
+  ForEveryLoadAndEnd([](const MemberLoad& load, const EndCondition& end, const LoadEndForces& f) {
+    const std::vector<LoadPart> parts = PartsOfAll({load}, {});
+    const std::vector<double> breaks = BreaksOf(parts, L);
+    auto along = [&](double x) { return ForcesFromEnd1(f, parts, x); };
+    const double bend = Integral([&](double x) { return along(x).Moment; }, 0, L, breaks);
+    const double lever =
+        Integral([&](double x) { return (L - x) * along(x).Moment; }, 0, L, breaks);
+    const double stretch = Integral([&](double x) { return along(x).Axial; }, 0, L, breaks);
+    const double tolerance = 1e-9 * std::fabs(W) * L * L * L;
+    EXPECT_NEAR(stretch, 0, tolerance);
+    if (end.Pinned1 && end.Pinned2) return;  // theta0 is whatever brings v(L) to 0
+    if (!end.Pinned1 && !end.Pinned2) {
+      EXPECT_NEAR(bend, 0, tolerance) << "rotation at end 2";
     }
-  }
+    // Pinned at end 1 only, theta0 is what turns end 2 back to 0.
+    const double theta0 = end.Pinned1 ? -bend : 0;
+    EXPECT_NEAR(theta0 * L + lever, 0, tolerance) << "deflection at end 2";
+  });
 }
 
 }  // namespace
