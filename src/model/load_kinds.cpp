@@ -1,12 +1,13 @@
 #include "model/load_kinds.h"
 
-#include <cmath>
+#include <cstddef>
 
 #include "model/frame_model.h"
 
 namespace kestrel {
 namespace {
 
+// Number, name, axis, spread, bounds, in frame files, in the dialogue.
 constexpr LoadKindInfo KindTable[] = {
     {PointLoad, "Point", LoadAxis::Across, LoadSpread::Point, MemberLoadBounds, true, true},
     {UniformLoad, "Uniform", LoadAxis::Across, LoadSpread::Uniform, MemberLoadBounds, true, true},
