@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The version is set once, by project() in CMakeLists.txt: --version and -V
-# print it, and no source file of the program writes it out.
+# print it, and no source file of the program or its manual page writes it out.
 # usage: version_test.sh KESTREL VERSION SOURCE-DIR
 set -uo pipefail
 kestrel=$1 version=$2 source=$3
@@ -13,7 +13,7 @@ for flag in --version -V; do
   fi
 done
 pattern="(^|[^0-9.])${version//./\\.}([^0-9]|\$)"
-if written=$(grep -rnE -- "$pattern" "$source/src"); then
+if written=$(grep -rnE -- "$pattern" "$source/src" "$source/data/kestrel.1"); then
   echo "the version $version is written out here; take it from VersionText" \
     "(core/version.h) or @PROJECT_VERSION@:" >&2
   echo "$written" >&2
