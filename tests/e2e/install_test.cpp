@@ -75,6 +75,7 @@ TEST(InstallEndToEnd, PutsAWorkingProgramItsHelpItsManPageAndItsCompletionUnderT
   const fs::path doc = prefix.Path() / "share" / "doc" / "kestrel";
   EXPECT_EQ(FileContents((doc / "README.md").string()),
             FileContents((source / "README.md").string()));
+  EXPECT_TRUE(fs::is_regular_file(doc / "copyright"));
 
   const fs::path help = prefix.Path() / "share" / "kestrel" / "kst.hlp";
   EXPECT_EQ(FileContents(help.string()), FileContents((source / "data" / "kst.hlp").string()));
