@@ -23,6 +23,8 @@ _kestrel_files() {
   done
 }
 
+_kestrel_commands="solve report plot"
+
 # _kestrel_options COMMAND: the options of COMMAND ("" for the program itself).
 _kestrel_options() {
   case $1 in
@@ -56,11 +58,9 @@ _kestrel() {
   # means the program itself with no command.
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
-    case $word in
-      -*) ;;
-      solve | report | plot) command=$word && break ;;
-      *) break ;;
-    esac
+    [[ $word == -* ]] && continue
+    [[ " $_kestrel_commands " == *" $word "* ]] && command=$word
+    break
   done
 
   # bash splits NAME=FILE and NAME=EXPR at the "=": complete what follows it.
@@ -89,7 +89,7 @@ _kestrel() {
     for ((i = 1; i < COMP_CWORD; i++)); do
       [[ ${COMP_WORDS[i]} == -* ]] || return 0
     done
-    COMPREPLY=($(compgen -W "solve report plot" -- "$cur"))
+    COMPREPLY=($(compgen -W "$_kestrel_commands" -- "$cur"))
   fi
   _kestrel_files frm json
   return 0
