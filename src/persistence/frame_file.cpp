@@ -52,7 +52,7 @@ class RecordWriter {
   bool first_ = true;
 };
 
-// The version as a whole number: "3.03" gives 303.
+// The version times 100, truncated to a whole number: "2.5" gives 250.
 int VersionNumber() {
   const auto point = VersionText.find('.');
   int whole = 0;
