@@ -116,9 +116,10 @@ void ShowExitScreen() {
   SetColor(LightGrey, Black);
 }
 
-void RunCommand(int command, ProgramState& state) {
+CommandOutcome RunCommand(int command, ProgramState& state) {
   FrameModel& frame = state.Frame;
   Progress& progress = state.Progress;
+  CommandOutcome outcome;
   switch (command) {
     case CmdProjectInfo:
       ProjectScreen(frame);
@@ -133,13 +134,13 @@ void RunCommand(int command, ProgramState& state) {
       MemberTable(frame, progress);
       break;
     case CmdRunCalculations:
-      RunCalculations(frame, progress);
+      outcome.Calculation = RunCalculations(frame, progress);
       break;
     case CmdViewResults:
       ViewResults(frame, progress);
       break;
     case CmdPrint:
-      PrintoutCommand(frame, state.Report);
+      PrintoutCommand(frame, state.Report, progress);
       break;
     case CmdGetFromDisk:
       GetFrameFromDisk(frame, progress);
@@ -156,6 +157,17 @@ void RunCommand(int command, ProgramState& state) {
     default:
       break;
   }
+  return outcome;
+}
+
+void RecordResults(Progress& progress, CalculatedFrame& calculated, CalculationEnd calculation,
+                   std::uint64_t digest) {
+  if (calculation == CalculationEnd::Completed) {
+    calculated = {true, digest};
+  } else if (calculation == CalculationEnd::Stopped) {
+    calculated = {};
+  }
+  progress.ResultsCurrent = calculated.Held && calculated.Digest == digest;
 }
 
 void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& afterAccept) {
@@ -164,9 +176,12 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
   if (afterAccept) {
     Guarded(progress, [&] { afterAccept(state); });
   }
+  CalculatedFrame calculated;
   for (;;) {
     bool exit = false;
-    Guarded(progress, [&] {
+    int command = 0;
+    CommandOutcome outcome;
+    const bool returned = Guarded(progress, [&] {
       DrawScreenFrame();
       RunMenu(MainMenu, progress.MainChoice);
       const int choice = progress.MainChoice;
@@ -179,10 +194,14 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
         ShowPanic(SkippedStepsMessage);
         return;
       }
-      RunCommand(choice, state);
+      command = choice;
+      outcome = RunCommand(choice, state);
       progress.FrameIncomplete = !(progress.JointsDescribed && progress.MembersDescribed);
     });
     if (exit) return;
+    // A calculation ended by a run-time error stopped part-way.
+    if (!returned && command == CmdRunCalculations) outcome.Calculation = CalculationEnd::Stopped;
+    RecordResults(progress, calculated, outcome.Calculation, CalculationDigest(state.Frame));
   }
 }
 

@@ -61,7 +61,7 @@ void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& print
 }
 
 void SendReportToPrinter(const FrameModel& frame, ReportState& report,
-                         const std::string& designation) {
+                         const std::string& designation, bool resultsCurrent) {
   Printer printer(PrinterDestination());
   // A page goes to the printer in one piece when its form feed ends it, not a
   // write per line: a report of many pages would spend its time in the
@@ -75,17 +75,20 @@ void SendReportToPrinter(const FrameModel& frame, ReportState& report,
     }
   });
   job.LineCounted = ShowReportCounters;
+  job.ResultsCurrent = resultsCurrent;
   PrintReport(job);
   if (!page.empty()) printer.Write(page);
   printer.Close();
 }
 
-void PrintoutCommand(const FrameModel& frame, ReportState& report) {
+void PrintoutCommand(const FrameModel& frame, ReportState& report, const Progress& progress) {
   std::string designation = frame.Project.FrameDesignation;
   bool printoutActive = true;
   while (printoutActive) {
     ShowPrintoutMenu(report, designation, printoutActive);
-    if (printoutActive) SendReportToPrinter(frame, report, designation);
+    if (printoutActive) {
+      SendReportToPrinter(frame, report, designation, progress.ResultsCurrent);
+    }
   }
 }
 

@@ -36,12 +36,13 @@ class PrintoutTest : public testing::ScreenTest {
   const std::string printerFile_ = (dir_ / "printer.txt").string();
   FrameModel frame_ = PortalFrame();
   ReportState report_;
+  Progress progress_{.ResultsCurrent = true};  // the portal is analysed
 };
 
 TEST_F(PrintoutTest, MenuScreenIsTheBoxWithItsItemsAndFields) {
   report_.PageNumber = 12;
   TypeKeys("1");
-  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   const char* box[] = {
       "╔════════════════╡PRINTOUT MENU╞════════════════╗",
       "║                                               ║",
@@ -67,7 +68,7 @@ TEST_F(PrintoutTest, MenuScreenIsTheBoxWithItsItemsAndFields) {
 TEST_F(PrintoutTest, ReturnToMainMenuPrintsNothing) {
   report_.PageNumber = 4;
   TypeKeys("2");
-  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   EXPECT_FALSE(fs::exists(printerFile_));
   EXPECT_EQ(report_.PageNumber, 4);
 }
@@ -77,7 +78,7 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
   // again, taking what is offered; return.
   TypeKeys("1", "7", Keys::Enter, "Portal B", Keys::Enter);
   TypeKeys("1", Keys::Enter, Keys::Enter, "2");
-  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   ReportState expected;
   expected.PageNumber = 7;
   std::string both = BuildReport(frame_, expected, "Portal B");
@@ -87,7 +88,7 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
 
   // The next visit offers page 11 and starts again from the frame's designation.
   TypeKeys("1", Keys::Enter);
-  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   EXPECT_EQ(RowSlice(14, 43, 3), "11 ");
   EXPECT_EQ(RowSlice(15, 43, 20), "Frame A             ");
 }
@@ -128,7 +129,7 @@ TEST_F(PrintoutTest, FailingPrinterRaisesTheDeviceErrorAndLeavesTheFrameAlone) {
   report_.PageNumber = 3;
   TypeKeys("1", Keys::Enter, Keys::Enter);
   try {
-    PrintoutCommand(frame_, report_);
+    PrintoutCommand(frame_, report_, progress_);
     ADD_FAILURE() << "the printout did not fail";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.Code, ErrDeviceIo);
