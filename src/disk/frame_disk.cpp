@@ -9,7 +9,6 @@
 #include "persistence/frame_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/os_errors.h"
 #include "shell/field_editor.h"
@@ -91,22 +90,10 @@ SaveTarget SaveTargetFor(const std::string& answer, const std::string& frameFile
   return {folder + Utf8FromCp437(clean.substr(base)) + ".FRM"};
 }
 
-// Room for the folder's name in the message box after "PANIC: " and the text.
-constexpr std::size_t PanicRoom = 72 - 7;
-
 void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
   ClearScreen();
   std::string picked;
-  const int result = FileSelector(picked, std::string(FrameFilter));
-  if (result == SelectorLeft) return;
-  if (result != 0) {
-    // The selector found nothing to list: say where, rather than return unseen.
-    const std::string text = result == ErrFileNotFound
-                                 ? "No " + std::string(FrameFilter) + " file in "
-                                 : std::string("Cannot read the folder ");
-    ShowPanic(text + ShownPath(CurrentDirectory(), PanicRoom - text.size()));
-    return;
-  }
+  if (FileSelector(picked, std::string(FrameFilter)) != 0) return;
   LoadFrameFile(frame, progress, picked);
 }
 

@@ -59,8 +59,7 @@ struct SaveTarget {
 SaveTarget SaveTargetFor(const std::string& answer, const std::string& frameFileName);
 
 // "Get Description from Disk": pick a frame file in the selector and load it.
-// Leaving the selector without a pick changes nothing. When the current folder
-// lists no frame file, a message box names the folder instead.
+// Leaving the selector without a pick changes nothing.
 void GetFrameFromDisk(FrameModel& frame, Progress& progress);
 
 // Shown by "Save Input Data to Disk" while there is no frame in memory.

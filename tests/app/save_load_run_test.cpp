@@ -205,5 +205,35 @@ TEST_F(SaveLoadRunTest, TheSaveNameIsAPathWhoseNamePartIsNeverCut) {
   EXPECT_EQ(after, before) << "another file was created or changed";
 }
 
+// G in a folder without frame files says so and opens the selector there:
+// F6 reaches the folder of the frames and one loads from it. Deleting the last
+// file there leaves the selector open on the empty list.
+TEST_F(SaveLoadRunTest, GInAFolderWithoutFramesOpensTheSelectorThere) {
+  fs::create_directory("frames");
+  const ProgramState saved = Run([] {
+    TypeKeys("2");
+    Form({"1", "2", "1", "200"});
+    TypeKeys("s", "frames/p", Keys::Enter, Keys::Enter);
+  });
+  const fs::path top = fs::current_path();
+
+  ResetScreenState();
+  const ProgramState loaded = Run([] {
+    TypeKeys("g", Keys::Enter, Keys::F6, "y", Keys::CtrlEnd, "frames", Keys::Enter, Keys::Enter);
+  });
+  EXPECT_EQ(loaded.Frame.FrameFileName, "P.FRM");
+  EXPECT_EQ(FrameFileText(loaded.Frame), FrameFileText(saved.Frame));
+  EXPECT_EQ(fs::current_path(), top / "frames");
+
+  ResetScreenState();
+  ProgramState state;
+  TypeKeys("y", "g", Keys::F4, "y");
+  EXPECT_TRUE(RunsOutOfKeys([&] { RunProgram(state); }));
+  EXPECT_EQ(RowSlice(1, 29, 21), "FILE COMMAND SELECTOR");
+  EXPECT_EQ(RowSlice(3, 3, 29), "No *.FRM files in this folder");
+  EXPECT_TRUE(Names().empty());
+  fs::current_path(top);
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -323,7 +323,11 @@ TEST_F(FrameDiskTest, ACancelledPickKeepsTheFrameAndItsName) {
   EXPECT_EQ(FileContents("work.frm"), text);
 }
 
-TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
+// A folder without frame files is said so, then the selector opens on it: a
+// change of path reaches the frames, and one of them loads.
+TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndTheSelectorFindsTheFrames) {
+  fs::create_directory("frames");
+  WriteFile("frames/PORTAL.FRM", Joined(SmallFileLines));
   FrameModel frame = FrameOnScreen();
   Progress progress;
   EXPECT_TRUE(testing::RunsOutOfKeys([&] { GetFrameFromDisk(frame, progress); }));
@@ -331,10 +335,25 @@ TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
   ASSERT_LE(folder.size(), 41u) << "the box shows the whole name";
   EXPECT_EQ(RowSlice(13, 4, 24 + static_cast<int>(folder.size())),
             "PANIC: No *.FRM file in " + folder);
-  TypeKeys(Keys::Enter);
+
+  ResetScreenState();
+  TypeKeys(Keys::Enter, Keys::F6, "y", Keys::CtrlEnd, "frames", Keys::Enter, Keys::Enter);
   GetFrameFromDisk(frame, progress);
+  EXPECT_EQ(frame.FrameFileName, "PORTAL.FRM");
+  EXPECT_EQ(frame.JointCount, 2);
+  EXPECT_TRUE(progress.JointsDescribed && progress.MembersDescribed);
+  EXPECT_EQ(fs::current_path(), fs::path(folder) / "frames");
+}
+
+// Leaving the empty selector changes nothing.
+TEST_F(FrameDiskTest, LeavingTheSelectorOfAnEmptyFolderChangesNothing) {
+  FrameModel frame = FrameOnScreen();
+  const std::string text = FrameFileText(frame);
+  Progress progress;
+  TypeKeys(Keys::Enter, Keys::Esc);
+  GetFrameFromDisk(frame, progress);
+  EXPECT_EQ(FrameFileText(frame), text);
   EXPECT_EQ(frame.FrameFileName, "work.frm");
-  EXPECT_EQ(frame.JointCount, 3);
   EXPECT_FALSE(progress.JointsDescribed);
 }
 
