@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "model/frame_model.h"
 #include "report/report_state.h"
@@ -36,7 +37,14 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
 // What a command that returned leaves for the main loop.
 struct CommandOutcome {
   CalculationEnd Calculation = CalculationEnd::NotStarted;  // how command R ended
+  // What a long command came to, shown on the main menu until the next key:
+  // the frame calculated, or the file saved. Empty for none.
+  std::string Note;
 };
+
+// The main menu's row for the note of the last command: the blank row above
+// the prompt.
+constexpr int MainNoteRow = 19;
 
 // Runs one main-menu command (1 to 11) on the program's records.
 CommandOutcome RunCommand(int command, ProgramState& state);

@@ -97,10 +97,10 @@ void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
   LoadFrameFile(frame, progress, picked);
 }
 
-void SaveFrameToDisk(FrameModel& frame) {
+std::string SaveFrameToDisk(FrameModel& frame) {
   if (!frame.HasFrame) {
     ShowPanic(NoFrameToSaveMessage);
-    return;
+    return {};
   }
   SetColor(Brown, Black);
   const std::string blankRow = Cp("│") + std::string(78, ' ') + Cp("│");
@@ -117,16 +117,17 @@ void SaveFrameToDisk(FrameModel& frame) {
   const SaveTarget target = SaveTargetFor(answer, frame.FrameFileName);
   if (target.TooLong) {
     ShowPanic(LongSaveNameMessage);
-    return;
+    return {};
   }
   const std::string& name = target.Name;
-  if (name.empty()) return;
+  if (name.empty()) return {};
 
   Locate(24, 25);
   frame.Project.FrameDesignation =
       GetText("Frame Designation:    ", frame.Project.FrameDesignation, 20, TextField::Saved).Value;
   frame.FrameFileName = name;
   WriteFrameFile(frame, name);
+  return name;
 }
 
 }  // namespace kestrel

@@ -70,7 +70,8 @@ constexpr std::string_view NoFrameToSaveMessage =
 // file. Changes FrameDesignation and FrameFileName. Without a frame (nothing
 // created or loaded yet: HasFrame false) shows NoFrameToSaveMessage, asks
 // nothing and writes nothing; a name part too long shows LongSaveNameMessage
-// and writes nothing.
-void SaveFrameToDisk(FrameModel& frame);
+// and writes nothing. Returns the name of the file written, as stored; empty
+// when nothing was written.
+std::string SaveFrameToDisk(FrameModel& frame);
 
 }  // namespace kestrel

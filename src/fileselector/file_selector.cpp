@@ -213,12 +213,7 @@ void ClearMessage() {
   PrintAt(MessageRow + 1, MessageColumn, std::string(MessageWidth, ' '));
 }
 
-std::string ShownPath(std::string_view path, std::size_t width) {
-  const std::string shown = Cp(path);
-  if (shown.size() <= width) return shown;
-  if (width <= 3) return shown.substr(shown.size() - width);
-  return "..." + shown.substr(shown.size() - (width - 3));
-}
+std::string ShownPath(std::string_view path, std::size_t width) { return TextEnd(Cp(path), width); }
 
 void ShowPath(SelectorState& state) {
   state.CurrentPath = CurrentDirectory();

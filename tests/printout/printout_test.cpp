@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -91,6 +92,37 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
   EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   EXPECT_EQ(RowSlice(14, 43, 3), "11 ");
   EXPECT_EQ(RowSlice(15, 43, 20), "Frame A             ");
+}
+
+// After a printout the menu comes back and says where it went, centred on its
+// blank row above the prompt, until the next key.
+TEST_F(PrintoutTest, TheMenuSaysWhereThePrintoutWent) {
+  const std::string printer = (dir_ / "o.prn").string();
+  ::setenv("KESTREL_PRINTER", printer.c_str(), 1);
+  const std::string note = "Printed to " + printer;
+  ASSERT_LE(note.size(), 47u);
+  TypeKeys("1", Keys::Enter, Keys::Enter);
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
+  EXPECT_EQ(RowSlice(10, 15, 49), "║" + PadRight(CenterText(note, 47), 47) + "║");
+  EXPECT_EQ(CellAttr(10, 16 + (47 - static_cast<int>(note.size())) / 2), Attr(LightGrey, Black));
+  EXPECT_EQ(RowSlice(11, 32, 14), "What next: [ ]");
+  EXPECT_FALSE(testing::FileContents(printer).empty());
+
+  ResetScreenState();
+  TypeKeys("1", Keys::Enter, Keys::Enter, Keys::Down);
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
+  EXPECT_EQ(RowSlice(10, 15, 49), "║" + std::string(47, ' ') + "║");
+  EXPECT_EQ(CellAttr(9, 28), Attr(Black, LightGrey));  // the key moved the highlight
+}
+
+TEST(PrintedNote, NamesTheFileByItsEndAndTheCommandByItsStart) {
+  EXPECT_EQ(PrintedNote("KESTREL.PRN"), "Printed to KESTREL.PRN");
+  EXPECT_EQ(PrintedNote("|lp -d office"), "Printed through lp -d office");
+  EXPECT_EQ(PrintedNote("/home/eng/projects/2024/warehouse/printouts/portal.prn"),
+            "Printed to ...24/warehouse/printouts/portal.prn");
+  EXPECT_EQ(PrintedNote("|lpr -P office-printer-second-floor -o sides=two"),
+            "Printed through lpr -P office-printer-second-fl");
+  EXPECT_EQ(PrintedNote(std::string(100, 'x')).size(), 47u);
 }
 
 TEST_F(PrintoutTest, CountersShowThePageAndLineOfTheLastBodyLine) {
