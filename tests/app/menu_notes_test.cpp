@@ -2,25 +2,19 @@
 // and a save on the main menu, after a printout on the printout menu, each
 // until the next key.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
-#include "app/main_loop.h"
+#include "app/portal_run.h"
 #include "format/text.h"
-#include "persistence/frame_file.h"
-#include "report/report_fixtures.h"
-#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
 
 using testing::FileContents;
 using testing::RowSlice;
-using testing::RunsOutOfKeys;
 using testing::TypeKeys;
 namespace fs = std::filesystem;
 
@@ -31,28 +25,12 @@ std::string NoteRow(const std::string& text) {
   return "│" + PadRight(CenterText(text, 80).substr(1), 78) + "│";
 }
 
-class MenuNotesTest : public testing::ScreenTest {
+class MenuNotesTest : public testing::PortalRunTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ::setenv("KESTREL_PRINTER", "printed.prn", 1);
-    std::ofstream("PORTAL.FRM", std::ios::binary) << FrameFileText(testing::PortalFrame());
-    FrameModel mechanism = testing::PortalFrame();
-    for (int d = 1; d <= 3; ++d) mechanism.DofRestrained[d] = 0;
-    std::ofstream("SWAY.FRM", std::ios::binary) << FrameFileText(mechanism);
-  }
-  void TearDown() override { ::unsetenv("KESTREL_PRINTER"); }
-
-  // The disclaimer accepted, then the keys, until they run out.
   template <class... Keys>
   static void Run(Keys&&... keys) {
-    ResetScreenState();
-    ProgramState state;
-    TypeKeys("y", std::forward<Keys>(keys)...);
-    EXPECT_TRUE(RunsOutOfKeys([&] { RunProgram(state); }));
+    RunUntilOutOfKeys([&] { TypeKeys(std::forward<Keys>(keys)...); });
   }
-
-  testing::TempDirectory temp_{"kestrel-menu-notes-", true};
 };
 
 TEST_F(MenuNotesTest, ACalculationThatCompletedSaysWhatWasCalculated) {

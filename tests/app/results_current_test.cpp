@@ -1,19 +1,15 @@
 // Whether the results are those of the frame as it stands, through the real
 // main loop: the results menu and the printed report say so when they are not.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "analysis/analysis.h"
 #include "app/main_loop.h"
-#include "persistence/frame_file.h"
-#include "report/report_fixtures.h"
+#include "app/portal_run.h"
 #include "report/report_pages.h"
-#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
@@ -34,26 +30,8 @@ void EditJointTwoXLoad(const std::string& text) {
   TypeKeys(Keys::CtrlEnd, text, Keys::F10, Keys::Esc);
 }
 
-class ResultsCurrentTest : public testing::ScreenTest {
+class ResultsCurrentTest : public testing::PortalRunTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ::setenv("KESTREL_PRINTER", "printed.prn", 1);
-    std::ofstream("PORTAL.FRM", std::ios::binary) << FrameFileText(testing::PortalFrame());
-    FrameModel mechanism = testing::PortalFrame();
-    for (int d = 1; d <= 3; ++d) mechanism.DofRestrained[d] = 0;  // only the pin at joint 4
-    std::ofstream("SWAY.FRM", std::ios::binary) << FrameFileText(mechanism);
-  }
-  void TearDown() override { ::unsetenv("KESTREL_PRINTER"); }
-
-  // The disclaimer accepted, then the keys; the run stops where they run out.
-  static ProgramState RunUntilOutOfKeys(const std::function<void()>& keys) {
-    ProgramState state;
-    TypeKeys("y");
-    keys();
-    EXPECT_TRUE(RunsOutOfKeys([&] { RunProgram(state); }));
-    return state;
-  }
   // A new run: the keys, then one printout from the printout menu and X. The
   // printout; state is the run's.
   static std::string Printout(const std::function<void()>& keys, ProgramState& state) {
@@ -66,8 +44,6 @@ class ResultsCurrentTest : public testing::ScreenTest {
     EXPECT_FALSE(RunsOutOfKeys([&] { RunProgram(state); }));
     return FileContents("printed.prn");
   }
-
-  testing::TempDirectory temp_{"kestrel-results-current-", true};
 };
 
 TEST_F(ResultsCurrentTest, TheMenuAndTheReportSayWhenTheResultsAreNotTheFrames) {
@@ -116,7 +92,6 @@ TEST_F(ResultsCurrentTest, TheMenuAndTheReportSayWhenTheResultsAreNotTheFrames) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    ResetScreenState();
     ProgramState state = RunUntilOutOfKeys([&] {
       c.Keys();
       TypeKeys("v");
