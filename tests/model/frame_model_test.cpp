@@ -161,10 +161,12 @@ TEST(FrameModel, TheCalculationDigestFollowsTheInputAndTheResultsOnly) {
       {"the storage sized again", [](FrameModel& f) { ResetFrameStorage(f); }, true},
       {"a value written again", [](FrameModel& f) { f.JointX[2] = 2; }, false},
       {"-0 for 0", [](FrameModel& f) { f.DofLoad[5] = -0.0f; }, false},
-      {"the project texts", [](FrameModel& f) { f.Project.FrameDesignation = "B"; }, false},
+      // Appended to the empty texts: GCC 12 at -O3 warns falsely of overlapping
+      // copies when a literal is assigned here.
+      {"the project texts", [](FrameModel& f) { f.Project.FrameDesignation += "B"; }, false},
       {"the file name and the file's own values",
        [](FrameModel& f) {
-         f.FrameFileName = "B.FRM";
+         f.FrameFileName += "B.FRM";
          f.HeaderSpare = 3;
          f.Aux[1].AuxValue1 = 4;
        },
