@@ -75,4 +75,10 @@ std::string ReplaceControls(std::string_view text, std::string_view keep) {
   return out;
 }
 
+std::string TextEnd(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width <= 3) return std::string(text.substr(text.size() - width));
+  return "..." + std::string(text.substr(text.size() - (width - 3)));
+}
+
 }  // namespace kestrel

@@ -31,4 +31,8 @@ std::string ReplaceControls(std::string_view text, std::string_view keep = {});
 // starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// A text in at most width characters: its end, with "..." in place of its
+// beginning when it is longer (the end of a path names the file).
+std::string TextEnd(std::string_view text, std::size_t width);
+
 }  // namespace kestrel
