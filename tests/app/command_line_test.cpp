@@ -1038,6 +1038,15 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
   SetJoint(bare, 1, 0, 0, {1, 1, 1});
   SetJoint(bare, 2, 4, 0, {0, 0, 0}, {0, -5, 0});
   Write("BARE.FRM", FrameFileText(bare));
+  // A load whose moment about the origin lies beyond a stored number.
+  FrameModel huge = NewFrame(2, 1);
+  SetJoint(huge, 1, 0, 0, {1, 1, 1});
+  SetJoint(huge, 2, 12.5f, 0, {1, 1, 1});
+  SetMember(huge, 1, 1, 2, 1, 1, {}, {{2, -3.0E+38f, 0, 12.5f}});
+  ComputeMemberGeometry(huge);
+  Write("HUGE.FRM", FrameFileText(huge));
+  const std::string overflow = "kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+                               std::to_string(LocDiagnosticsOverflow) + ")";
   const std::string run = "kestrel: run \"kestrel --help\" for the usage";
 
   const BadCase cases[] = {
@@ -1116,6 +1125,10 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"solve", "BARE.FRM", "--json"},
        StatusFailed,
        {"kestrel: No members stiffen the free joints - recheck input"}},
+      {{"solve", "HUGE.FRM"}, StatusFailed, {overflow}},
+      {{"solve", "HUGE.FRM", "--json"}, StatusFailed, {overflow}},
+      {{"report", "HUGE.FRM"}, StatusFailed, {overflow}},
+      {{"plot", "HUGE.FRM", "--moment", "-o", "HUGE.png"}, StatusFailed, {overflow}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
        {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
@@ -1135,6 +1148,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
     }
   }
   EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
+  EXPECT_FALSE(fs::exists(Path("HUGE.png")));
 }
 
 TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
