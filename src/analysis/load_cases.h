@@ -111,7 +111,8 @@ bool IsCaseName(std::string_view name);
 // not the name of a combination already in list; EXPR a sum of terms, each
 // "FACTOR*CASE" or "CASE" (factor 1), joined by "+" or "-", the first
 // optionally signed; FACTOR a decimal number (1.35, .9, 1e-1), CASE one of
-// caseNames, exactly as spelled there. A case named twice adds its factors.
+// caseNames, exactly as spelled there. A case named twice adds its factors;
+// a factor, or such a sum, beyond the range of a double is refused.
 // Returns the fault and leaves list alone, or returns nothing.
 std::optional<CombinationFault> ParseCombination(std::string_view text,
                                                  std::span<const std::string> caseNames,
@@ -165,6 +166,18 @@ std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& ca
 // residuals and loads, and the structure's unstiffened DOF.
 AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
                                            const Combination& combination);
+
+// The results of a run of load cases are checked before anything of them is
+// written: raises 6 when a value that solve or plot would write does not fit
+// a stored number: of a case, the forces along its members (LocForcesOverflow;
+// its own results, sums and residual fit once it is solved), and of each
+// combination, its equilibrium sums and residual, its stored results
+// (StoreCombination) and the forces along its members (LocCombinationOverflow),
+// with stations sections of each member as LargestAlong takes them. The
+// results of a combination are made only where its factors times the cases'
+// largest values pass a stored number.
+void CheckLoadCaseResultsFit(const std::vector<LoadCase>& cases,
+                             std::span<const Combination> combinations, int stations = 0);
 
 // ------------------------------------------------------------------ envelope
 

@@ -35,6 +35,7 @@ int PlotFrame(const PlotOptions& options, std::ostream& err) {
   if (views.size() > 1) {
     AnalysisOutcome outcome;
     if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+    CheckForcesAlongFit(frame);
   } else {
     Progress progress;
     LoadFrameFile(frame, progress, file);
@@ -120,6 +121,15 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  // What is drawn of the combinations fits a stored number, or nothing is drawn.
+  std::vector<Combination> drawnCombinations;
+  if (choice.Combination >= 0) {
+    drawnCombinations.push_back(combinations[static_cast<std::size_t>(choice.Combination)]);
+  }
+  if (options.Envelope && !combinations.empty()) {
+    drawnCombinations.insert(drawnCombinations.end(), combinations.begin(), combinations.end());
+  }
+  CheckLoadCaseResultsFit(cases, drawnCombinations);
 
   std::vector<FrameView> views;
   if (drawsOne) views = ViewsOf(options.Views);

@@ -25,6 +25,7 @@ int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err
   FrameModel frame;
   AnalysisOutcome outcome;
   if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+  CheckForcesAlongFit(frame, options.Stations);
   const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
     SendSolveJson(out, results, options.Stations);
@@ -44,6 +45,7 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  CheckLoadCaseResultsFit(cases, combinations, options.Stations);
 
   // The envelope is over the combinations, or over the cases when there are none.
   const std::vector<Combination> over =

@@ -1047,6 +1047,16 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
   Write("HUGE.FRM", FrameFileText(huge));
   const std::string overflow = "kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
                                std::to_string(LocDiagnosticsOverflow) + ")";
+  // A beam on two supports with a point load in its middle at the origin: its
+  // end forces, reactions and sums fit, its span moment P L / 4 does not.
+  FrameModel span = NewFrame(2, 1);
+  SetJoint(span, 1, -4, 0, {1, 1, 0});
+  SetJoint(span, 2, 4, 0, {0, 1, 0});
+  SetMember(span, 1, 1, 2, 1, 1, {}, {{1, -3.0E+38f, 4, 0}});
+  ComputeMemberGeometry(span);
+  Write("SPAN.FRM", FrameFileText(span));
+  const std::string spanOverflow = "kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+                                   std::to_string(LocForcesOverflow) + ")";
   const std::string run = "kestrel: run \"kestrel --help\" for the usage";
 
   const BadCase cases[] = {
@@ -1129,6 +1139,9 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"solve", "HUGE.FRM", "--json"}, StatusFailed, {overflow}},
       {{"report", "HUGE.FRM"}, StatusFailed, {overflow}},
       {{"plot", "HUGE.FRM", "--moment", "-o", "HUGE.png"}, StatusFailed, {overflow}},
+      {{"solve", "SPAN.FRM"}, StatusFailed, {spanOverflow}},
+      {{"solve", "SPAN.FRM", "--json", "--stations", "4"}, StatusFailed, {spanOverflow}},
+      {{"plot", "SPAN.FRM", "--moment", "-o", "SPAN.svg"}, StatusFailed, {spanOverflow}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
        {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
@@ -1149,6 +1162,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
   }
   EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
   EXPECT_FALSE(fs::exists(Path("HUGE.png")));
+  EXPECT_FALSE(fs::exists(Path("SPAN.svg")));
 }
 
 TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
@@ -1244,6 +1258,19 @@ TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
        StatusUsage,
        {"kestrel: --combo \"U=Q\", position 1: combination U is already defined"}},
       {{"solve", "G.FRM", "--combo"}, StatusUsage, {"kestrel: --combo", run}},
+      // Factors each in range whose sum is not; a factor whose results are not.
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=1e308*G+1e308*G"},
+       StatusUsage,
+       {"kestrel: --combo \"U=1e308*G+1e308*G\", position 11: the factors of load case G add "
+        "up to more than a number can hold"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=1e300*G+Q", "--json"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+        std::to_string(LocCombinationOverflow) + ")"}},
+      {{"plot", "G.FRM", "Q.FRM", "--combo", "U=1e300*G+Q", "--moment", "-o", "U.svg"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+        std::to_string(LocCombinationOverflow) + ")"}},
       // Combination files.
       {{"solve", "G.FRM", "Q.FRM", "--combos", "BAD.TXT"},
        StatusUsage,
