@@ -787,6 +787,33 @@ TEST_F(CommandLineTest, ACombinationIsTheFrameUnderTheFactoredLoadsOfItsCases) {
   }
 }
 
+// Names of a combinations file are written as texts: a NUL or an escape
+// sequence in one as "?", in the text and the JSON document alike; two names
+// that would then read alike are refused.
+TEST_F(CommandLineTest, ControlCharactersOfCombinationNamesAreWrittenAsQuestionMarks) {
+  const PortalCases portal;
+  Write("G.FRM", FrameFileText(portal.G));
+  Write("Q.FRM", FrameFileText(portal.Q));
+  Write("NAMES.TXT", std::string("A") + '\0' + "B = G + Q\nC\x1b[2J\x9b = 1.35*G\n");
+  const Outcome text = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "NAMES.TXT", "--envelope"});
+  EXPECT_EQ(text.Status, StatusSuccess) << text.Err;
+  EXPECT_NE(text.Out.find("COMBINATION A?B = G + Q"), std::string::npos);
+  EXPECT_NE(text.Out.find("COMBINATION C?[2J? = 1.35*G"), std::string::npos);
+  EXPECT_EQ(text.Out.find_first_of(std::string("\0\x1b\x9b", 3)), std::string::npos);
+  const Outcome json = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "NAMES.TXT", "--json"});
+  EXPECT_EQ(json.Status, StatusSuccess) << json.Err;
+  const nlohmann::json document = nlohmann::json::parse(json.Out);
+  EXPECT_TRUE(document["combinations"].contains("A?B"));
+  EXPECT_TRUE(document["combinations"].contains("C?[2J?"));
+
+  Write("ALIKE.TXT", "A\x01 = G\nA\x02 = Q\n");
+  const Outcome alike = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "ALIKE.TXT"});
+  EXPECT_EQ(alike.Status, StatusUsage);
+  EXPECT_EQ(alike.Out, "");
+  EXPECT_TRUE(alike.Err.starts_with("kestrel: two combinations are written alike, as A?"))
+      << alike.Err;
+}
+
 TEST_F(CommandLineTest, TheEnvelopeNamesTheGoverningCombination) {
   // Two spans of 10 on a pin and two rollers: dead load on both, live load on
   // one span each (uniform loads of total weight -20 and -30 per span).
