@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "model/frame_model.h"
