@@ -195,7 +195,7 @@ void WholeRunSteps(benchmark::State& state) {
 
     const auto t0 = Clock::now();
     FrameModel frame;
-    ReadAnyFrameText(building.FileText, frame);
+    ReadFrameFile(building.FileText, frame);
     const auto t1 = Clock::now();
     std::array<Clock::time_point, StageCount + 2> started{};
     const AnalysisOutcome outcome = AnalyseFrame(frame, [&started](int s, std::string_view) {

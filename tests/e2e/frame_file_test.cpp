@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/e2e_steps.h"
@@ -21,9 +20,8 @@ namespace fs = std::filesystem;
 using testing::FileContents;
 
 FrameModel ReadFrameFileText(const std::string& text) {
-  std::istringstream in(text);
   FrameModel frame;
-  ReadAnyFrameFile(in, frame);
+  ReadFrameFile(text, frame);
   return frame;
 }
 
