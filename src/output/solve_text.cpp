@@ -275,15 +275,6 @@ std::vector<std::string> CaseNames(const std::vector<LoadCase>& cases) {
 
 }  // namespace
 
-std::string SolveText(const SolvedResults& results) {
-  std::string text;
-  SolveLines(results, [&text](std::string_view line) {
-    text += line;
-    text += '\n';
-  });
-  return text;
-}
-
 void SendSolveText(std::ostream& out, const SolvedResults& results) {
   TextPieces text(out);
   SolveLines(results, text.Out());

@@ -5,20 +5,18 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 #include "output/solve_results.h"
 
 namespace kestrel {
 
 // The four result tables, the span maxima and minima and the equilibrium
-// check, each line with its line end.
-std::string SolveText(const SolvedResults& results);
-// The same text sent to out as it is made, in pieces of about a megabyte.
+// check, each line with its line end, sent to out as they are made, in pieces
+// of about a megabyte.
 void SendSolveText(std::ostream& out, const SolvedResults& results);
 
 // Each case under a heading naming it and its file, then each combination
-// under a heading with its terms (both with the tables of SolveText), then the
+// under a heading with its terms (both with the tables of SendSolveText), then the
 // envelope tables.
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run);
 
