@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/load_cases.h"
+#include "analysis/combination_text.h"
 
 namespace {
 
