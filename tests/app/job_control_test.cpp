@@ -117,6 +117,22 @@ TEST_F(JobControlTest, EveryTerminatingSignalRestoresTheTerminal) {
   }
 }
 
+// SIGTERM sent over and over from the moment the program starts: whether it
+// lands before curses sets the terminal up, while it does, or after, the
+// program ends as the signal with the terminal as it was.
+TEST_F(JobControlTest, ATerminatingSignalWhileTheProgramStartsLeavesTheTerminalAsItWas) {
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    const std::string what = "attempt " + std::to_string(attempt);
+    ProgramOnTerminal program(Program(temp_.Path().string()));
+    ASSERT_TRUE(program.Started()) << what;
+    const Ending ending = program.WaitForEnd(5000, [&] { kill(program.Pid(), SIGTERM); });
+    ASSERT_FALSE(ending.Hung) << what;
+    EXPECT_TRUE(ending.Signal == SIGTERM || (ending.Exited && ending.Status == 128 + SIGTERM))
+        << what << ": exit " << ending.Status << ", signal " << ending.Signal;
+    ExpectModesRestored(program, what);
+  }
+}
+
 // A stop sent while the program waits for a key restores the terminal for the
 // shell; continued, the program draws its screen again and goes on.
 TEST_F(JobControlTest, AStopWhileRunningRestoresTheTerminalUntilContinued) {
