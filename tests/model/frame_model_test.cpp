@@ -1,8 +1,8 @@
 #include "model/frame_model.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/errors.h"
 
