@@ -13,7 +13,8 @@
 // - Member loads: a positive LoadWeight acts in +y for the transverse kinds
 //   (point, uniform, the two triangles) and in +x, toward end 2, for the axial
 //   kind; LoadStart is measured from end 1 along x. Gravity on a member drawn
-//   from left to right is therefore negative.
+//   from left to right is therefore negative. Each kind, and what it does, is
+//   described once, in model/load_kinds.h.
 // - MemberEndForce (m, 1..6) and MemberFixedEndForce: the forces and moments
 //   that the joints exert on the member, in member axes: 1 axial (+x), 2 shear
 //   (+y), 3 moment (counter-clockwise) at end 1; 4, 5, 6 the same at end 2. A
@@ -65,6 +66,10 @@ constexpr int LocResultOverflow = 572;        // 6: result does not fit a stored
 constexpr std::string_view IncompleteFrameMessage =
     "Frame Description incomplete - Cannot Calculate";
 constexpr std::string_view FrameFailsMessage = "BAD INPUT DATA - Frame fails, recheck input";
+// Said on the results menu and in the printed report while the results held
+// are not those of the frame as it stands.
+constexpr std::string_view StaleResultsNotice =
+    "Results are not those of the frame as it stands - press R";
 // A frame with free degrees of freedom and not one member.
 constexpr std::string_view NoMembersMessage = "No members stiffen the free joints - recheck input";
 

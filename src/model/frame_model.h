@@ -8,12 +8,14 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/one_based.h"
 #include "core/startup.h"
+#include "model/load_kinds.h"
 
 namespace kestrel {
 
@@ -37,21 +39,6 @@ constexpr int MemberLoadSlots = 10;  // load entries kept per member
 constexpr int MaxMemberLoads = 7;    // loads a member may carry on entry
 constexpr int AuxRecordLimit = 20;
 
-enum LoadKind : int {
-  PointLoad = 1,
-  UniformLoad = 2,
-  IncreasingToEnd2 = 3,
-  IncreasingToEnd1 = 4,
-  AxialLoad = 5,
-};
-
-struct MemberLoad {
-  float LoadType = 0;    // a LoadKind, 1 to 5
-  float LoadWeight = 0;  // total (resultant) value of the load
-  float LoadStart = 0;   // distance from end 1
-  float LoadLength = 0;  // loaded length, 0 for point loads
-  friend bool operator==(const MemberLoad&, const MemberLoad&) = default;
-};
 using MemberLoadSet = std::array<MemberLoad, MemberLoadSlots + 1>;  // entries 1..10
 
 struct EndPair {
@@ -257,6 +244,14 @@ void SizeFrame(FrameModel& frame, const FrameCounts& counts);
 // SizeFrame for JointCount, MemberCount and DofCount as they stand: every table
 // re-created, all zero, and MemberDispForce cleared.
 void ResetFrameStorage(FrameModel& frame);
+
+// A 64-bit digest of what the calculation reads and writes: the counts, the
+// modulus, every table of the list (the description and the results) and the
+// analysis values kept with the frame. The project texts and the values only
+// the frame file carries are left out. A command that leaves the digest as it
+// was has changed neither the input nor the results (but for a chance of one
+// in 2^64); -0 and 0 count as the same number.
+std::uint64_t CalculationDigest(const FrameModel& frame);
 
 // Writes MemberLength and MemberDirCos of every member from the joint
 // coordinates and member ends. A member of length 0 keeps its direction cosines.
