@@ -49,7 +49,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const double length = frame.MemberLength[m];
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
-      const MemberLoad& load = frame.MemberLoads[m][n];
+      const MemberLoad& load = MemberLoadAt(frame, m, n);
       const double w = load.LoadWeight;
       const double start = load.LoadStart;
       const double span = load.LoadLength;
