@@ -1,6 +1,7 @@
 #include "model/frame_model.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "core/allocation.h"
@@ -49,6 +50,16 @@ bool StorageFitsCounts(const FrameModel& frame) {
         fits && (frame.*table).Count() >= static_cast<std::size_t>(ItemsOfKind(frame, info.Kind));
   });
   return fits;
+}
+
+long long FrameStorageBytes(const FrameCounts& counts) {
+  long long bytes = 0;
+  ForEachTable([&](auto table, const TableInfo& info) {
+    const FrameModel* none = nullptr;
+    using Table = std::remove_cvref_t<decltype(none->*table)>;
+    bytes += static_cast<long long>(Table::ItemBytes * (ItemsFor(counts, info.Kind) + 1));
+  });
+  return bytes;
 }
 
 void SizeFrame(FrameModel& frame, const FrameCounts& counts) {

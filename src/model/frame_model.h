@@ -269,6 +269,10 @@ struct FrameCounts {
   float DofCount = 0;
 };
 
+// Bytes the tables of a frame of these counts take (their items, not what
+// their items hold elsewhere, such as long texts or loads beyond the slots).
+long long FrameStorageBytes(const FrameCounts& counts);
+
 // Gives the frame the size of the counts: builds every table of the list anew
 // for them, all zero (texts empty), and only then commits JointCount,
 // MemberCount, DofCount and the tables together; clears MemberDispForce and sets

@@ -55,16 +55,18 @@ struct LoadCaseRun {
   std::span<const std::string> EnvelopeNames;  // the names its indices refer to
   bool EnvelopeOverCases = false;              // the envelope of the cases themselves
   int Stations = 0;                            // JSON only; 0: none
+  std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
 };
 
 // Each case under a heading naming it and its file, then each combination
 // under a heading with its terms (both with the tables of SolveText), then the
-// envelope tables.
+// envelope tables (headed with the group's name for a group's envelope).
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run);
 
 // {"cases": {NAME: {...}, ...}, "combinations": {NAME: {...}, ...},
-//  "envelope": {...}} (the envelope with --envelope only): each case and
-// combination an object with the keys of the one-frame document.
+//  "envelope": {...}} (the envelope with --envelope only, with "group": NAME
+// after "over" for a group's envelope): each case and combination an object
+// with the keys of the one-frame document.
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run);
 
 }  // namespace kestrel

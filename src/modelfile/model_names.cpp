@@ -1,0 +1,97 @@
+#include "modelfile/model_names.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "analysis/load_cases.h"
+#include "modelfile/model_file.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::array<std::string_view, 6> KindNames = {
+    "none", "point", "uniform", "increasing_to_end2", "increasing_to_end1", "axial"};
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == '+' || c == '/';
+}
+
+template <class Number>
+std::string Shortest(Number value) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+}  // namespace
+
+std::string_view LoadKindName(int type) {
+  return type >= 0 && type < static_cast<int>(KindNames.size())
+             ? KindNames[static_cast<std::size_t>(type)]
+             : std::string_view("none");
+}
+
+std::optional<int> LoadKindNamed(std::string_view name) {
+  const auto found = std::find(KindNames.begin(), KindNames.end(), name);
+  if (found == KindNames.end()) return std::nullopt;
+  return static_cast<int>(found - KindNames.begin());
+}
+
+std::string LoadKindList() {
+  std::string list;
+  for (std::string_view name : KindNames) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
+
+std::string NameFault(std::string_view name, NameRule rule) {
+  const std::string limit = " (at most " + std::to_string(ModelNameLimit) + ")";
+  if (rule == NameRule::Case) {
+    if (IsCaseName(name) && name.size() <= ModelNameLimit) return {};
+    return "a load case's name is a letter or \"_\" followed by letters, digits and \"_\"" + limit;
+  }
+  const bool allowed = !name.empty() && name.size() <= ModelNameLimit &&
+                       std::all_of(name.begin(), name.end(), IsNameCharacter) &&
+                       name.front() != '-' && name.front() != '.' && name.front() != '+' &&
+                       name.front() != '/';
+  if (allowed) return {};
+  return "a name is letters, digits and \"_\", \"-\", \".\", \"+\", \"/\", starting with a "
+         "letter, a digit or \"_\"" +
+         limit;
+}
+
+std::string Escaped(std::string_view text, bool bytes) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) < 0xA0 && !bytes;
+    if ((c == '"' || c == '\\') && !bytes) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F || c1) {
+      const unsigned code = c1 ? static_cast<unsigned char>(text[++i]) : c;
+      out += "\\u00";
+      out += Hex[code >> 4];
+      out += Hex[code & 15];
+    } else if (c >= 0x80 && bytes) {
+      out += "\\x";
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string PathKey(std::string_view key, bool first) {
+  if (IsCaseName(key)) return (first ? "" : ".") + std::string(key);
+  return "[\"" + Escaped(key) + "\"]";
+}
+
+std::string ShownNumber(float value) { return Shortest(value); }
+std::string ShownNumber(double value) { return Shortest(value); }
+
+}  // namespace kestrel
