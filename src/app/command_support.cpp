@@ -267,7 +267,7 @@ Model LoadModelFile(const std::string& name) {
 
 std::vector<LoadCase> ModelLoadCases(const Model& model, const std::string& name) {
   Model frames = model;
-  ForEachModelText(frames, [](std::string& text) { text = Cp(text); });
+  ForEachModelText(frames, [](std::string& text, const std::string&) { text = Cp(text); });
   std::vector<LoadCase> cases = LoadCasesOf(frames, BandMemoryLimitBytes());
   for (LoadCase& c : cases) c.Frame.FrameFileName = name;
   return cases;

@@ -43,7 +43,7 @@ constexpr int LocModelValue = 1406;     // 5, or 6 beyond single precision: a va
 constexpr int LocModelName = 1407;      // 5: a name that is not one, or not of anything there
 constexpr int LocModelStorage = 1408;   // 7: the model or its frames need more memory than there is
 // Models and frames (14xx).
-constexpr int LocModelOfFrame = 1411;  // 5: a frame a model cannot hold (a member without a joint)
+constexpr int LocModelOfFrame = 1411;  // 5: frames that ModelMisfit refuses
 
 constexpr std::string_view ModelFormatName = "kestrel-model";
 constexpr int ModelVersion = 1;  // written, and the newest read
@@ -170,9 +170,11 @@ std::string ModelText(const Model& model);
 // The names of the model's load cases, in order.
 std::vector<std::string> ModelCaseNames(const Model& model);
 
-// Applies map to every text of the model that a frame holds too: the project
-// texts, the member tags and the auxiliary texts (not the names and units).
-void ForEachModelText(Model& model, const std::function<void(std::string&)>& map);
+// Hands every text of the model that a frame holds too to map, with its place
+// as a JSON path: the project texts, the member tags and the auxiliary texts
+// (not the names and units).
+void ForEachModelText(Model& model,
+                      const std::function<void(std::string& text, const std::string& path)>& map);
 
 // The frame values that only frame files carry, as a frame file of the model
 // holds them when the model does not give them: FileFormatNumber, HeaderSpare
@@ -190,15 +192,20 @@ long long ModelFramesBytes(const Model& model);
 // or more than can be had.
 std::vector<LoadCase> LoadCasesOf(const Model& model, long long memoryLimitBytes = -1);
 
-// The model of load cases of one structure (frames read from frame files;
-// AnalyseLoadCases' check of the structure already made) and combinations of
-// them: the structure, project texts and frame-file values of the first case
-// (texts as they are in the frame), one material of its modulus, each member
-// with its own I and A, each case's joint and member loads. Raises 5
-// (LocModelOfFrame) naming the case, member or joint, for a frame that a model
-// cannot hold: fewer than two joints, a member without two joints or of length
-// 0, a load off its member, a modulus that is not positive, a negative moment
-// of inertia or area.
+// What of load cases of one structure (frames read from frame files) a model
+// cannot hold, named by load case, member or joint: a frame with fewer than
+// two joints, a modulus that is not more than 0, a member without two joints,
+// of length 0, or with a negative moment of inertia or area, a load off its
+// member. Empty when a model holds them all. The structure of the first case
+// is checked; that the others describe it is StructureDifference's to say.
+std::string ModelMisfit(const std::vector<LoadCase>& cases);
+
+// The model of load cases of one structure and combinations of them: the
+// structure, project texts and frame-file values of the first case (texts as
+// they are in the frame), one material "material" of its modulus, each member
+// with its own I and A, each case's joint loads (a joint with any) and member
+// loads (their types as whole numbers). Raises 5 (LocModelOfFrame) for cases
+// that ModelMisfit refuses.
 Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
 
 // What of the model a frame file cannot hold, named by member, joint or load

@@ -101,41 +101,36 @@ void PlaceLoads(const ModelLoadCase& c, FrameModel& frame) {
 
 std::string Mebibytes(long long bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
-[[noreturn]] void Cannot(const std::string& message) {
-  RaiseError(ErrInvalidArgument, LocModelOfFrame, message);
-}
-
 // A frame's restraint or pinned flag as the analysis takes it.
 bool Set(float flag) { return flag != 0; }
 
-// The structure of the first case, checked as a model takes it.
-void CheckStructure(const FrameModel& frame) {
-  if (!StorageFitsCounts(frame)) Cannot("the frame's description is incomplete");
+// What a model cannot hold of the structure of a frame; empty when it can.
+std::string StructureMisfit(const FrameModel& frame) {
+  if (!StorageFitsCounts(frame)) return "the frame's description is incomplete";
   const int joints = JointTotal(frame);
   if (joints < 2) {
-    Cannot("the frame has " + std::to_string(joints) + " joints; a model has at least 2");
+    return "the frame has " + std::to_string(joints) + " joints; a model has at least 2";
   }
   if (!(frame.ElasticModulus > 0)) {
-    Cannot("the modulus of elasticity is " + ShownNumber(frame.ElasticModulus) +
-           "; a model's is more than 0");
+    return "the modulus of elasticity is " + ShownNumber(frame.ElasticModulus) +
+           "; a model's is more than 0";
   }
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const std::string member = "member " + std::to_string(m);
     const long ends[] = {WholeNumber(frame.MemberEnd1[m]), WholeNumber(frame.MemberEnd2[m])};
     for (int e = 0; e < 2; ++e) {
       if (ends[e] < 1 || ends[e] > joints) {
-        Cannot(member + ": end " + std::to_string(e + 1) + " is joint " + std::to_string(ends[e]) +
-               ", not a joint 1.." + std::to_string(joints) + " (the frame is incomplete)");
+        return member + ": end " + std::to_string(e + 1) + " is joint " + std::to_string(ends[e]) +
+               ", not a joint 1.." + std::to_string(joints) + " (the frame is incomplete)";
       }
     }
-    if (ends[0] == ends[1]) {
-      Cannot(member + " has joint " + std::to_string(ends[0]) + " at both ends");
-    }
-    if (frame.MemberLength[m] == 0) Cannot(member + " has zero length");
-    if (!(frame.MemberInertia[m] >= 0) || !(frame.MemberArea[m] >= 0)) {
-      Cannot(member + " has a negative moment of inertia or area");
-    }
+    if (ends[0] == ends[1])
+      return member + " has joint " + std::to_string(ends[0]) + " at both ends";
+    if (frame.MemberLength[m] == 0) return member + " has zero length";
+    if (!(frame.MemberInertia[m] >= 0)) return member + " has a negative moment of inertia";
+    if (!(frame.MemberArea[m] >= 0)) return member + " has a negative area";
   }
+  return {};
 }
 
 }  // namespace
@@ -146,18 +141,51 @@ std::vector<std::string> ModelCaseNames(const Model& model) {
   return names;
 }
 
-void ForEachModelText(Model& model, const std::function<void(std::string&)>& map) {
+void ForEachModelText(Model& model,
+                      const std::function<void(std::string& text, const std::string& path)>& map) {
   ProjectInfo& p = model.Project;
-  for (std::string* text : {&p.ProjectName, &p.ProjectLocation, &p.ProjectCode, &p.DesignerName,
-                            &p.ProjectDate, &p.FirmName, &p.FrameDesignation}) {
-    map(*text);
+  const std::pair<const char*, std::string*> project[] = {{"name", &p.ProjectName},
+                                                          {"location", &p.ProjectLocation},
+                                                          {"code", &p.ProjectCode},
+                                                          {"designer", &p.DesignerName},
+                                                          {"date", &p.ProjectDate},
+                                                          {"firm", &p.FirmName},
+                                                          {"designation", &p.FrameDesignation}};
+  for (const auto& [key, text] : project) map(*text, std::string("project.") + key);
+  for (std::size_t m = 0; m < model.Members.size(); ++m) {
+    map(model.Members[m].FileValues.Tag, "members[" + std::to_string(m) + "].frame_file.tag");
   }
-  for (ModelMember& member : model.Members) map(member.FileValues.Tag);
-  for (AuxRecord& aux : model.FrameFileValues.Aux) {
-    map(aux.AuxText1);
-    map(aux.AuxText2);
-    map(aux.AuxText3);
+  for (std::size_t r = 0; r < model.FrameFileValues.Aux.size(); ++r) {
+    AuxRecord& aux = model.FrameFileValues.Aux[r];
+    const std::string at = "frame_file.aux_records[" + std::to_string(r) + "].texts[";
+    map(aux.AuxText1, at + "0]");
+    map(aux.AuxText2, at + "1]");
+    map(aux.AuxText3, at + "2]");
   }
+}
+
+std::string ModelMisfit(const std::vector<LoadCase>& cases) {
+  if (cases.empty()) return "no load case";
+  const FrameModel& first = cases.front().Frame;
+  if (std::string misfit = StructureMisfit(first); !misfit.empty()) {
+    return cases.size() > 1 ? "load case " + cases.front().Name + ": " + misfit : misfit;
+  }
+  for (const LoadCase& c : cases) {
+    const FrameModel& frame = c.Frame;
+    if (!StorageFitsCounts(frame) || JointTotal(frame) != JointTotal(first) ||
+        MemberTotal(frame) != MemberTotal(first)) {
+      return "load case " + c.Name + " does not describe the structure";
+    }
+    for (int m = 1; m <= MemberTotal(first); ++m) {
+      for (int n = 1; n <= LoadTotal(frame, m); ++n) {
+        if (!LoadLiesOnMember(MemberLoadAt(frame, m, n), first.MemberLength[m])) {
+          return (cases.size() > 1 ? "load case " + c.Name + ": " : std::string()) + "member " +
+                 std::to_string(m) + ": load " + std::to_string(n) + " lies outside the member";
+        }
+      }
+    }
+  }
+  return {};
 }
 
 ModelFrameFileValues ModelFileDefaults(const Model& model) {
@@ -213,10 +241,11 @@ std::vector<LoadCase> LoadCasesOf(const Model& model, long long memoryLimitBytes
 }
 
 Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combination> combinations) {
+  if (const std::string misfit = ModelMisfit(cases); !misfit.empty()) {
+    RaiseError(ErrInvalidArgument, LocModelOfFrame, misfit);
+  }
   Model model;
-  if (cases.empty()) Cannot("no load case");
   const FrameModel& first = cases.front().Frame;
-  CheckStructure(first);
   model.Project = first.Project;
   model.Materials.push_back({"material", first.ElasticModulus});
   const int joints = JointTotal(first);
@@ -256,10 +285,6 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
       for (int n = 1; n <= LoadTotal(frame, m); ++n) {
         MemberLoad load = MemberLoadAt(frame, m, n);
         load.LoadType = static_cast<float>(WholeNumber(load.LoadType));
-        if (!LoadLiesOnMember(load, first.MemberLength[m])) {
-          Cannot("load case " + loadCase.Name + ": member " + std::to_string(m) + ": load " +
-                 std::to_string(n) + " lies outside the member");
-        }
         c.MemberLoads.push_back({m, load});
       }
     }
