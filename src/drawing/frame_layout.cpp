@@ -108,7 +108,8 @@ DrawingSizes SizesFor(double member) {
 }
 
 bool IsDistributed(long loadType) {
-  return loadType >= UniformLoad && loadType <= IncreasingToEnd1;
+  const LoadKindInfo* kind = FindLoadKind(loadType);
+  return kind != nullptr && kind->Axis == LoadAxis::Across && UsesLength(*kind);
 }
 
 FrameLayout FitFrame(const FrameModel& frame, const Box& box) {

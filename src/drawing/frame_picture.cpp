@@ -161,14 +161,6 @@ void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& 
   }
 }
 
-// The intensity of a distributed load at t (0 at its start, 1 at its end),
-// relative to its largest.
-double Intensity(long type, double t) {
-  if (type == IncreasingToEnd2) return t;
-  if (type == IncreasingToEnd1) return 1 - t;
-  return 1;
-}
-
 // The room taken so far by distributed loads on each side of a member (0 its
 // y side, 1 the other): the next one is drawn beyond them.
 struct LoadStack {
@@ -202,8 +194,8 @@ void DrawAxialLoad(const MemberAxes& axes, const FrameLayout& layout, double at,
            RankLoad);
 }
 
-void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long type, double start,
-                         double span, double w, LoadStack& stack, Sketch& sketch) {
+void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, LoadSpread spread,
+                         double start, double span, double w, LoadStack& stack, Sketch& sketch) {
   const DrawingSizes& s = layout.Sizes;
   const Point d = Sign(w) * axes.Y;
   double& offset = stack.Side[w < 0 ? 0 : 1];
@@ -213,7 +205,7 @@ void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long
   for (int i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
     const Point tip = AlongMember(axes, layout, start + t * span, 0) - offset * d;
-    const double height = s.Arrow * Intensity(type, t);
+    const double height = s.Arrow * RelativeIntensity(spread, t);
     const Point tail = tip - height * d;
     profile.push_back(tail);
     if (height > 0.15 * s.Arrow) {
@@ -226,7 +218,9 @@ void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, long
            AlongMember(axes, layout, start + span, 0) - offset * d},
           LoadRed, 0.5 * s.Line);
   AddLine(sketch, Part::MemberLoad, profile, LoadRed, 0.8 * s.Line);
-  const double peak = type == IncreasingToEnd2 ? 0.8 : type == IncreasingToEnd1 ? 0.2 : 0.5;
+  // The label above the higher end of the profile, or its middle.
+  const double rise = RelativeIntensity(spread, 1) - RelativeIntensity(spread, 0);
+  const double peak = rise > 0 ? 0.8 : rise < 0 ? 0.2 : 0.5;
   const Point top =
       AlongMember(axes, layout, start + peak * span, 0) - (offset + s.Arrow + 0.9 * s.Text) * d;
   const double slide = 0.3 * spanOnPage;
@@ -281,14 +275,20 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
       // A load that lies off its member is drawn off it too, within limits
       // that keep it on the picture.
       const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);
-      const long type = WholeNumber(load.LoadType);
-      if (type == PointLoad) {
-        DrawPointLoad(axes, layout, start, w, sketch);
-      } else if (type == AxialLoad) {
-        DrawAxialLoad(axes, layout, start, w, sketch);
-      } else if (IsDistributed(type)) {
-        const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
-        DrawDistributedLoad(axes, layout, type, start, span, w, stack, sketch);
+      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+      if (kind == nullptr) continue;
+      switch (kind->Axis) {
+        case LoadAxis::Across:
+          if (UsesLength(*kind)) {
+            const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
+            DrawDistributedLoad(axes, layout, kind->Spread, start, span, w, stack, sketch);
+          } else {
+            DrawPointLoad(axes, layout, start, w, sketch);
+          }
+          break;
+        case LoadAxis::Along:
+          if (!UsesLength(*kind)) DrawAxialLoad(axes, layout, start, w, sketch);
+          break;
       }
     }
   }

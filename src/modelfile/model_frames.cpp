@@ -8,6 +8,7 @@
 #include "core/allocation.h"
 #include "core/errors.h"
 #include "core/startup.h"
+#include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 #include "modelfile/model_names.h"
 
@@ -331,6 +332,13 @@ std::string FrameFileMisfit(const Model& model) {
   }
   std::vector<std::size_t> loads(model.Members.size() + 1);
   for (const ModelLoadCase& c : model.Cases) {
+    for (const ModelMemberLoad& load : c.MemberLoads) {
+      const LoadKindInfo* kind = FindLoadKind(load.Load.LoadType);
+      if (kind != nullptr && !kind->InFrameFiles) {
+        return "load case " + c.Name + ": member " + std::to_string(load.Member) + " carries a " +
+               std::string(kind->ModelName) + " load, which frame files cannot hold";
+      }
+    }
     std::fill(loads.begin(), loads.end(), 0);
     for (const ModelMemberLoad& load : c.MemberLoads) {
       if (++loads[Index(load.Member)] > static_cast<std::size_t>(MemberLoadSlots)) {

@@ -5,13 +5,13 @@
 #include <charconv>
 
 #include "analysis/load_cases.h"
+#include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 
 namespace kestrel {
 namespace {
 
-constexpr std::array<std::string_view, 6> KindNames = {
-    "none", "point", "uniform", "increasing_to_end2", "increasing_to_end1", "axial"};
+constexpr std::string_view NoKind = "none";
 
 bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -26,21 +26,22 @@ std::string Shortest(Number value) {
 
 }  // namespace
 
-std::string_view LoadKindName(int type) {
-  return type >= 0 && type < static_cast<int>(KindNames.size())
-             ? KindNames[static_cast<std::size_t>(type)]
-             : std::string_view("none");
+std::string_view LoadKindName(float loadType) {
+  const LoadKindInfo* kind = FindLoadKind(loadType);
+  return kind == nullptr ? NoKind : kind->ModelName;
 }
 
 std::optional<int> LoadKindNamed(std::string_view name) {
-  const auto found = std::find(KindNames.begin(), KindNames.end(), name);
-  if (found == KindNames.end()) return std::nullopt;
-  return static_cast<int>(found - KindNames.begin());
+  if (name == NoKind) return 0;
+  for (const LoadKindInfo& kind : LoadKinds()) {
+    if (kind.ModelName == name) return kind.Number;
+  }
+  return std::nullopt;
 }
 
 std::string LoadKindList() {
-  std::string list;
-  for (std::string_view name : KindNames) list += (list.empty() ? "" : ", ") + std::string(name);
+  std::string list(NoKind);
+  for (const LoadKindInfo& kind : LoadKinds()) list += ", " + std::string(kind.ModelName);
   return list;
 }
 

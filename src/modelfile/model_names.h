@@ -9,11 +9,11 @@
 
 namespace kestrel {
 
-// The name of a member load kind in a model (LoadType 0..5): "none" (a load
-// row left empty, which loads nothing), "point", "uniform",
-// "increasing_to_end2", "increasing_to_end1", "axial".
-std::string_view LoadKindName(int type);
-// The LoadType of a kind's name; none for a name of no kind.
+// The name of a member load kind in a model: its ModelName in the table of
+// kinds, or "none" for a type no kind has (a load row left empty in the
+// dialogue, which loads nothing).
+std::string_view LoadKindName(float loadType);
+// The LoadType of a kind's name ("none" 0); none for a name of no kind.
 std::optional<int> LoadKindNamed(std::string_view name);
 // "none, point, uniform, ...": the names, for a message.
 std::string LoadKindList();

@@ -15,6 +15,7 @@
 #include "analysis/stages.h"
 #include "core/allocation.h"
 #include "core/errors.h"
+#include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 #include "modelfile/model_names.h"
 
@@ -937,8 +938,8 @@ class ModelReader {
       if (const auto start = f.Find("start")) {
         l.LoadStart = NonNegative(doc_, *start, f.At("start"), "a start");
       }
-      const bool distributed =
-          *kind == UniformLoad || *kind == IncreasingToEnd2 || *kind == IncreasingToEnd1;
+      const LoadKindInfo* info = FindLoadKind(static_cast<long>(*kind));
+      const bool distributed = info != nullptr && UsesLength(*info);
       if (const auto length = f.Find("length")) {
         l.LoadLength = NonNegative(doc_, *length, f.At("length"), "a loaded length");
       } else if (distributed) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 #include "modelfile/model_names.h"
 
@@ -160,14 +161,14 @@ std::string JointLoadLine(const ModelJointLoad& load) {
 
 std::string MemberLoadLine(const ModelMemberLoad& load) {
   const MemberLoad& l = load.Load;
-  const int type = static_cast<int>(WholeNumber(l.LoadType));
+  const LoadKindInfo* kind = FindLoadKind(l.LoadType);
   Line line;
-  line.Integer("member", load.Member).Text("kind", LoadKindName(type));
-  if (type != 0 || Given(l.LoadWeight)) line.Number("total", l.LoadWeight);
+  line.Integer("member", load.Member).Text("kind", LoadKindName(l.LoadType));
+  if (kind != nullptr || Given(l.LoadWeight)) line.Number("total", l.LoadWeight);
   if (Given(l.LoadStart)) line.Number("start", l.LoadStart);
-  const bool distributed =
-      type == UniformLoad || type == IncreasingToEnd2 || type == IncreasingToEnd1;
-  if (distributed || Given(l.LoadLength)) line.Number("length", l.LoadLength);
+  if ((kind != nullptr && UsesLength(*kind)) || Given(l.LoadLength)) {
+    line.Number("length", l.LoadLength);
+  }
   return line.Done();
 }
 
