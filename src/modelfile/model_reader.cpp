@@ -88,7 +88,7 @@ class DocumentBuilder {
     if (bracket != std::string::npos) what.erase(0, bracket + 2);
     what = Escaped(what, true);
     const std::string at = PlaceText();
-    const std::string prefix = at.empty() ? "" : at + ": ";
+    const std::string prefix = (at.empty() ? "the model" : at) + ": ";
     if (e.id == 406) {
       const std::size_t quote = what.find('\'');
       const std::string number = quote == std::string::npos
@@ -429,23 +429,45 @@ class Fields {
 
 // ------------------------------------------------------------------ values
 
+// Beyond this a value rounds to infinity as a float.
+constexpr double FloatLimit = 0x1.ffffffp127;
+
+// The power of ten of the first significant digit of a JSON number's text
+// (-1 for 0.5, 2 for 123); very low for zero.
+long DecimalMagnitude(std::string_view text) {
+  const std::size_t e = text.find_first_of("eE");
+  const std::string_view digits = text.substr(0, e);
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    const bool down = !power.empty() && power.front() == '-';
+    if (!power.empty() && (power.front() == '-' || power.front() == '+')) power.remove_prefix(1);
+    for (char c : power) exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
+    if (down) exponent = -exponent;
+  }
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::size_t first = digits.find_first_of("123456789");
+  if (first == std::string_view::npos) return -10000000;
+  const long place = first < point ? static_cast<long>(point - first) - 1
+                                   : -static_cast<long>(first - point);
+  return place + exponent;
+}
+
 // The number's value in double precision; a number beyond single precision is
-// refused (6) as the frame file refuses it.
+// refused (6) as the frame file refuses it, one too small for any precision is
+// 0 (of its sign).
 double Double(const Document& doc, std::uint32_t n, const Place& place) {
   Expect(doc, n, NodeKind::Number, place);
   const std::string_view text = doc.TextOf(n);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool huge = error == std::errc::result_out_of_range
-                        ? text.find_first_of("eE") != std::string_view::npos &&
-                              text[text.find_first_of("eE") + 1] != '-'
-                        : std::fabs(value) > FLT_MAX;
-  if (error == std::errc::result_out_of_range && !huge) return 0;  // too small for any precision
-  if (huge) {
+  const bool outside = error == std::errc::result_out_of_range;
+  if ((outside && DecimalMagnitude(text) > 0) || (!outside && std::fabs(value) >= FloatLimit)) {
     Fail(place,
          std::string(text) + " lies beyond single precision" + DocumentBuilder::NumberBoundText(),
          LocModelValue, ErrOverflow);
   }
+  if (outside) return text.front() == '-' ? -0.0 : 0.0;
   if (error != std::errc() || end != text.data() + text.size()) {
     Fail(place, "cannot read the number " + std::string(text), LocModelValue);
   }
@@ -730,8 +752,8 @@ class ModelReader {
     Expect(doc_, n, NodeKind::Array, place);
     const std::uint32_t count = doc_[n].Count;
     if (count < 2 || count > ModelItemLimit) {
-      Fail(place,
-           std::to_string(count) + " joints; a model has 2 to " + std::to_string(ModelItemLimit));
+      Fail(place, std::to_string(count) + (count == 1 ? " joint" : " joints") +
+                      "; a model has 2 to " + std::to_string(ModelItemLimit));
     }
     model_.Joints.reserve(count);
     EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t i, const Place& at) {
@@ -901,7 +923,7 @@ class ModelReader {
       const float values[] = {load.X, load.Y, load.Moment};
       for (int d = 0; d < 3; ++d) {
         sum[static_cast<std::size_t>(d)] += values[d];
-        if (std::fabs(sum[static_cast<std::size_t>(d)]) > FLT_MAX) {
+        if (std::fabs(sum[static_cast<std::size_t>(d)]) >= FloatLimit) {
           Fail(at,
                "the loads on joint " + std::to_string(load.Joint) + " in " +
                    std::string(DirectionWords[static_cast<std::size_t>(d)]) +
