@@ -448,8 +448,8 @@ long DecimalMagnitude(std::string_view text) {
   const std::size_t point = std::min(digits.find('.'), digits.size());
   const std::size_t first = digits.find_first_of("123456789");
   if (first == std::string_view::npos) return -10000000;
-  const long place = first < point ? static_cast<long>(point - first) - 1
-                                   : -static_cast<long>(first - point);
+  const long place =
+      first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
   return place + exponent;
 }
 

@@ -72,7 +72,8 @@ std::vector<LoadCase> ThroughAModel(const std::vector<LoadCase>& cases,
                                     std::span<const Combination> combinations,
                                     Model* read = nullptr) {
   Model model = ModelOfCases(cases, combinations);
-  ForEachModelText(model, [](std::string& text, const std::string&) { text = Utf8FromCp437(text); });
+  ForEachModelText(model,
+                   [](std::string& text, const std::string&) { text = Utf8FromCp437(text); });
   Model again = ReadModelText(ModelText(model));
   if (read != nullptr) *read = again;
   ForEachModelText(again, [](std::string& text, const std::string&) { text = Cp(text); });

@@ -154,7 +154,7 @@ TEST(ModelFile, NumbersAreTheNearestFloatAndComeBackBitForBit) {
       {"1e-45", 1.4e-45f},  // the smallest subnormal
       {"1e-50", 0.0f},      // below any float
       {"-0.0", -0.0f},
-      {"-1e-400", -0.0f},  // below any double
+      {"-1e-400", -0.0f},                            // below any double
       {"1.00000017881393432617187499", 1.0000001f},  // not the double's rounding
       {"123456789012345678901234567890", 1.2345679e29f},
   };
@@ -202,9 +202,10 @@ TEST(ModelFile, AMemberTakesAnyNumberOfLoads) {
 
 TEST(ModelFile, FrameFilesCannotHoldEveryModel) {
   EXPECT_EQ(FrameFileMisfit(ReadModelText(Base)), "");
-  EXPECT_EQ(FrameFileMisfit(ReadModelText(With(R"("end1": 2, "end2": 3)", R"("end1": 3, "end2": 2)"))),
-            "member 2 runs from joint 3 to joint 2; a frame file holds a member from its "
-            "lower-numbered joint (give it end1 2 and end2 3, its loads measured from joint 2)");
+  EXPECT_EQ(
+      FrameFileMisfit(ReadModelText(With(R"("end1": 2, "end2": 3)", R"("end1": 3, "end2": 2)"))),
+      "member 2 runs from joint 3 to joint 2; a frame file holds a member from its "
+      "lower-numbered joint (give it end1 2 and end2 3, its loads measured from joint 2)");
   Model large = ReadModelText(Base);
   large.Joints.resize(32001, ModelJoint{});
   EXPECT_EQ(FrameFileMisfit(large), "the model has 32001 joints; a frame file holds at most 32000");
@@ -230,12 +231,13 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
       {"an array", "[1, 2]", ErrInvalidArgument, LocModelFormat,
        "the model: the text holds an array, not a model (a JSON object that starts with "
        "\"format\": \"kestrel-model\")"},
-      {"another format", With("kestrel-model", "kestrel-modle"), ErrInvalidArgument,
-       LocModelFormat, "format: the string \"kestrel-modle\" is not \"kestrel-model\""},
+      {"another format", With("kestrel-model", "kestrel-modle"), ErrInvalidArgument, LocModelFormat,
+       "format: the string \"kestrel-modle\" is not \"kestrel-model\""},
       {"a later version", With("\"version\": 1", "\"version\": 2"), ErrInvalidArgument,
        LocModelFormat,
        "version: version 2 is newer than this program reads (version 1 and earlier)"},
-      {"format not first", With("\"version\": 1,", "\"units\": {\"force\": \"kN\", \"length\": \"m\"},"),
+      {"format not first",
+       With("\"version\": 1,", "\"units\": {\"force\": \"kN\", \"length\": \"m\"},"),
        ErrInvalidArgument, LocModelFormat,
        "the model: a model starts with \"format\": \"kestrel-model\" and \"version\": 1, and this "
        "one starts with format"},
@@ -256,8 +258,8 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
        "load_cases.G: the name is given twice"},
       {"a key missing", With("\"end1\": 1, \"end2\": 2,", "\"end1\": 1,"), ErrInvalidArgument,
        LocModelKey, "members[0]: end2 is missing (a member has end1 and end2)"},
-      {"a string for a number", With("\"x\": 6", "\"x\": \"6\""), ErrInvalidArgument,
-       LocModelType, "joints[1].x: a number, not the string \"6\""},
+      {"a string for a number", With("\"x\": 6", "\"x\": \"6\""), ErrInvalidArgument, LocModelType,
+       "joints[1].x: a number, not the string \"6\""},
       {"a number for an object", With("{\"x\": 6, \"y\": 0}", "7"), ErrInvalidArgument,
        LocModelType, "joints[1]: a joint is an object, not the number 7"},
       {"huge", With("\"x\": 6", "\"x\": 1e39"), ErrOverflow, LocModelValue,
@@ -273,9 +275,8 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
             R"({"joint": 3, "x": 3e38}, {"joint": 3, "x": 3e38,)"),
        ErrOverflow, LocModelValue,
        "load_cases.G.joint_loads[1]: the loads on joint 3 in x add up to beyond single precision"},
-      {"not a joint", With("\"joint\": 3, \"x\": 1", "\"joint\": 4, \"x\": 1"),
-       ErrInvalidArgument, LocModelValue,
-       "load_cases.G.joint_loads[0].joint: 4 is not a joint (joints are 1..3)"},
+      {"not a joint", With("\"joint\": 3, \"x\": 1", "\"joint\": 4, \"x\": 1"), ErrInvalidArgument,
+       LocModelValue, "load_cases.G.joint_loads[0].joint: 4 is not a joint (joints are 1..3)"},
       {"not a member", With("\"member\": 2, \"kind\"", "\"member\": 3, \"kind\""),
        ErrInvalidArgument, LocModelValue,
        "load_cases.Q.member_loads[0].member: 3 is not a member (members are 1..2)"},
@@ -284,12 +285,14 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
       {"a joint's own number", With("{\"x\": 6, \"y\": 0}", "{\"joint\": 5, \"x\": 6, \"y\": 0}"),
        ErrInvalidArgument, LocModelValue,
        "joints[1].joint: 5 is not this joint's number 2 (joints are numbered in order from 1)"},
-      {"a load beyond its member", With("\"start\": 0, \"length\": 6", "\"start\": 7.5, \"length\": 6"),
-       ErrInvalidArgument, LocModelValue,
+      {"a load beyond its member",
+       With("\"start\": 0, \"length\": 6", "\"start\": 7.5, \"length\": 6"), ErrInvalidArgument,
+       LocModelValue,
        "load_cases.G.member_loads[0].start: 7.5 lies beyond the length 6 of member 1 (measured "
        "from joint 1)"},
-      {"a load running past its member", With("\"start\": 0, \"length\": 6", "\"start\": 2, \"length\": 5"),
-       ErrInvalidArgument, LocModelValue,
+      {"a load running past its member",
+       With("\"start\": 0, \"length\": 6", "\"start\": 2, \"length\": 5"), ErrInvalidArgument,
+       LocModelValue,
        "load_cases.G.member_loads[0].length: the load runs from 2 to 7, beyond the length 6 of "
        "member 1 (measured from joint 1)"},
       {"a distributed load without its length", With(", \"length\": 6}", "}"), ErrInvalidArgument,
@@ -325,13 +328,14 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
        "one modulus for the whole frame"},
       {"which material", TwoMaterials(""), ErrInvalidArgument, LocModelValue,
        "members[1]: no material; the model has 2 (steel, oak): name one with material"},
-      {"no case of the name", With("\"Q\": 1.5}", "\"R\": 1.5}"), ErrInvalidArgument,
-       LocModelName, "combinations.ULS.R: \"R\" is not a load case (the load cases are G, Q)"},
+      {"no case of the name", With("\"Q\": 1.5}", "\"R\": 1.5}"), ErrInvalidArgument, LocModelName,
+       "combinations.ULS.R: \"R\" is not a load case (the load cases are G, Q)"},
       {"no combination of the name", With("[\"ULS\"]", "[\"SLS\"]"), ErrInvalidArgument,
        LocModelName,
        "groups.ALL[0]: the string \"SLS\" is not a combination (the combinations are ULS)"},
       {"a combination named as a case", With("\"ULS\": {", "\"G\": {"), ErrInvalidArgument,
-       LocModelName, "combinations.G: the name of a load case; a combination has a name of its own"},
+       LocModelName,
+       "combinations.G: the name of a load case; a combination has a name of its own"},
       {"a load case name", With("\"Q\": {", "\"1Q\": {"), ErrInvalidArgument, LocModelName,
        "load_cases[\"1Q\"]: a load case's name is a letter or \"_\" followed by letters, digits "
        "and \"_\" (at most 64)"},
@@ -340,10 +344,12 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
        "project.name: a text without control characters, not the string \"Ya\\u001B[31mrd\""},
       {"a key with a control character", With("\"x\": 6", "\"\\u001b\": 6"), ErrInvalidArgument,
        LocModelKey, ""},
-      {"one joint", With(R"(,
+      {"one joint",
+       With(R"(,
     {"x": 6, "y": 0},
-    {"x": 6, "y": 4})", ""), ErrInvalidArgument, LocModelValue,
-       "joints: 1 joint; a model has 2 to 16777216"},
+    {"x": 6, "y": 4})",
+            ""),
+       ErrInvalidArgument, LocModelValue, "joints: 1 joint; a model has 2 to 16777216"},
       {"nested deeply", std::string(40, '[') + std::string(40, ']'), ErrInvalidArgument,
        LocModelSyntax, ""},
   };
