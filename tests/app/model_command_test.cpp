@@ -296,5 +296,41 @@ TEST_F(ModelCommandTest, WrongModelsAndUsesAreRefusedWithTheirStatus) {
   EXPECT_FALSE(fs::exists(Path("r")));
 }
 
+// Every example model solves, but the one that shows a fault.
+TEST_F(ModelCommandTest, EveryExampleModelSolves) {
+  int models = 0;
+  for (const auto& entry : fs::directory_iterator(ExamplesDir)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ++models;
+    const ToolRun run = Kestrel({"solve", name, "--envelope"});
+    EXPECT_EQ(run.Status, name == "faulty.json" ? 1 : 0) << run.Err;
+  }
+  EXPECT_GE(models, 4);
+}
+
+// docs/model-file.md shows data/examples/design.json line for line, each line
+// perhaps followed by a comment.
+TEST_F(ModelCommandTest, TheCommentedExampleIsTheExampleModel) {
+  const std::string document =
+      FileContents((fs::path(KESTREL_SOURCE_DIR) / "docs" / "model-file.md").string());
+  const std::size_t heading = document.find("## A commented example");
+  ASSERT_NE(heading, std::string::npos);
+  const std::size_t start = document.find("```\n", heading) + 4;
+  const std::size_t end = document.find("```", start);
+  std::string block;
+  std::size_t at = start;
+  while (at < end) {
+    std::string line = document.substr(at, document.find('\n', at) - at);
+    at += line.size() + 1;
+    const std::size_t comment = line.find("  //");
+    if (comment != std::string::npos)
+      line = line.substr(0, line.find_last_not_of(' ', comment) + 1);
+    block += line + "\n";
+  }
+  EXPECT_EQ(block, Read("design.json"));
+}
+
 }  // namespace
 }  // namespace kestrel
