@@ -129,8 +129,11 @@ int ModelToFrames(const ConvertOptions& options, std::ostream& out, std::ostream
   std::string misfit;
   Model checked = model;
   ForEachModelText(checked, [&misfit](std::string& text, const std::string& path) {
-    if (misfit.empty() && Utf8FromCp437(Cp(text)) != text) {
+    if (!misfit.empty()) return;
+    if (Utf8FromCp437(Cp(text)) != text) {
       misfit = path + " holds a character that frame files, in code page 437, do not have";
+    } else if (text.find('"') != std::string::npos) {
+      misfit = path + " holds a double quote, which ends a text in a frame file";
     }
   });
   if (!misfit.empty()) {

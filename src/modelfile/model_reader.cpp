@@ -153,14 +153,19 @@ class DocumentBuilder {
   // A value: its node, placed in the container open around it.
   bool Add(const Node& node) {
     if (!Store(node)) return false;
-    if (!open_.empty()) {
-      if (open_.back().Object) {
-        open_.back().Keyed = false;
-      } else {
-        ++open_.back().Items;
-      }
-    }
+    ValueDone();
     return true;
+  }
+
+  // After a value of the container open around it: an object waits for its
+  // next key, an array counts an item more.
+  void ValueDone() {
+    if (open_.empty()) return;
+    if (open_.back().Object) {
+      open_.back().Keyed = false;
+    } else {
+      ++open_.back().Items;
+    }
   }
 
   bool Store(const Node& node) {
@@ -199,13 +204,7 @@ class DocumentBuilder {
     doc_.Children.insert(doc_.Children.end(),
                          pending_.begin() + static_cast<long>(done.PendingStart), pending_.end());
     pending_.resize(done.PendingStart);
-    if (!open_.empty()) {
-      if (open_.back().Object) {
-        open_.back().Keyed = false;
-      } else {
-        ++open_.back().Items;
-      }
-    }
+    ValueDone();
     return true;
   }
 

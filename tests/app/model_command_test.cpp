@@ -195,7 +195,12 @@ TEST_F(ModelCommandTest, WrongModelsAndUsesAreRefusedWithTheirStatus) {
   std::string reversed = Read("portal.json");
   reversed.replace(reversed.find("\"end1\": 3, \"end2\": 4"), 20, "\"end1\": 4, \"end2\": 3");
   Write("reversed.json", reversed);
-  Write("NOTAMODEL", "x");
+  std::string euro = Read("portal.json");
+  euro.replace(euro.find("Workshop"), 8, "Workshop \u20ac");
+  Write("euro.json", euro);
+  std::string quoted = Read("portal.json");
+  quoted.replace(quoted.find("\"AM\""), 4, "\"A \\\"M\\\"\"");
+  Write("quoted.json", quoted);
   // A model file over the bound, sparse: refused before it is read.
   {
     const int fd = ::open(Path("huge.json").c_str(), O_CREAT | O_WRONLY, 0644);
