@@ -88,8 +88,15 @@ std::string Escaped(std::string_view text, bool bytes) {
 }
 
 std::string PathKey(std::string_view key, bool first) {
-  if (IsCaseName(key)) return (first ? "" : ".") + std::string(key);
-  return "[\"" + Escaped(key) + "\"]";
+  if (IsCaseName(key)) {
+    std::string plain = first ? "" : ".";
+    plain += key;
+    return plain;
+  }
+  std::string quoted = "[\"";
+  quoted += Escaped(key);
+  quoted += "\"]";
+  return quoted;
 }
 
 std::string ShownNumber(float value) { return Shortest(value); }

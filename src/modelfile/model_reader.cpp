@@ -229,7 +229,9 @@ class DocumentBuilder {
         if (!o.Keyed) break;
         path += PathKey(o.Key, path.empty());
       } else {
-        path += "[" + std::to_string(o.Items) + "]";
+        path += '[';
+        path += std::to_string(o.Items);
+        path += ']';
       }
     }
     return path;

@@ -71,7 +71,10 @@ class Block {
   }
   // Ends the block, its closing bracket at the indent above the items.
   void Close(char bracket) {
-    if (!first_) out_ += "\n" + indent_.substr(2);
+    if (!first_) {
+      out_ += '\n';
+      out_.append(indent_, 2);
+    }
     out_ += bracket;
   }
 
@@ -207,10 +210,16 @@ std::string FrameFileLine(const ModelFrameFileValues& v) {
     std::string records = "[";
     for (const AuxRecord& aux : v.Aux) {
       if (records.size() > 1) records += ", ";
-      records += "{" + Quoted("texts") + ": [" + Quoted(aux.AuxText1) + ", " +
-                 Quoted(aux.AuxText2) + ", " + Quoted(aux.AuxText3) + "], " + Quoted("values") +
-                 ": [" + NumberText(aux.AuxValue1) + ", " + NumberText(aux.AuxValue2) + ", " +
-                 NumberText(aux.AuxValue3) + ", " + NumberText(aux.AuxValue4) + "]}";
+      records += '{';
+      records += Quoted("texts");
+      records += ": [";
+      records += Quoted(aux.AuxText1) + ", " + Quoted(aux.AuxText2) + ", " + Quoted(aux.AuxText3);
+      records += "], ";
+      records += Quoted("values");
+      records += ": [";
+      records += NumberText(aux.AuxValue1) + ", " + NumberText(aux.AuxValue2) + ", " +
+                 NumberText(aux.AuxValue3) + ", " + NumberText(aux.AuxValue4);
+      records += "]}";
     }
     line.Raw("aux_records", records + "]");
   }
