@@ -69,7 +69,7 @@ std::string WithoutCaseHeadings(const std::string& text) {
 }
 
 TEST_F(ModelCommandTest, AModelOfOneLoadCaseGivesExactlyWhatItsFrameFileGives) {
-  EXPECT_EQ(Output({"solve", "portal.json"}), Read("PORTAL.solve.txt"));
+  EXPECT_EQ(Output({"solve", "portal.json"}), Output({"solve", "PORTAL.FRM"}));
   EXPECT_EQ(Output({"solve", "portal.json", "--json", "--stations", "4"}),
             Output({"solve", "PORTAL.FRM", "--json", "--stations", "4"}));
   EXPECT_EQ(Output({"report", "portal.json"}), Output({"report", "PORTAL.FRM"}));
@@ -89,7 +89,7 @@ TEST_F(ModelCommandTest, LoadCasesAndCombinationsOfAModelAreThoseOfItsFrameFiles
   EXPECT_EQ(Output({"solve", "design.json", "--envelope", "--json"}),
             ofFrames({"solve", "--envelope", "--json"}));
   EXPECT_EQ(WithoutCaseHeadings(Output({"solve", "design.json", "--envelope"})),
-            WithoutCaseHeadings(Read("COMBOS.solve.txt")));
+            WithoutCaseHeadings(ofFrames({"solve", "--envelope"})));
   EXPECT_EQ(Output({"solve", "design.json", "--case", "W", "--json"}),
             Output({"solve", "W.FRM", "--json"}));
 
