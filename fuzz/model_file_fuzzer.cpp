@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const LoadCase& c : cases) {
       try {
         FrameModel again;
-        ReadFrameText(FrameFileText(c.Frame), again);
+        ReadFrameFile(FrameFileText(c.Frame), again);
       } catch (const RunTimeError& e) {
         Fail("a frame file of a model's load case did not read back", &e);
       }

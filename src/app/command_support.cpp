@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "analysis/combination_text.h"
 #include "disk/frame_disk.h"
 #include "persistence/frame_file.h"
 #include "platform/cp437.h"

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/combination_text.h"
 #include "analysis/load_cases.h"
 #include "model/frame_model.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "analysis/load_cases.h"
+#include "analysis/combination_text.h"
 #include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 

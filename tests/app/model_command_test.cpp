@@ -145,7 +145,8 @@ TEST_F(ModelCommandTest, ConvertGoesBothWays) {
     const std::string stem = fs::path(frame).stem().string();
     EXPECT_EQ(Output({"convert", "one.json", "-o", "back/"}), stem + " -> back/" + stem + ".FRM\n");
     FrameModel read;
-    ReadAnyFrameText(Read(frame), read);
+    const std::string bytes = Read(frame);
+    (IsEarlierLayout(bytes) ? ReadEarlierFrameFile : ReadFrameFile)(bytes, read, false);
     EXPECT_EQ(Read("back/" + stem + ".FRM"), FrameFileText(read));
   }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/combination_text.h"
+#include "analysis/envelope.h"
 #include "analysis/frame_builders.h"
 #include "analysis/load_cases.h"
 #include "core/errors.h"
@@ -35,7 +37,8 @@ struct NamedFrame {
 
 FrameModel ReadExample(const fs::path& path) {
   FrameModel frame;
-  ReadAnyFrameText(testing::FileContents(path.string()), frame);
+  const std::string bytes = testing::FileContents(path.string());
+  (IsEarlierLayout(bytes) ? ReadEarlierFrameFile : ReadFrameFile)(bytes, frame, false);
   return frame;
 }
 
