@@ -401,7 +401,7 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
 
   const int count = LoadTotal(frame, member);
   state.Loads.reserve(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) state.Loads.push_back({frame.MemberLoads[member][n], 1.0});
+  for (int n = 1; n <= count; ++n) state.Loads.push_back({MemberLoadAt(frame, member, n), 1.0});
   return state;
 }
 
