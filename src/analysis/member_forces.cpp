@@ -411,6 +411,34 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
   return state;
 }
 
+MemberState ReversedState(const MemberState& state) {
+  MemberState reversed = state;
+  const double length = state.Length;
+  reversed.Pinned1 = state.Pinned2;
+  reversed.Pinned2 = state.Pinned1;
+  for (int end = 0; end < 2; ++end) {
+    const int to = 3 * end, from = 3 * (1 - end);
+    reversed.EndForce[to + 1] = -state.EndForce[from + 1];
+    reversed.EndForce[to + 2] = -state.EndForce[from + 2];
+    reversed.EndForce[to + 3] = state.EndForce[from + 3];
+    reversed.EndDisplacement[to + 1] = -state.EndDisplacement[from + 1];
+    reversed.EndDisplacement[to + 2] = -state.EndDisplacement[from + 2];
+    reversed.EndDisplacement[to + 3] = state.EndDisplacement[from + 3];
+  }
+  for (FactoredLoad& item : reversed.Loads) {
+    MemberLoad& load = item.Load;
+    const long type = WholeNumber(load.LoadType);
+    if (type < PointLoad || type > AxialLoad) continue;
+    load.LoadWeight = -load.LoadWeight;
+    const bool distributed = type != PointLoad && type != AxialLoad;
+    const double span = distributed ? static_cast<double>(load.LoadLength) : 0;
+    load.LoadStart = static_cast<float>(length - load.LoadStart - span);
+    if (type == IncreasingToEnd2) load.LoadType = IncreasingToEnd1;
+    if (type == IncreasingToEnd1) load.LoadType = IncreasingToEnd2;
+  }
+  return reversed;
+}
+
 MemberState CombineStates(std::span<const ScaledState> parts) {
   MemberState sum;
   if (parts.empty()) return sum;

@@ -86,6 +86,20 @@ struct ScaledState {
 // LocCombineMismatch. No parts give an empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);
 
+// The same member described from its other end, as if it had been stored from
+// its end 2: x runs the other way and y with it (a half turn, so rotations and
+// moments keep their sense). End 1 and end 2 change places; in the new axes the
+// axial and shear end forces and the end displacements along x and y change
+// sign, the end moments and rotations do not. Each load moves to Length - S (a
+// distributed one to Length - S - B) with its weight's sign changed (it acts
+// along the old +y or +x), the two triangular kinds exchange, and the factors
+// stay. Along the member, at x' = Length - x: N'(x') = N(x), V'(x') = V(x),
+// M'(x') = -M(x), u'(x') = -u(x), v'(x') = -v(x), r'(x') = r(x). The axial force
+// and the shear are therefore the same from either end (the shear positive
+// where it turns the member clockwise), and the moment drawn on its tension
+// side lies on the same side of the member.
+MemberState ReversedState(const MemberState& state);
+
 // Which limit a section takes at a point where a point load makes N or V jump.
 enum class SectionSide {
   Before,  // towards end 1: the load not yet passed

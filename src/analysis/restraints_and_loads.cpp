@@ -24,17 +24,6 @@ void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int 
   work.RefusedLoad = load;
 }
 
-bool LoadLiesOnMember(const MemberLoad& load, double length) {
-  const long type = WholeNumber(load.LoadType);
-  if (type < PointLoad || type > AxialLoad) return true;  // contributes nothing
-  const double slack = LoadPositionTolerance * length;
-  const double start = load.LoadStart;
-  if (start < -slack || start > length + slack) return false;
-  if (type == PointLoad || type == AxialLoad) return true;
-  const double span = load.LoadLength;
-  return span >= -slack && start + span <= length + slack;
-}
-
 // Free degrees of freedom need members to stiffen them; every member must join
 // two described joints, have a length and carry its loads on itself. Refused
 // here, before any band is formed, rather than divided by in a later stage.
@@ -72,6 +61,17 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
 }
 
 }  // namespace
+
+bool LoadLiesOnMember(const MemberLoad& load, double length) {
+  const long type = WholeNumber(load.LoadType);
+  if (type < PointLoad || type > AxialLoad) return true;  // contributes nothing
+  const double slack = LoadPositionTolerance * length;
+  const double start = load.LoadStart;
+  if (start < -slack || start > length + slack) return false;
+  if (type == PointLoad || type == AxialLoad) return true;
+  const double span = load.LoadLength;
+  return span >= -slack && start + span <= length + slack;
+}
 
 bool IsRestrained(const AnalysisWork& work, int dof) {
   return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];
