@@ -46,20 +46,20 @@ namespace kestrel {
 // Where the engine raises run-time errors (05SS, SS = stage * 10 + site). The
 // sites of codes 5 and 11 guard stages run on their own: AnalyseFrame refuses
 // such frames in stage 1.
-constexpr int LocAnalysisStorage = 511;       // 7: work storage for the run
-constexpr int LocBandTooLarge = 521;          // 7: band larger than the memory available
-constexpr int LocBandStorage = 522;           // 7: band storage could not be obtained
+constexpr int LocAnalysisStorage = 511;      // 7: work storage for the run
+constexpr int LocBandTooLarge = 521;         // 7: band larger than the memory available
+constexpr int LocBandStorage = 522;          // 7: band storage could not be obtained
 constexpr int LocEquationOrderStorage = 523;  // 7: work storage for the equation order
-constexpr int LocNoBand = 531;                // 5: free degrees of freedom but no band (no members)
-constexpr int LocZeroLengthStiffness = 532;   // 11: member of length 0 in the assembly
-constexpr int LocStiffnessOverflow = 533;     // 6: stiffness factor not finite
-constexpr int LocPivotOverflow = 541;         // 6: pivot not finite
-constexpr int LocDecompositionStorage = 542;  // 7: work storage of the decomposition
-constexpr int LocZeroLengthLoading = 551;     // 11: member of length 0 carrying loads
-constexpr int LocLoadingOverflow = 552;       // 6: fixed-end force or load not finite
-constexpr int LocSolutionOverflow = 561;      // 6: solution not finite
-constexpr int LocZeroLengthFinal = 571;       // 11: member of length 0 in the end forces
-constexpr int LocResultOverflow = 572;        // 6: result does not fit a stored number
+constexpr int LocNoBand = 531;               // 5: free degrees of freedom but no band (no members)
+constexpr int LocZeroLengthStiffness = 532;  // 11: member of length 0 in the assembly
+constexpr int LocStiffnessOverflow = 533;    // 6: stiffness factor not finite
+constexpr int LocPivotOverflow = 541;        // 6: pivot not finite
+constexpr int LocDecompositionStorage = 542; // 7: work storage of the decomposition
+constexpr int LocZeroLengthLoading = 551;    // 11: member of length 0 carrying loads
+constexpr int LocLoadingOverflow = 552;      // 6: fixed-end force or load not finite
+constexpr int LocSolutionOverflow = 561;     // 6: solution not finite
+constexpr int LocZeroLengthFinal = 571;      // 11: member of length 0 in the end forces
+constexpr int LocResultOverflow = 572;       // 6: result does not fit a stored number
 
 // The shell's messages 2 and 3.
 constexpr std::string_view IncompleteFrameMessage =
