@@ -636,6 +636,31 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
   return envelope;
 }
 
+namespace {
+
+// The place between a and b where the moments of states first and second
+// cross (first's the larger at a, second's at b), by halving.
+double Crossing(const MemberState& first, const MemberState& second, double a, double b) {
+  for (int i = 0; i < 60 && b - a > 1.0E-12 * first.Length; ++i) {
+    const double middle = (a + b) / 2;
+    (SectionAt(first, middle).Moment >= SectionAt(second, middle).Moment ? a : b) = middle;
+  }
+  return (a + b) / 2;
+}
+
+std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
+                                      const std::vector<double>& places) {
+  std::vector<EnvelopeValue> along(places.size());
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+    }
+  }
+  return along;
+}
+
+}  // namespace
+
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
   if (states.empty()) return {};
   // The moment is continuous along a member (no load is a couple), so one
@@ -652,13 +677,31 @@ std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> stat
   }
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
-  std::vector<EnvelopeValue> along(places.size());
-  for (std::size_t k = 0; k < states.size(); ++k) {
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+  std::vector<EnvelopeValue> along = EnvelopeAt(states, places);
+  // Where another combination takes over a curve between two sections, the
+  // place where the two cross: the largest curve's smallest value, or the
+  // smallest curve's largest, may lie there.
+  std::vector<double> crossings;
+  for (std::size_t i = 0; i + 1 < along.size(); ++i) {
+    const EnvelopeValue &a = along[i], &b = along[i + 1];
+    if (a.MaxOf != b.MaxOf && a.MaxOf >= 0 && b.MaxOf >= 0) {
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(a.MaxOf)],
+                                   states[static_cast<std::size_t>(b.MaxOf)], places[i],
+                                   places[i + 1]));
+    }
+    if (a.MinOf != b.MinOf && a.MinOf >= 0 && b.MinOf >= 0) {
+      // The smallest at a is the larger at b: the same halving with the two
+      // taken the other way round.
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(b.MinOf)],
+                                   states[static_cast<std::size_t>(a.MinOf)], places[i],
+                                   places[i + 1]));
     }
   }
-  return along;
+  if (crossings.empty()) return along;
+  places.insert(places.end(), crossings.begin(), crossings.end());
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return EnvelopeAt(states, places);
 }
 
 }  // namespace kestrel

@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/pictures_command.h"
 #include "disk/frame_disk.h"
+#include "format/units.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "render/pictures.h"
 #include "shell/progress.h"
 
@@ -20,24 +24,52 @@ struct PlotOptions {
   std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
   bool Envelope = false;
+  bool Separate = false;  // one file a view
+  PictureStyle Style;     // units and scales; the title texts come from the frame
+  PaperChoice Paper;      // for a PDF
+  std::string PaperName = "a4";
 };
 
-// The frame and its loads are drawn from the file alone, so that a frame the
-// engine refuses can still be looked at; the result views need the calculation.
+// Writes the views to outFile, or with --separate each view to a file of its
+// own named after it.
+void WritePictures(const PlotOptions& options, const std::string& outFile, const FrameModel& frame,
+                   const std::vector<FrameView>& views, const DrawnResults& drawn) {
+  const PictureFormat format = *PictureFormatOf(outFile);
+  if (!options.Separate) {
+    ReplaceFileContents(outFile, DrawFramePicture(frame, views, format, drawn, options.Paper),
+                        LocPlotWrite);
+    return;
+  }
+  for (const FrameView view : views) {
+    ReplaceFileContents(SeparatePictureName(outFile, view),
+                        DrawFramePicture(frame, {view}, format, drawn, options.Paper),
+                        LocPlotWrite);
+  }
+}
+
+// The frame and its loads are drawn even when the engine refuses the frame,
+// so that it can still be looked at: without reactions, and with a note of
+// why; the result views need the calculation.
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
+  DrawnResults drawn;
+  drawn.Style = options.Style;
   if (views.size() > 1) {
     AnalysisOutcome outcome;
     if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+    drawn.Solved = true;
   } else {
     Progress progress;
     LoadFrameFile(frame, progress, file);
+    const AnalysisOutcome outcome = SolvedForReactions(frame);
+    drawn.Solved = outcome.Status == AnalysisStatus::Solved;
+    if (!drawn.Solved) drawn.Refusal = outcome.Message;
   }
-  ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
-                      LocPlotWrite);
+  drawn.Style.Title = TitleOf(frame);
+  WritePictures(options, outFile, frame, views, drawn);
   return StatusSuccess;
 }
 
@@ -116,6 +148,9 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   if (drawsOne) views = ViewsOf(options.Views);
   FrameModel frame = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
   DrawnResults drawn;
+  drawn.Style = options.Style;
+  drawn.Style.Title = TitleOf(frame);
+  drawn.Solved = true;
   if (choice.Combination >= 0) {
     const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
     StoreCombination(cases, c, frame);
@@ -124,21 +159,21 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   } else if (choice.Case >= 0) {
     drawn.Caption = "Load case " + names[static_cast<std::size_t>(choice.Case)];
   }
+  const std::vector<Combination> over =
+      combinations.empty() ? CasesAsCombinations(cases) : combinations;
   if (options.Envelope) {
-    const std::vector<Combination> over =
-        combinations.empty() ? CasesAsCombinations(cases) : combinations;
-    for (const Combination& c : over) {
-      drawn.EnvelopeNames.push_back(PictureText(c.Name));
-      drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
-    }
+    // Each member's states under the combinations are made when the envelope
+    // reaches it, and let go, so that they are never all held at once.
+    for (const Combination& c : over) drawn.EnvelopeNames.push_back(PictureText(c.Name));
+    drawn.EnvelopeOf = [&cases, &over](int member, std::vector<MemberState>& states) {
+      for (const Combination& c : over) states.push_back(CombinationMemberState(cases, c, member));
+    };
     drawn.EnvelopeCaption = std::to_string(over.size()) +
                             (combinations.empty() ? " load case" : " combination") +
                             (over.size() == 1 ? "" : "s");
     views.push_back(FrameView::MomentEnvelope);
   }
-  ReplaceFileContents(options.OutFile,
-                      DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
-                      LocPlotWrite);
+  WritePictures(options, options.OutFile, frame, views, drawn);
   return StatusSuccess;
 }
 
@@ -154,6 +189,23 @@ int Plot(const PlotOptions& options, std::ostream& err) {
 std::string PictureNameCheck(const std::string& name) {
   return PictureFormatOf(name) ? std::string()
                                : "the picture's name must end in .svg, .pdf or .png: " + name;
+}
+
+constexpr double LargestScale = 1.0E6;
+
+std::string ScaleCheck(const std::string& text) {
+  char* end = nullptr;
+  const double f = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != 0 || !(f > 0) || !(f <= LargestScale)) {
+    return "a factor greater than 0 and at most 1000000 is expected: " + text;
+  }
+  return {};
+}
+
+std::string UnitsCheck(const std::string& text) {
+  Units units;
+  const std::optional<std::string> fault = ParseUnits(text, units);
+  return fault ? *fault + ": " + PictureText(text) : std::string();
 }
 
 }  // namespace
@@ -188,9 +240,35 @@ Subcommand AddPlotCommand(CLI::App& app) {
   plot->add_flag("--envelope", options->Envelope,
                  "Draw the moment envelope of the combinations (of the load cases when there "
                  "are none)");
+  plot->add_option("--deflection-scale", options->Style.DeflectionScale,
+                   "Magnify the deflected shape F times more than it is drawn by itself")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_option("--diagram-scale", options->Style.DiagramScale,
+                   "Draw the diagrams F times as large as they are drawn by themselves")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_flag("--separate", options->Separate,
+                 "Write each view to a file of its own: OUTFILE's name with -frame, -deformed, "
+                 "-moment, -shear, -axial or -envelope before its extension");
+  plot->add_option("--paper", options->PaperName,
+                   "Paper of a PDF picture (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+      ->type_name("a4|letter");
+  plot->add_flag("--landscape", options->Paper.Landscape, "Print a PDF picture across the paper");
+  auto units = std::make_shared<std::string>();
+  plot->add_option("--units", *units,
+                   "Label every value with its unit in FORCE and LENGTH, such as kN,m (the "
+                   "values are as entered; this only names their units)")
+      ->check(CLI::Validator(UnitsCheck, ""))
+      ->type_name("FORCE,LENGTH");
   plot->footer(HelpFooter);
 
-  return {plot, [options](std::ostream&, std::ostream& err) {
+  return {plot, [options, units](std::ostream&, std::ostream& err) {
+            options->Paper.Size = CLI::detail::to_lower(options->PaperName) == "letter"
+                                      ? PaperSize::Letter
+                                      : PaperSize::A4;
+            if (!units->empty()) ParseUnits(*units, options->Style.UnitNames);
             return Guarded(err, [&] { return Plot(*options, err); });
           }};
 }

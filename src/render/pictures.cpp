@@ -59,23 +59,32 @@ void SetColour(cairo_t* cr, const Colour& c, double alpha = 1) {
 int Layer(Part part) {
   switch (part) {
     case Part::Note:
+    case Part::Legend:
+    case Part::Table:
       return 0;
-    case Part::Member:
+    case Part::Dimension:
       return 1;
-    case Part::Deflected:
+    case Part::Member:
       return 2;
-    case Part::Diagram:
+    case Part::Deflected:
       return 3;
-    case Part::MemberLoad:
+    case Part::Diagram:
       return 4;
-    case Part::JointLoad:
+    case Part::MemberLoad:
       return 5;
-    case Part::Support:
+    case Part::JointLoad:
       return 6;
-    case Part::Hinge:
+    case Part::Reaction:
       return 7;
-    case Part::Joint:
+    case Part::Support:
       return 8;
+    case Part::Hinge:
+      return 9;
+    case Part::Joint:
+      return 10;
+    case Part::Leader:
+    case Part::Marker:
+      return 11;
   }
   return 0;
 }
@@ -173,7 +182,19 @@ void DrawLabel(cairo_t* cr, const Label& label) {
   cairo_new_path(cr);
 }
 
+// Text at the positions and advances the layout computed them for: no hinting
+// that would move glyphs to whole pixels or stretch their advance.
+void SetTextOptions(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
 void DrawScene(cairo_t* cr, const Scene& scene) {
+  SetTextOptions(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   DrawShapes(cr, scene.Shapes);
@@ -248,7 +269,10 @@ void DrawReportPage(cairo_t* cr, const FrameModel& frame, const ReportPdfPage& p
   const double bottom =
       grid.Top - MonoAscent * grid.Size + static_cast<double>(firstFooterRow) * grid.Pitch;
   Scene scene;
-  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene);
+  DrawnResults solved;
+  solved.Solved = true;
+  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene,
+                 solved);
   cairo_save(cr);
   DrawScene(cr, scene);
   cairo_restore(cr);
@@ -322,14 +346,56 @@ std::string RenderScene(const Scene& scene, PictureFormat format) {
   return Render(scene.Width, scene.Height, format, [&scene](cairo_t* cr) { DrawScene(cr, scene); });
 }
 
+Paper PaperOf(const PaperChoice& choice) {
+  const Paper paper = choice.Size == PaperSize::A4 ? A4Paper : LetterPaper;
+  return choice.Landscape ? Landscape(paper) : paper;
+}
+
+namespace {
+
+std::string DrawOnPaper(const FrameModel& frame, const std::vector<FrameView>& views,
+                        const DrawnResults& results, const PaperChoice& choice) {
+  const Paper paper = PaperOf(choice);
+  const std::vector<Sheet> sheets = PaperSheets(frame, views, paper, results);
+  std::string bytes;
+  const SurfacePtr surface(
+      cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.Width, paper.Height));
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  PdfMetadata(surface.get());
+  {
+    const ContextPtr cr(cairo_create(surface.get()));
+    const int pages = static_cast<int>(sheets.size());
+    for (int page = 0; page < pages; ++page) {
+      const Sheet& sheet = sheets[static_cast<std::size_t>(page)];
+      for (std::size_t i = 0; i < sheet.Panels.size(); ++i) {
+        Scene panel;
+        DrawSheetPanel(frame, sheet, i, panel, results);
+        DrawScene(cr.get(), panel);
+      }
+      Scene block;
+      DrawTitleBlock(sheet, page + 1, pages, results, block);
+      DrawScene(cr.get(), block);
+      cairo_show_page(cr.get());
+    }
+    Check(cairo_status(cr.get()), LocPictureRender);
+  }
+  cairo_surface_finish(surface.get());
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  return bytes;
+}
+
+}  // namespace
+
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format, const DrawnResults& results) {
+                             PictureFormat format, const DrawnResults& results,
+                             const PaperChoice& paper) {
+  if (format == PictureFormat::Pdf) return DrawOnPaper(frame, views, results, paper);
   // Panel by panel, so that only one panel's scene is held at a time.
-  const PictureLayout layout = LayoutPicture(frame, views.size());
-  return Render(layout.Width, layout.Height, format, [&](cairo_t* cr) {
-    for (std::size_t i = 0; i < views.size(); ++i) {
+  const Sheet sheet = CanvasSheet(frame, views, results);
+  return Render(sheet.Width, sheet.Height, format, [&](cairo_t* cr) {
+    for (std::size_t i = 0; i < sheet.Panels.size(); ++i) {
       Scene panel;
-      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel, results);
+      DrawSheetPanel(frame, sheet, i, panel, results);
       DrawScene(cr, panel);
     }
   });

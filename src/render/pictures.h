@@ -10,6 +10,7 @@
 
 #include "drawing/frame_picture.h"
 #include "drawing/scene.h"
+#include "drawing/sheets.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -29,11 +30,22 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view path);
 // RunTimeError 7 (out of memory) or 51 at LocPictureRender when cairo fails.
 std::string RenderScene(const Scene& scene, PictureFormat format);
 
-// FramePicture(frame, views, results) rendered in the format.
-std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format, const DrawnResults& results = {});
-
 enum class PaperSize { A4, Letter };
+
+// The paper a PDF picture is printed on.
+struct PaperChoice {
+  PaperSize Size = PaperSize::A4;
+  bool Landscape = false;
+};
+Paper PaperOf(const PaperChoice& choice);
+
+// The views of the frame rendered in the format: an SVG or PNG as one canvas
+// (CanvasSheet), a PDF as pages of the paper (PaperSheets), each with its
+// title block. Panel by panel, so that only one panel's scene is held at a
+// time.
+std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                             PictureFormat format, const DrawnResults& results = {},
+                             const PaperChoice& paper = {});
 
 // One page of the PDF report, its texts in UTF-8. A text page prints Lines
 // from its top line down. A drawing page prints its first HeaderLines lines at

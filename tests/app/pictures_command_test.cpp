@@ -109,7 +109,7 @@ TEST_F(PicturesCommandTest, PlotWritesTheFormatOfTheNameGiven) {
   EXPECT_EQ(Kestrel({"plot", "--output", "P.pdf", "PORTAL.FRM"}).Status, StatusSuccess);
   EXPECT_TRUE(FileContents(Path("P.pdf")).starts_with("%PDF-"));
   const std::string text = testing::PdfText(Path("P.pdf"));
-  for (const char* shown : {"Frame and loads", "-40 total", "-12.5", "7.5"}) {
+  for (const char* shown : {"Frame and loads", "40 total, w = 2", "12.5", "7.5"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   }
 }
@@ -137,7 +137,12 @@ TEST_F(PicturesCommandTest, TheResultOptionsAddTheirViews) {
 TEST_F(PicturesCommandTest, AFrameThatCannotBeCalculatedStillDrawsButHasNoResults) {
   const ToolRun input = Kestrel({"plot", "MECH.FRM", "-o", "M.pdf"});
   EXPECT_EQ(input.Status, StatusSuccess) << input.Err;
-  EXPECT_NE(testing::PdfText(Path("M.pdf")).find("-3"), std::string::npos);
+  const std::string drawn = testing::Squeezed(testing::PdfText(Path("M.pdf")));
+  EXPECT_NE(drawn.find("3"), std::string::npos);
+  // The picture says why it has no reactions.
+  EXPECT_NE(drawn.find("Not calculated: BAD INPUT DATA - Frame fails, recheck input"),
+            std::string::npos)
+      << drawn;
 
   Write("OLD.svg", "an earlier picture");
   const ToolRun results = Kestrel({"plot", "MECH.FRM", "-o", "OLD.svg", "--moment"});
@@ -261,10 +266,10 @@ TEST_F(LoadCasePicturesTest, PlotDrawsOneCombinationWithItsResultViews) {
   const std::string text = Text("S.pdf");
   for (const char* shown :
        {"SPAN1 = D + L1: Frame and loads", "SPAN1 = D + L1: Bending moments",
-        "SPAN1 = D + L1: Shear forces", "42.54", "-43.75", "-30 total", "-20 total"}) {
+        "SPAN1 = D + L1: Shear forces", "42.54", "43.75", "30 total, w = 3", "20 total, w = 2"}) {
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
-  EXPECT_FALSE(Has(text, "-62.5")) << "the support moment of BOTH";
+  EXPECT_FALSE(Has(text, "62.5")) << "the support moment of BOTH";
   EXPECT_FALSE(Has(text, "Moment envelope"));
 
   // A combination defined on the spot, and a load case by its name.
@@ -273,12 +278,12 @@ TEST_F(LoadCasePicturesTest, PlotDrawsOneCombinationWithItsResultViews) {
                 .Status,
             StatusSuccess);
   EXPECT_TRUE(Has(Text("A.pdf"), "ALL = D + L1 + L2: Bending moments"));
-  EXPECT_TRUE(Has(Text("A.pdf"), "-62.5"));
+  EXPECT_TRUE(Has(Text("A.pdf"), "62.5"));
   ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combo", "L2", "-o", "C.pdf"}).Status,
             StatusSuccess);
   EXPECT_TRUE(Has(Text("C.pdf"), "Load case L2: Frame and loads"));
-  EXPECT_TRUE(Has(Text("C.pdf"), "-30 total"));
-  EXPECT_FALSE(Has(Text("C.pdf"), "-20 total"));
+  EXPECT_TRUE(Has(Text("C.pdf"), "30 total, w = 3"));
+  EXPECT_FALSE(Has(Text("C.pdf"), "20 total"));
 }
 
 TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) {
@@ -293,10 +298,15 @@ TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) 
   EXPECT_TRUE(testing::IsSvgDocument(Path("E.svg"), why)) << why;
   ASSERT_EQ(Kestrel(pdf).Status, StatusSuccess);
   const std::string text = Text("E.pdf");
+  // Both curves' extremes: under SPAN2 the left span's smallest moment is
+  // still sagging, 7.91 at 2.8125 (R1 = 5.625, w = 2), the largest 42.54
+  // under SPAN1, and the support's -62.5 under BOTH.
   for (const char* shown : {"3 combinations: Moment envelope, largest and smallest", "-62.5 BOTH",
-                            "42.54 SPAN1", "42.54 SPAN2"}) {
+                            "+42.54 SPAN1", "+42.54 SPAN2", "+7.91 SPAN2", "+7.91 SPAN1"}) {
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
+  // In black and white the smallest curve is the dashed one.
+  EXPECT_TRUE(Has(FileContents(Path("E.svg")), "stroke-dasharray"));
   EXPECT_FALSE(Has(text, "Frame and loads")) << "the envelope alone";
 
   // A combination named in another encoding is drawn with the bytes it cannot show replaced.

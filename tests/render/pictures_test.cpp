@@ -88,8 +88,8 @@ TEST_F(PicturesTest, TheSvgDrawsAsThePngAndThePdfTextNamesWhatIsOnIt) {
 
   const std::string text =
       testing::PdfText(Save("p.pdf", DrawFramePicture(frame, views, PictureFormat::Pdf)));
-  for (const char* shown :
-       {"Frame and loads", "10", "-5", "7.5", "-12.5", "-40 total", "4", "1.5 total", "-2"}) {
+  for (const char* shown : {"Frame and loads", "10", "5", "7.5", "12.5", "40 total, w = 2", "4",
+                            "1.5 total, w = 0 to 0.375", "2"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
   }
 }
