@@ -13,7 +13,8 @@
 // - Member loads: a positive LoadWeight acts in +y for the transverse kinds
 //   (point, uniform, the two triangles) and in +x, toward end 2, for the axial
 //   kind; LoadStart is measured from end 1 along x. Gravity on a member drawn
-//   from left to right is therefore negative.
+//   from left to right is therefore negative. Each kind, and what it does, is
+//   described once, in model/load_kinds.h.
 // - MemberEndForce (m, 1..6) and MemberFixedEndForce: the forces and moments
 //   that the joints exert on the member, in member axes: 1 axial (+x), 2 shear
 //   (+y), 3 moment (counter-clockwise) at end 1; 4, 5, 6 the same at end 2. A
@@ -46,20 +47,20 @@ namespace kestrel {
 // Where the engine raises run-time errors (05SS, SS = stage * 10 + site). The
 // sites of codes 5 and 11 guard stages run on their own: AnalyseFrame refuses
 // such frames in stage 1.
-constexpr int LocAnalysisStorage = 511;      // 7: work storage for the run
-constexpr int LocBandTooLarge = 521;         // 7: band larger than the memory available
-constexpr int LocBandStorage = 522;          // 7: band storage could not be obtained
+constexpr int LocAnalysisStorage = 511;       // 7: work storage for the run
+constexpr int LocBandTooLarge = 521;          // 7: band larger than the memory available
+constexpr int LocBandStorage = 522;           // 7: band storage could not be obtained
 constexpr int LocEquationOrderStorage = 523;  // 7: work storage for the equation order
-constexpr int LocNoBand = 531;               // 5: free degrees of freedom but no band (no members)
-constexpr int LocZeroLengthStiffness = 532;  // 11: member of length 0 in the assembly
-constexpr int LocStiffnessOverflow = 533;    // 6: stiffness factor not finite
-constexpr int LocPivotOverflow = 541;        // 6: pivot not finite
-constexpr int LocDecompositionStorage = 542; // 7: work storage of the decomposition
-constexpr int LocZeroLengthLoading = 551;    // 11: member of length 0 carrying loads
-constexpr int LocLoadingOverflow = 552;      // 6: fixed-end force or load not finite
-constexpr int LocSolutionOverflow = 561;     // 6: solution not finite
-constexpr int LocZeroLengthFinal = 571;      // 11: member of length 0 in the end forces
-constexpr int LocResultOverflow = 572;       // 6: result does not fit a stored number
+constexpr int LocNoBand = 531;                // 5: free degrees of freedom but no band (no members)
+constexpr int LocZeroLengthStiffness = 532;   // 11: member of length 0 in the assembly
+constexpr int LocStiffnessOverflow = 533;     // 6: stiffness factor not finite
+constexpr int LocPivotOverflow = 541;         // 6: pivot not finite
+constexpr int LocDecompositionStorage = 542;  // 7: work storage of the decomposition
+constexpr int LocZeroLengthLoading = 551;     // 11: member of length 0 carrying loads
+constexpr int LocLoadingOverflow = 552;       // 6: fixed-end force or load not finite
+constexpr int LocSolutionOverflow = 561;      // 6: solution not finite
+constexpr int LocZeroLengthFinal = 571;       // 11: member of length 0 in the end forces
+constexpr int LocResultOverflow = 572;        // 6: result does not fit a stored number
 
 // The shell's messages 2 and 3.
 constexpr std::string_view IncompleteFrameMessage =

@@ -46,37 +46,27 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const int end1 = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
     const double c = frame.MemberDirCos[m].Cos;
     const double s = frame.MemberDirCos[m].Sin;
-    const double length = frame.MemberLength[m];
+    if (frame.MemberLength[m] == 0) continue;
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
-      const MemberLoad& load = frame.MemberLoads[m][n];
-      const double w = load.LoadWeight;
-      const double start = load.LoadStart;
-      const double span = load.LoadLength;
-      double at = 0;  // distance of the resultant from end 1
-      switch (WholeNumber(load.LoadType)) {
-        case PointLoad:
-        case AxialLoad:
-          at = start;
-          break;
-        case UniformLoad:
-          at = start + span / 2;
-          break;
-        case IncreasingToEnd2:
-          at = start + 2 * span / 3;
-          break;
-        case IncreasingToEnd1:
-          at = start + span / 3;
-          break;
-        default:
-          continue;
+      for (const LoadPart& part : PartsOf(frame.MemberLoads[m][n], {c, s})) {
+        const double w = part.Weight;
+        const double at = ResultantAt(part);  // distance of the resultant from end 1
+        double fx = 0;
+        double fy = 0;
+        switch (part.Axis) {
+          case LoadAxis::Across:
+            fx = -s * w;
+            fy = c * w;
+            break;
+          case LoadAxis::Along:
+            fx = c * w;
+            fy = s * w;
+            break;
+        }
+        AddAt(diagnostics.MemberLoads, frame.JointX[end1] + at * c, frame.JointY[end1] + at * s, fx,
+              fy, 0);
       }
-      if (length == 0) continue;
-      const bool axial = WholeNumber(load.LoadType) == AxialLoad;
-      const double fx = axial ? c * w : -s * w;
-      const double fy = axial ? s * w : c * w;
-      AddAt(diagnostics.MemberLoads, frame.JointX[end1] + at * c, frame.JointY[end1] + at * s, fx,
-            fy, 0);
     }
   }
 

@@ -32,47 +32,37 @@ struct LoadShape {
   double Skew = 0;
 };
 
-// The shape of a load on a member of length L; false when it contributes
-// nothing. Point positions are kept on the member, so that a load that passes
-// an end by rounding still counts at that end.
-bool ShapeOf(const FactoredLoad& item, double length, LoadShape& shape) {
-  length = std::max(length, 0.0);
-  const MemberLoad& load = item.Load;
-  const long type = WholeNumber(load.LoadType);
-  if (type < PointLoad || type > AxialLoad) return false;
-  const double w = item.Factor * static_cast<double>(load.LoadWeight);
-  const double start = load.LoadStart;
-  const double span = load.LoadLength;
-  shape = LoadShape{};
-  shape.Weight = w;
-  if (type == PointLoad || type == AxialLoad) {
-    shape.Kind = type == AxialLoad ? LoadShape::Axial : LoadShape::Point;
-    shape.Start = shape.End = std::clamp(start, 0.0, length);
-    return true;
+// The shape of one part of a load, its factor applied, on a member of length L.
+// Point positions are kept on the member, so that a load that passes an end by
+// rounding still counts at that end.
+LoadShape ShapeOf(const LoadPart& part, double factor, double length) {
+  LoadPart load = part;
+  load.Weight = factor * part.Weight;
+  LoadShape shape;
+  shape.Weight = load.Weight;
+  switch (load.Axis) {
+    case LoadAxis::Across:
+      break;
+    case LoadAxis::Along:  // only at a point so far: the axial load
+      shape.Kind = LoadShape::Axial;
+      shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
+      return shape;
   }
-  // Where the resultant lies along the loaded length, as the analysis takes it.
-  const double centroid = type == UniformLoad ? 0.5 : type == IncreasingToEnd2 ? 2.0 / 3 : 1.0 / 3;
-  if (!(span > 0)) {
+  if (load.Spread == LoadSpread::Point || !(load.Length > 0)) {
     shape.Kind = LoadShape::Point;
-    shape.Start = shape.End = std::clamp(start + centroid * span, 0.0, length);
-    return true;
+    shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
+    return shape;
   }
+  const LoadDistribution d = DistributionOf(load);
   shape.Kind = LoadShape::Distributed;
-  shape.Start = start;
-  shape.End = start + span;
-  shape.Centroid = start + centroid * span;
-  if (type == UniformLoad) {
-    shape.Intensity = w / span;
-    shape.Spread = w * span * span / 12;
-  } else {
-    const double peak = 2 * w / span;
-    const bool rising = type == IncreasingToEnd2;
-    shape.Intensity = rising ? 0 : peak;
-    shape.Slope = (rising ? peak : -peak) / span;
-    shape.Spread = w * span * span / 18;
-    shape.Skew = (rising ? -w : w) * span * span * span / 135;
-  }
-  return true;
+  shape.Start = load.Start;
+  shape.End = load.Start + load.Length;
+  shape.Centroid = ResultantAt(load);
+  shape.Intensity = d.Intensity;
+  shape.Slope = d.Slope;
+  shape.Spread = d.SecondMoment;
+  shape.Skew = d.ThirdMoment;
+  return shape;
 }
 
 double Power(double u, int k) {
@@ -129,9 +119,11 @@ struct Prepared {
   Prepared(const MemberState& state, std::pmr::memory_resource* memory)
       : State(state), Shapes(memory) {
     Shapes.reserve(state.Loads.size());
-    LoadShape shape;
+    const double length = std::max(state.Length, 0.0);
     for (const FactoredLoad& load : state.Loads) {
-      if (ShapeOf(load, state.Length, shape)) Shapes.push_back(shape);
+      for (const LoadPart& part : PartsOf(load.Load, state.Direction)) {
+        Shapes.push_back(ShapeOf(part, load.Factor, length));
+      }
     }
   }
   const MemberState& State;
@@ -389,6 +381,7 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
 
   const double c = frame.MemberDirCos[member].Cos;
   const double s = frame.MemberDirCos[member].Sin;
+  state.Direction = {c, s};
   const std::size_t dofs = frame.JointDisplacement.Count();
   const long ends[2] = {WholeNumber(frame.MemberEnd1[member]),
                         WholeNumber(frame.MemberEnd2[member])};
@@ -425,16 +418,28 @@ MemberState ReversedState(const MemberState& state) {
     reversed.EndDisplacement[to + 2] = -state.EndDisplacement[from + 2];
     reversed.EndDisplacement[to + 3] = state.EndDisplacement[from + 3];
   }
+  reversed.Direction = {-state.Direction.Cos, -state.Direction.Sin};
   for (FactoredLoad& item : reversed.Loads) {
     MemberLoad& load = item.Load;
-    const long type = WholeNumber(load.LoadType);
-    if (type < PointLoad || type > AxialLoad) continue;
+    const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+    if (kind == nullptr) continue;
+    // A kind in member axes acts the other way in the new ones; a rising
+    // spread falls from the other end.
     load.LoadWeight = -load.LoadWeight;
-    const bool distributed = type != PointLoad && type != AxialLoad;
-    const double span = distributed ? static_cast<double>(load.LoadLength) : 0;
+    const double span = UsesLength(*kind) ? static_cast<double>(load.LoadLength) : 0;
     load.LoadStart = static_cast<float>(length - load.LoadStart - span);
-    if (type == IncreasingToEnd2) load.LoadType = IncreasingToEnd1;
-    if (type == IncreasingToEnd1) load.LoadType = IncreasingToEnd2;
+    const LoadSpread mirrored = kind->Spread == LoadSpread::RisingToEnd2 ? LoadSpread::FallingToEnd2
+                                : kind->Spread == LoadSpread::FallingToEnd2
+                                    ? LoadSpread::RisingToEnd2
+                                    : kind->Spread;
+    if (mirrored != kind->Spread) {
+      for (const LoadKindInfo& other : LoadKinds()) {
+        if (other.Axis == kind->Axis && other.Spread == mirrored) {
+          load.LoadType = static_cast<float>(other.Number);
+          break;
+        }
+      }
+    }
   }
   return reversed;
 }
@@ -448,6 +453,7 @@ MemberState CombineStates(std::span<const ScaledState> parts) {
   sum.FlexuralRigidity = first.FlexuralRigidity;
   sum.Pinned1 = first.Pinned1;
   sum.Pinned2 = first.Pinned2;
+  sum.Direction = first.Direction;
   std::size_t loads = 0;
   for (const ScaledState& part : parts) loads += part.State->Loads.size();
   sum.Loads.reserve(loads);

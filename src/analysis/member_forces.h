@@ -29,9 +29,10 @@
 // r(x) = dv/dx the rotation of the section; with those sign conventions
 // E*I * d2v/dx2 = M and E*A * du/dx = N.
 //
-// Loads act as the analysis takes them (member loading stage): LoadWeight is
-// the total of the load; point, uniform and the two triangular loads act along
-// +y, the axial load along +x; a load of another type contributes nothing.
+// Loads act as the analysis takes them (member loading stage), each in the
+// parts its kind gives in member axes (model/load_kinds.h): LoadWeight is the
+// total of the load; point, uniform and the two triangular loads act along +y,
+// the axial load along +x; a load of a type no kind has contributes nothing.
 // A uniform or triangular load of length 0 acts as a point load at its start.
 #pragma once
 
@@ -62,13 +63,14 @@ struct MemberState {
   double FlexuralRigidity = 0;  // E*I
   bool Pinned1 = false;         // end 1 carries no moment
   bool Pinned2 = false;
+  MemberDirection Direction;          // MemberDirCos: resolves loads given in global directions
   MemberEndValues EndForce{};         // as MemberEndForce
   MemberEndValues EndDisplacement{};  // joint displacements in member axes: u, v, rotation
   std::vector<FactoredLoad> Loads;
 };
 
 // Member m (1..MemberCount) of a solved frame: its length, E*A and E*I, pinned
-// ends (non-zero flags, as the analysis takes them), MemberEndForce, the
+// ends (non-zero flags, as the analysis takes them), direction, MemberEndForce, the
 // displacements of its joints turned into member axes, and its loads
 // 1..LoadTotal with factor 1. Reads the frame only.
 MemberState MemberStateOf(const FrameModel& frame, int member);
@@ -83,7 +85,8 @@ struct ScaledState {
 // end displacements summed with their factors, the loads of every part one
 // after the other with their factors multiplied. The parts must describe the
 // same member (length, E*A, E*I and pinned ends equal); otherwise raises 5 at
-// LocCombineMismatch. No parts give an empty state (length 0).
+// LocCombineMismatch; the direction is the first part's. No parts give an
+// empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);
 
 // The same member described from its other end, as if it had been stored from

@@ -63,12 +63,12 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
 }  // namespace
 
 bool LoadLiesOnMember(const MemberLoad& load, double length) {
-  const long type = WholeNumber(load.LoadType);
-  if (type < PointLoad || type > AxialLoad) return true;  // contributes nothing
+  const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+  if (kind == nullptr) return true;  // contributes nothing
   const double slack = LoadPositionTolerance * length;
   const double start = load.LoadStart;
   if (start < -slack || start > length + slack) return false;
-  if (type == PointLoad || type == AxialLoad) return true;
+  if (!UsesLength(*kind)) return true;
   const double span = load.LoadLength;
   return span >= -slack && start + span <= length + slack;
 }

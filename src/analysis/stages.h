@@ -6,7 +6,7 @@
 //     band_width.cpp            SetBandWidth
 //   3 member_stiffness.cpp      MemberStiffnessFactors, AssembleStiffness
 //   4 band_solver.cpp           DecomposeBand (band_solver.h)
-//   5 member_loading.cpp        FixedEndForces, StoreMemberLoading
+//   5 member_loading.cpp        StoreMemberLoading (FixedEndForces of each load)
 //   6 band_solver.cpp           SolveBand (band_solver.h)
 //   7 final_calculations.cpp    FinalCalculations
 // and diagnostics.cpp checks what they left (ComputeDiagnostics).
@@ -31,8 +31,9 @@ constexpr double LoadPositionTolerance = 1.0E-5;
 constexpr double PivotTolerance = 1.0E-12;
 
 // Six end values of a member in member axes (1..6, indexed as EndValues):
-// axial, shear, moment at end 1, then at end 2.
-using EndForces = std::array<double, 7>;
+// axial, shear, moment at end 1, then at end 2; those of one load are its
+// fixed-end forces (FixedEndForces, model/load_kinds.h).
+using EndForces = LoadEndForces;
 
 // The seven stiffness factors of one member, its pinned ends taken into account.
 struct StiffnessFactors {
@@ -147,11 +148,6 @@ StiffnessFactors MemberStiffnessFactors(const FrameModel& frame, int member, int
 // Stage 3. Adds every member's stiffness into the band, then gives each free
 // DOF that no member stiffens a unit diagonal and lists it.
 void AssembleStiffness(const FrameModel& frame, AnalysisWork& work);
-
-// The fixed-end forces (forces of the supports on the member, member axes) of
-// one load on a member of length L with the given end conditions: the clamped
-// values, with the moment of a pinned end released and carried over.
-EndForces FixedEndForces(const MemberLoad& load, double length, bool pinned1, bool pinned2);
 
 // Stage 5. Sums the fixed-end forces of every member's loads into
 // MemberFixedEndForce and subtracts their global components from the load

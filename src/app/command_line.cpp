@@ -31,7 +31,7 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
                    std::ostream& out, std::ostream& err) {
   CLI::App app(ProgramDescription(), "kestrel");
   app.footer(HelpFooter);
-  app.set_version_flag("--version", "kestrel " + std::string(VersionText),
+  app.set_version_flag("-V,--version", "kestrel " + std::string(VersionText),
                        "Print the version and exit");
   app.require_subcommand(0, 1);
 

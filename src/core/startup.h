@@ -4,9 +4,10 @@
 #include <array>
 #include <string_view>
 
+#include "core/version.h"  // VersionText, from CMakeLists.txt
+
 namespace kestrel {
 
-constexpr std::string_view VersionText = "3.03";
 constexpr std::string_view ProgramCode = "KST";
 constexpr std::string_view ProductName = "KESTREL";
 constexpr std::string_view ReportTitle = "DESIGN OF PLANE FRAME: ";

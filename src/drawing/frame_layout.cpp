@@ -195,7 +195,8 @@ int TiersOf(const std::vector<FactoredLoad>& loads) {
 int StackedLoadsOf(const FrameModel& frame) { return StackedLoads(frame, DrawnCountsOf(frame)); }
 
 bool IsDistributed(long loadType) {
-  return loadType >= UniformLoad && loadType <= IncreasingToEnd1;
+  const LoadKindInfo* kind = FindLoadKind(loadType);
+  return kind != nullptr && kind->Axis == LoadAxis::Across && UsesLength(*kind);
 }
 
 FrameLayout FitFrame(const FrameModel& frame, const Box& box) {

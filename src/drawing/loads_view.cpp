@@ -1,6 +1,7 @@
 #include "drawing/loads_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -16,21 +17,12 @@ std::string Size(double value, const Units& units, Quantity quantity) {
   return WithUnit(ValueText(std::fabs(value)), units, quantity);
 }
 
-const char* KindName(long type) {
-  switch (type) {
-    case PointLoad:
-      return "point";
-    case UniformLoad:
-      return "uniform";
-    case IncreasingToEnd2:
-      return "increasing toward end 2";
-    case IncreasingToEnd1:
-      return "increasing toward end 1";
-    case AxialLoad:
-      return "axial";
-    default:
-      return "unknown";
-  }
+// The name of a load's kind in words, lower case ("uniform").
+std::string KindName(const MemberLoad& load) {
+  const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+  std::string name(kind ? kind->Name : "unknown");
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 bool Keeps(const std::vector<LoadKey>* only, const LoadKey& key) {
@@ -94,14 +86,6 @@ void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, const Pi
 
 // ------------------------------------------------------------------ member loads
 
-// The intensity of a distributed load at t (0 at its start, 1 at its end),
-// relative to its largest.
-double Intensity(long type, double t) {
-  if (type == IncreasingToEnd2) return t;
-  if (type == IncreasingToEnd1) return 1 - t;
-  return 1;
-}
-
 struct MemberLoadDrawing {
   const FrameModel& Frame;
   const FrameLayout& Layout;
@@ -152,15 +136,18 @@ void DrawAxialLoad(const MemberLoadDrawing& m, double at, double w, LabelRequest
 
 // "40 total, w = 2" (a uniform load) or "3 total, w = 0 to 0.6" (a triangular
 // one, its intensity from nothing to its peak).
-std::string DistributedText(long type, double w, double span, const Units& units) {
-  const double peak = span > 0 ? (type == UniformLoad ? 1 : 2) * std::fabs(w) / span : 0;
-  const std::string intensity = WithUnit((type == UniformLoad ? "" : "0 to ") + ValueText(peak),
-                                         units, Quantity::Distributed);
+std::string DistributedText(LoadSpread spread, double w, double span, const Units& units) {
+  const bool even = RelativeIntensity(spread, 0) == RelativeIntensity(spread, 1);
+  // The greatest intensity of a spread whose relative intensity averages a
+  // half (linear from 0) is twice the mean.
+  const double peak = span > 0 ? (even ? 1 : 2) * std::fabs(w) / span : 0;
+  const std::string intensity =
+      WithUnit((even ? "" : "0 to ") + ValueText(peak), units, Quantity::Distributed);
   return Size(w, units, Quantity::Force) + " total, w = " + intensity;
 }
 
-void DrawDistributedLoad(const MemberLoadDrawing& m, long type, double start, double span, double w,
-                         LoadTiers& tiers, LabelRequest*& request, Sketch& sketch) {
+void DrawDistributedLoad(const MemberLoadDrawing& m, LoadSpread spread, double start, double span,
+                         double w, LoadTiers& tiers, LabelRequest*& request, Sketch& sketch) {
   const DrawingSizes& s = m.Layout.Sizes;
   const MemberAxes& axes = m.Axes;
   const Point d = Sign(w) * axes.Y;
@@ -174,12 +161,12 @@ void DrawDistributedLoad(const MemberLoadDrawing& m, long type, double start, do
   for (int i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
     const Point base = AlongMember(axes, m.Layout, start + t * span, 0) - offset * d;
-    profile.push_back(base - (s.Arrow * Intensity(type, t)) * d);
+    profile.push_back(base - (s.Arrow * RelativeIntensity(spread, t)) * d);
   }
   for (int i = 0; i < steps; ++i) {
     const double t = (i + 0.5) / steps;
     const Point tip = AlongMember(axes, m.Layout, start + t * span, 0) - offset * d;
-    const double height = s.Arrow * Intensity(type, t);
+    const double height = s.Arrow * RelativeIntensity(spread, t);
     if (height > 0.15 * s.Arrow) {
       AddArrow(sketch, Part::MemberLoad, tip - height * d, tip, m.Ink(), 0.7 * s.Line,
                0.8 * s.Head);
@@ -199,8 +186,10 @@ void DrawDistributedLoad(const MemberLoadDrawing& m, long type, double start, do
   }
   sketch.Lines.push_back({profile.front(), profile.back()});
   AddLine(sketch, Part::MemberLoad, profile, m.Ink(), 0.8 * s.Line);
-  const double peak = type == IncreasingToEnd2 ? 0.8 : type == IncreasingToEnd1 ? 0.2 : 0.5;
-  std::string text = DistributedText(type, w, span, m.Style.UnitNames);
+  // The label above the higher end of the profile, or its middle.
+  const double rise = RelativeIntensity(spread, 1) - RelativeIntensity(spread, 0);
+  const double peak = rise > 0 ? 0.8 : rise < 0 ? 0.2 : 0.5;
+  std::string text = DistributedText(spread, w, span, m.Style.UnitNames);
   const double reach = offset + s.Arrow + 0.9 * s.Text;
   const Point top = AlongMember(axes, m.Layout, start + peak * span, 0) - reach * d;
   const double slide = 0.3 * spanOnPage;
@@ -229,20 +218,26 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
       // A load that lies off its member is drawn off it too, within limits
       // that keep it on the picture, in the colour of a warning.
       const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);
-      const long type = WholeNumber(load.LoadType);
+      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+      if (kind == nullptr) continue;
       LabelRequest* request = nullptr;
-      if (type == PointLoad) {
-        DrawPointLoad(drawing, start, w, request, sketch);
-      } else if (type == AxialLoad) {
-        DrawAxialLoad(drawing, start, w, request, sketch);
-      } else if (IsDistributed(type)) {
-        const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
-        DrawDistributedLoad(drawing, type, start, span, w, tiers, request, sketch);
+      switch (kind->Axis) {
+        case LoadAxis::Across:
+          if (UsesLength(*kind)) {
+            const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
+            DrawDistributedLoad(drawing, kind->Spread, start, span, w, tiers, request, sketch);
+          } else {
+            DrawPointLoad(drawing, start, w, request, sketch);
+          }
+          break;
+        case LoadAxis::Along:
+          if (!UsesLength(*kind)) DrawAxialLoad(drawing, start, w, request, sketch);
+          break;
       }
       if (request != nullptr) {
         request->Magnitude = std::fabs(w);
         request->Where = "member " + std::to_string(m) + ", load " + std::to_string(n + 1) + " (" +
-                         KindName(type) + ")";
+                         KindName(load) + ")";
       }
     }
   }
@@ -252,7 +247,7 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
 
 // Where each joint's members go, summed as unit page vectors: a support is
 // drawn on the other side.
-Point MemberDirection(const FrameModel& frame, const FrameLayout& layout, int joint) {
+Point MembersAt(const FrameModel& frame, const FrameLayout& layout, int joint) {
   Point sum;
   for (int m = 1; m <= layout.Counts.Members; ++m) {
     if (!MemberDrawn(frame, layout.Counts, m)) continue;
@@ -347,13 +342,13 @@ std::vector<std::string> LoadsOffTheirMembers(const FrameModel& frame,
     for (std::size_t n = 0; n < loads.size(); ++n) {
       const MemberLoad& l = loads[n].Load;
       if (LoadLiesOnMember(l, frame.MemberLength[m])) continue;
-      const long type = WholeNumber(l.LoadType);
+      const LoadKindInfo* kind = FindLoadKind(l.LoadType);
       std::string where = "from " + WithUnit(ValueText(l.LoadStart), units, Quantity::Length);
-      if (IsDistributed(type)) {
+      if (kind != nullptr && UsesLength(*kind)) {
         where += " over " + WithUnit(ValueText(l.LoadLength), units, Quantity::Length);
       }
       texts.push_back("Member " + std::to_string(m) + ", load " + std::to_string(n + 1) + ": " +
-                      KindName(type) + " " +
+                      KindName(l) + " " +
                       WithUnit(ValueText(loads[n].Factor * l.LoadWeight), units, Quantity::Force) +
                       " " + where + " lies outside the member of length " +
                       WithUnit(ValueText(frame.MemberLength[m]), units, Quantity::Length) +
@@ -413,7 +408,7 @@ void DrawLoads(const FrameModel& frame, const DrawnResults& results, const Frame
 }
 
 Point SupportFacing(const FrameModel& frame, const FrameLayout& layout, int joint) {
-  return SupportSide(SupportKindOf(frame, joint), MemberDirection(frame, layout, joint));
+  return SupportSide(SupportKindOf(frame, joint), MembersAt(frame, layout, joint));
 }
 
 void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,

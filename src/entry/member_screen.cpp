@@ -81,17 +81,27 @@ void ShowLoads(const FrameModel& frame, int member, int count) {
   }
 }
 
+// The type takes the kinds the dialogue takes, numbered from 1; the other
+// values the bounds of the kind the type names.
 int EditLoadField(MemberLoad& load, int row, int field) {
   const int column = MemberLoadColumns[static_cast<std::size_t>(field)];
+  if (field == 1) {
+    const int highest = HighestLoadType(LoadUse::Dialogue);
+    const int width = static_cast<int>(std::to_string(highest).size());
+    return EditNumberAt(row, column, load.LoadType, 1, static_cast<float>(highest), width,
+                        NumberField::Whole);
+  }
+  const LoadBounds& bounds = LoadBoundsOf(load.LoadType);
   switch (field) {
-    case 1:
-      return EditNumberAt(row, column, load.LoadType, 1, 5, 1, NumberField::Whole);
     case 2:
-      return EditNumberAt(row, column, load.LoadWeight, -HugeValue, HugeValue, NumberWidth);
+      return EditNumberAt(row, column, load.LoadWeight, bounds.Weight.Lower, bounds.Weight.Upper,
+                          NumberWidth);
     case 3:
-      return EditNumberAt(row, column, load.LoadStart, 0, HugeValue, NumberWidth);
+      return EditNumberAt(row, column, load.LoadStart, bounds.Start.Lower, bounds.Start.Upper,
+                          NumberWidth);
     default:
-      return EditNumberAt(row, column, load.LoadLength, 0, HugeValue, LoadLengthWidth);
+      return EditNumberAt(row, column, load.LoadLength, bounds.Length.Lower, bounds.Length.Upper,
+                          LoadLengthWidth);
   }
 }
 

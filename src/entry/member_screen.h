@@ -14,7 +14,8 @@ void MemberScreen(FrameModel& frame, int member);
 
 // Edits loads 1..MemberLoadCount of the member on the member screen, one row
 // per load for at most the first seven (loads 8 to 10 are kept as they are):
-// LoadType 1 to 5, LoadWeight, LoadStart and LoadLength (not negative). Enter,
+// LoadType 1 to 5 (the kinds the dialogue takes, model/load_kinds.h), then
+// LoadWeight, LoadStart and LoadLength within the bounds of its kind. Enter,
 // Down and Up move between loads, F10 ends the table. Returns the key the
 // member screen takes as the count field's exit: always Down (1).
 int LoadTable(FrameModel& frame, int member);

@@ -14,6 +14,7 @@
 
 #include "core/one_based.h"
 #include "core/startup.h"
+#include "model/load_kinds.h"
 
 namespace kestrel {
 
@@ -37,21 +38,6 @@ constexpr int MemberLoadSlots = 10;  // load entries kept per member
 constexpr int MaxMemberLoads = 7;    // loads a member may carry on entry
 constexpr int AuxRecordLimit = 20;
 
-enum LoadKind : int {
-  PointLoad = 1,
-  UniformLoad = 2,
-  IncreasingToEnd2 = 3,
-  IncreasingToEnd1 = 4,
-  AxialLoad = 5,
-};
-
-struct MemberLoad {
-  float LoadType = 0;    // a LoadKind, 1 to 5
-  float LoadWeight = 0;  // total (resultant) value of the load
-  float LoadStart = 0;   // distance from end 1
-  float LoadLength = 0;  // loaded length, 0 for point loads
-  friend bool operator==(const MemberLoad&, const MemberLoad&) = default;
-};
 using MemberLoadSet = std::array<MemberLoad, MemberLoadSlots + 1>;  // entries 1..10
 
 struct EndPair {

@@ -52,7 +52,7 @@ class RecordWriter {
   bool first_ = true;
 };
 
-// The version as a whole number: "3.03" gives 303.
+// The version times 100, truncated to a whole number: "2.5" gives 250.
 int VersionNumber() {
   const auto point = VersionText.find('.');
   int whole = 0;
@@ -416,8 +416,11 @@ void ReadLoads(FieldScanner& in, FrameModel& frame, int m, bool fillers) {
   const int count = LoadTotal(frame, m);
   for (int k = 1; k <= count; ++k) {
     MemberLoad& load = frame.MemberLoads[m][k];
-    // 0: a row the load table added and the user left untouched; it loads nothing.
-    load.LoadType = in.Index(0, 5, LocLoadLoadType, "a load type");
+    // 0: a row the load table added and the user left untouched; it loads
+    // nothing. The values are taken as they stand: the analysis refuses a load
+    // that does not lie on its member.
+    load.LoadType =
+        in.Index(0, HighestLoadType(LoadUse::FrameFile), LocLoadLoadType, "a load type");
     load.LoadWeight = in.Float();
     load.LoadStart = in.Float();
     load.LoadLength = in.Float();

@@ -26,7 +26,7 @@ constexpr int LocLoadAuxCount = 811;
 constexpr int LocLoadDofCount = 812;  // other than 3 x JointCount
 constexpr int LocLoadLoadCount = 813;
 constexpr int LocLoadMemberEnd = 814;  // not 0 or a joint 1..JointCount
-constexpr int LocLoadLoadType = 815;   // not 0..5
+constexpr int LocLoadLoadType = 815;   // not 0 or a kind frame files take (1..5)
 constexpr int LocLoadTooLarge = 816;   // the values run on past FrameFileLimit bytes
 
 // Saving a frame file (09xx).

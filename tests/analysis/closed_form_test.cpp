@@ -187,14 +187,14 @@ TEST(FixedEndForces, MatchTheBeamTablesForEveryLoadKindAndEndCondition) {
   for (const FixedEndCase& c : FixedEndCases()) {
     const MemberLoad load{static_cast<float>(c.Type), static_cast<float>(W),
                           static_cast<float>(c.Start), static_cast<float>(c.Length)};
-    const EndForces f = FixedEndForces(load, L, c.Pinned1, c.Pinned2);
+    const EndForces f = FixedEndForces(load, {L, c.Pinned1, c.Pinned2, {}});
     for (int i = 1; i <= 6; ++i)
       ExpectNear(f[i], c.Expected[i], std::string(c.Name) + " F" + std::to_string(i));
   }
 }
 
 TEST(FixedEndForces, UnknownLoadTypeContributesNothing) {
-  const EndForces f = FixedEndForces(MemberLoad{0, 100, 1, 2}, L, false, false);
+  const EndForces f = FixedEndForces(MemberLoad{0, 100, 1, 2}, {L, false, false, {}});
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(f[i], 0);
 }
 

@@ -234,6 +234,39 @@ TEST(FramePicture, MemberLoadsPointTheWayTheyActInMemberAxes) {
   }
 }
 
+// Every kind of the member load table is drawn on a beam from left to right:
+// arrows along the member axis it acts on (up the page for +y, to the right
+// for +x) and a label that starts with its weight.
+TEST(FramePicture, EveryKindOfMemberLoadHasItsSymbol) {
+  for (const LoadKindInfo& kind : LoadKinds()) {
+    SCOPED_TRACE(kind.Name);
+    FrameModel frame = NewFrame(2, 1, 1);
+    SetJoint(frame, 1, 0, 0, Pinned);
+    SetJoint(frame, 2, 10, 0, Pinned);
+    SetMember(frame, 1, 1, 2, 1, 1);
+    AddLoad(frame, 1, kind.Number, 4, 2, 6);
+    const Scene scene = Draw(frame);
+    Point direction;
+    switch (kind.Axis) {
+      case LoadAxis::Across:
+        direction = {0, -1};
+        break;
+      case LoadAxis::Along:
+        direction = {1, 0};
+        break;
+    }
+    const std::vector<Head> heads = HeadsOf(scene, Part::MemberLoad);
+    ASSERT_FALSE(heads.empty());
+    for (const Head& h : heads) {
+      EXPECT_NEAR(h.Direction.X, direction.X, 1e-9);
+      EXPECT_NEAR(h.Direction.Y, direction.Y, 1e-9);
+    }
+    EXPECT_TRUE(std::any_of(scene.Labels.begin(), scene.Labels.end(), [](const Label& l) {
+      return l.Of == Part::MemberLoad && l.Text.starts_with(ValueText(4));
+    }));
+  }
+}
+
 TEST(FramePicture, JointForcesAndMomentsPointTheirWay) {
   FrameModel frame = NewFrame(3, 2, 1);
   SetJoint(frame, 1, 0, 0, Fixed);

@@ -1,5 +1,6 @@
 // The README's Install section: cmake --install into a prefix puts there a
-// working kestrel, the help file it finds from there and its man page.
+// working kestrel, the help file it finds from there, its man page, its bash
+// completion and its documents.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -42,7 +43,7 @@ std::string Quoted(const fs::path& path) {
   return quoted + "'";
 }
 
-TEST(InstallEndToEnd, PutsAWorkingProgramItsHelpAndItsManPageUnderThePrefix) {
+TEST(InstallEndToEnd, PutsAWorkingProgramItsHelpItsManPageAndItsCompletionUnderThePrefix) {
   const testing::TempDirectory prefix("kestrel-prefix-");
   const ShellRun install = Shell(Quoted(KESTREL_CMAKE_COMMAND) + " --install " +
                                  Quoted(KESTREL_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
@@ -53,15 +54,28 @@ TEST(InstallEndToEnd, PutsAWorkingProgramItsHelpAndItsManPageUnderThePrefix) {
   EXPECT_EQ(version.Status, 0) << version.Output;
   EXPECT_NE(version.Output.find("3.03"), std::string::npos) << version.Output;
 
-  const fs::path page = prefix.Path() / "share" / "man" / "man1" / "kestrel.1";
+  // The page with the version filled in, compressed as Debian keeps pages.
+  const fs::path page = prefix.Path() / "share" / "man" / "man1" / "kestrel.1.gz";
   const fs::path source = KESTREL_SOURCE_DIR;
-  EXPECT_EQ(FileContents(page.string()), FileContents((source / "data" / "kestrel.1").string()));
+  const ShellRun text = Shell("gzip -dc " + Quoted(page));
+  EXPECT_EQ(text.Status, 0) << text.Output;
+  EXPECT_EQ(text.Output,
+            FileContents((fs::path(KESTREL_BUILD_DIR) / "man" / "kestrel.1").string()));
   // man-db looks for <dir>/../share/man of each directory on PATH.
   if (Shell("command -v man").Status == 0) {
     const ShellRun where =
         Shell("unset MANPATH; PATH=" + Quoted(prefix.Path() / "bin") + ":\"$PATH\" man -w kestrel");
     EXPECT_EQ(where.Output, page.string() + "\n");
   }
+
+  const fs::path completion =
+      prefix.Path() / "share" / "bash-completion" / "completions" / "kestrel";
+  EXPECT_EQ(FileContents(completion.string()),
+            FileContents((source / "data" / "completion" / "kestrel.bash").string()));
+  const fs::path doc = prefix.Path() / "share" / "doc" / "kestrel";
+  EXPECT_EQ(FileContents((doc / "README.md").string()),
+            FileContents((source / "README.md").string()));
+  EXPECT_TRUE(fs::is_regular_file(doc / "copyright"));
 
   const fs::path help = prefix.Path() / "share" / "kestrel" / "kst.hlp";
   EXPECT_EQ(FileContents(help.string()), FileContents((source / "data" / "kst.hlp").string()));

@@ -1,4 +1,7 @@
 // The field loop of every entry form, and the bounds each numeric field keeps.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +70,16 @@ const FormFields AllForms[] = {
     {"member", Form::Member, {{7, 27}, {7, 34}, {8, 27}, {8, 34}, {10, 33}, {11, 33}, {12, 33}}},
 };
 
+struct BoundCase {
+  std::string Name;
+  Form Which;
+  std::vector<Key> Reach;  // keys that bring the cursor to the field
+  std::string Typed;
+  bool Accepted;
+  float Expected;  // the stored value when accepted
+  std::function<float(const FrameModel&)> Stored;
+};
+
 class EntryFormTest : public testing::ScreenTest {
  protected:
   FrameModel frame = FormFrame();
@@ -87,6 +100,27 @@ class EntryFormTest : public testing::ScreenTest {
     frame = FormFrame();
     for (const Key& key : keys) PushKey(key);
     return !RunsOutOfKeys([&] { Open(form, frame, progress); });
+  }
+
+  // Opens the form afresh, types the case's entry into its field and checks
+  // that it was stored, or refused with a beep and the old value kept.
+  void ExpectBoundKept(const BoundCase& c) {
+    SCOPED_TRACE(c.Name);
+    ResetScreenState();
+    frame = FormFrame();
+    const float before = c.Stored(frame);
+    for (const Key& key : c.Reach) PushKey(key);
+    // Erase the value shown, type the entry and leave the field downwards; a
+    // refused entry shows the old value again, which F10 then accepts.
+    testing::TypeKeys(Keys::CtrlEnd, c.Typed, Keys::Down, Keys::F10, Keys::F10, Keys::F10);
+    ASSERT_FALSE(RunsOutOfKeys([&] { Open(c.Which, frame, progress); }));
+    if (c.Accepted) {
+      EXPECT_EQ(c.Stored(frame), c.Expected);
+      EXPECT_EQ(BellCount(), 0);
+    } else {
+      EXPECT_EQ(c.Stored(frame), before);
+      EXPECT_GE(BellCount(), 1);
+    }
   }
 };
 
@@ -113,16 +147,6 @@ TEST_F(EntryFormTest, EnterAndDownGoForwardUpGoesBackBothWrapF10Leaves) {
     }
   }
 }
-
-struct BoundCase {
-  const char* Name;
-  Form Which;
-  std::vector<Key> Reach;  // keys that bring the cursor to the field
-  const char* Typed;
-  bool Accepted;
-  float Expected;  // the stored value when accepted
-  std::function<float(const FrameModel&)> Stored;
-};
 
 std::vector<Key> Downs(int n) { return Repeated(Keys::Down, n); }
 // A field of load 1: the load count is set to 1 and Enter opens the load table.
@@ -186,24 +210,57 @@ TEST_F(EntryFormTest, EachFieldKeepsItsBounds) {
       {"negative length", Form::Member, LoadField(4), "-1", false, 0, LengthOf},
       {"length", Form::Member, LoadField(4), "3", true, 3, LengthOf},
   };
-  for (const BoundCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ResetScreenState();
-    frame = FormFrame();
-    const float before = c.Stored(frame);
-    for (const Key& key : c.Reach) PushKey(key);
-    // Erase the value shown, type the entry and leave the field downwards; a
-    // refused entry shows the old value again, which F10 then accepts.
-    testing::TypeKeys(Keys::CtrlEnd, c.Typed, Keys::Down, Keys::F10, Keys::F10, Keys::F10);
-    ASSERT_FALSE(RunsOutOfKeys([&] { Open(c.Which, frame, progress); }));
-    if (c.Accepted) {
-      EXPECT_EQ(c.Stored(frame), c.Expected);
-      EXPECT_EQ(BellCount(), 0);
-    } else {
-      EXPECT_EQ(c.Stored(frame), before);
-      EXPECT_GE(BellCount(), 1);
+  for (const BoundCase& c : cases) ExpectBoundKept(c);
+}
+
+// The text typed for a bound.
+std::string BoundText(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+// The load table's Type field takes the number of every kind the dialogue
+// takes, and no other; the Weight, Start and Length fields of a load of that
+// kind take its bounds and nothing beyond them.
+TEST_F(EntryFormTest, TheLoadTableTakesTheKindsOfTheDialogueWithinTheirBounds) {
+  std::vector<BoundCase> cases;
+  const int beyond = static_cast<int>(LoadKinds().size()) + 1;
+  for (int type = 0; type <= beyond; ++type) {
+    const LoadKindInfo* kind = FindLoadKind(static_cast<long>(type));
+    const bool taken = kind != nullptr && kind->InDialogue;
+    const std::string typed = std::to_string(type);
+    cases.push_back({"load type " + typed, Form::Member, LoadField(1), typed, taken,
+                     static_cast<float>(type), TypeOf});
+    if (!taken) continue;
+    // Type the kind, then Enter to each field in turn.
+    std::vector<Key> reach = LoadField(1);
+    reach.push_back(Keys::CtrlEnd);
+    for (const char c : typed) reach.push_back(CharKey(c));
+    const struct {
+      const char* Name;
+      ValueBounds Bounds;
+      std::function<float(const FrameModel&)> Stored;
+    } fields[] = {{"weight", kind->Bounds.Weight, WeightOf},
+                  {"start", kind->Bounds.Start, StartOf},
+                  {"length", kind->Bounds.Length, LengthOf}};
+    for (const auto& field : fields) {
+      reach.push_back(Keys::Enter);
+      const float lower = field.Bounds.Lower, upper = field.Bounds.Upper;
+      const float below = lower - std::max(1.0f, std::fabs(lower));
+      const float above = upper + std::max(1.0f, std::fabs(upper));
+      const std::string name = std::string(kind->Name) + " " + field.Name + " ";
+      cases.push_back(
+          {name + "lowest", Form::Member, reach, BoundText(lower), true, lower, field.Stored});
+      cases.push_back(
+          {name + "highest", Form::Member, reach, BoundText(upper), true, upper, field.Stored});
+      cases.push_back(
+          {name + "below", Form::Member, reach, BoundText(below), false, 0, field.Stored});
+      cases.push_back(
+          {name + "above", Form::Member, reach, BoundText(above), false, 0, field.Stored});
     }
   }
+  for (const BoundCase& c : cases) ExpectBoundKept(c);
 }
 
 }  // namespace

@@ -519,6 +519,26 @@ TEST(FrameFileText, ReadsTheZerosOfAFrameNotYetFilledIn) {
   EXPECT_EQ(FrameFileText(frame), Joined(lines));
 }
 
+// A load record takes 0 (a row left untouched) and the number of every kind
+// that frame files take, and writes it back as it was; any other number is
+// refused, a kind of the table that frame files do not take included.
+TEST(FrameFileText, ReadsTheLoadTypesOfTheKindsFrameFilesTake) {
+  const int beyond = static_cast<int>(LoadKinds().size()) + 1;
+  for (int type = -1; type <= beyond; ++type) {
+    SCOPED_TRACE(type);
+    const std::string text = WithField(5, 0, std::to_string(type));
+    const LoadKindInfo* kind = FindLoadKind(static_cast<long>(type));
+    if (type == 0 || (kind != nullptr && kind->InFrameFiles)) {
+      FrameModel frame;
+      ReadText(text, frame);
+      EXPECT_EQ(frame.MemberLoads[1][1].LoadType, type);
+      EXPECT_EQ(FrameFileText(frame), text);
+    } else {
+      EXPECT_EQ(ReadFailure(text), std::make_pair(ErrInvalidArgument, LocLoadLoadType));
+    }
+  }
+}
+
 TEST(FrameFileText, AMemberStoredFromItsHigherJointIsReadInAscendingOrder) {
   std::vector<std::string> lines = SmallFileLines;
   lines[4] = "2,1,\"\",20,400,0,0,1,1,0,\"\",\"\",0,0,0,0,0";
