@@ -32,7 +32,8 @@ _kestrel_options() {
     solve) echo "-h --help --json --stations --combo --combos --envelope" ;;
     report) echo "-h --help -o --output --first-page --designation --paper" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope" ;;
+                --envelope --deflection-scale --diagram-scale --separate --paper --landscape
+                --units" ;;
   esac
 }
 
@@ -43,8 +44,10 @@ _kestrel_value() {
     *:--combos) _kestrel_files txt ;;
     report:-o | report:--output) _kestrel_files ;;
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
-    report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    report:--paper | plot:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
     *:--stations | *:--first-page | *:--designation | *:--combo) ;;  # a number, a text
+    plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
     *) return 1 ;;
   esac
 }
