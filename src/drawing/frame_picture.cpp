@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "drawing/frame_layout.h"
 #include "drawing/labels.h"
@@ -239,13 +240,45 @@ void Append(Scene& into, Scene&& part) {
   for (Label& l : part.Labels) into.Labels.push_back(std::move(l));
 }
 
-// The panel laid out with the legend at its foot and room above it for the
-// given lines of notes. False when the values did not all find a place or a
-// mark (needed: the lines their notes would take).
+// Where the notes of a panel go: lines under the drawing, or a column beside
+// it (a tall, narrow frame leaves room there).
+struct NotesArea {
+  bool Beside = false;
+  std::size_t Lines = 0;  // under the drawing
+};
+
+double NotesWidth(const Box& box) {
+  return std::min(0.45 * box.Width(), 64 * MonoAdvance * PartsText);
+}
+
+// The boxes of the drawing and of its notes in the panel, above the legend.
+void SplitPanel(const Box& box, double legendHeight, const NotesArea& notes, Box& drawing,
+                Box& notesBox) {
+  const double bottom = box.Y1 - legendHeight - 4;
+  if (notes.Beside) {
+    const double split = box.X1 - NotesWidth(box);
+    drawing = {box.X0, box.Y0, split, bottom};
+    notesBox = {split, box.Y0 + 2.2 * 11, box.X1 - 4, bottom};
+  } else {
+    drawing = {box.X0, box.Y0, box.X1, bottom - LinesHeight(notes.Lines)};
+    notesBox = {box.X0 + 4, drawing.Y1 + 2, box.X1 - 4, bottom};
+  }
+}
+
+// The number of note lines the area holds.
+std::size_t NotesRoom(const Box& notesBox) {
+  return static_cast<std::size_t>(std::max(0.0, notesBox.Height()) / (PartsLine * PartsText));
+}
+
+// The panel laid out with the legend at its foot and its notes in the area.
+// False when its values did not all find a place or a line in the notes
+// (needed: the lines the notes would take), or when they are too many to find
+// room at all (full).
 bool TryPanel(const PanelWork& work, const Box& box, const std::vector<LegendEntry>& legendShape,
-              std::size_t noteLines, Scene& scene, std::size_t& needed, bool& full) {
+              const NotesArea& area, Scene& scene, std::size_t& needed, bool& full) {
   const double legendHeight = LegendHeightOf(legendShape, box.Width() - 8);
-  const Box drawingBox{box.X0, box.Y0, box.X1, box.Y1 - legendHeight - LinesHeight(noteLines) - 4};
+  Box drawingBox, notesBox;
+  SplitPanel(box, legendHeight, area, drawingBox, notesBox);
   const FrameLayout layout = FitFrame(work.Frame, drawingBox, work.Room);
   Scene part;
   Sketch sketch{part, {}, {}, {}};
@@ -257,35 +290,48 @@ bool TryPanel(const PanelWork& work, const Box& box, const std::vector<LegendEnt
   placement.Reserve(LabelBox(title));
   part.Labels.push_back(title);
   std::vector<LabelRequest> unplaced = placement.Place(std::move(sketch.Labels), part);
-  // The values without room: a mark where each was asked for, the value in a note.
+  // The values without room, each in a note naming its member and joint, and
+  // a mark where it was asked for wherever one finds a place.
+  const double width = notesBox.Width();
   std::vector<std::string> notes;
   for (const std::string& remark : work.Remarks) {
-    for (std::string& line : WrapText(remark, box.Width() - 8, PartsText)) {
-      notes.push_back(std::move(line));
-    }
+    for (std::string& line : WrapText(remark, width, PartsText)) notes.push_back(std::move(line));
   }
   for (std::size_t k = 1; k <= unplaced.size(); ++k) {
     LabelRequest mark = MarkRequest(unplaced[k - 1], k);
-    if (!placement.PlaceOne(mark, part)) {
-      needed = static_cast<std::size_t>(-1);
-      return false;
-    }
-    for (std::string& line : WrapText(NoteText(unplaced[k - 1], k), box.Width() - 8, PartsText)) {
+    placement.PlaceOne(mark, part);
+    for (std::string& line : WrapText(NoteText(unplaced[k - 1], k), width, PartsText)) {
       notes.push_back(std::move(line));
     }
   }
-  if (notes.size() > noteLines) {
+  if (notes.size() > (area.Beside ? NotesRoom(notesBox) : area.Lines)) {
     needed = notes.size();
     return false;
   }
-  const double notesTop = drawingBox.Y1 + 2;
-  DrawLines(notes, {box.X0 + 4, notesTop, box.X1 - 4, notesTop + LinesHeight(notes.size())},
-            PartsText, Part::Table, part);
+  DrawLines(notes, notesBox, PartsText, Part::Table, part);
   DrawLegend(LegendEntries(work.Frame, work.View, work.Drawn, ScalesOf(work, &layout)),
              {box.X0 + 4, box.Y1 - legendHeight - 2, box.X1 - 4, box.Y1}, part);
   Append(scene, std::move(part));
   AddRecord(scene, work, box, layout, false, static_cast<int>(unplaced.size()));
   return true;
+}
+
+// The notes area for lines of notes that keeps the frame largest, or none
+// that holds them.
+std::optional<NotesArea> AreaFor(const PanelWork& work, const Box& box, double legendHeight,
+                                 std::size_t lines) {
+  const std::size_t below =
+      static_cast<std::size_t>(NotesShare * box.Height() / (PartsLine * PartsText));
+  Box drawing, notes;
+  SplitPanel(box, legendHeight, {true, 0}, drawing, notes);
+  const std::size_t beside = NotesRoom(notes);
+  const double besideScale = FitFrame(work.Frame, drawing, work.Room).Scale;
+  SplitPanel(box, legendHeight, {false, lines}, drawing, notes);
+  const double belowScale = FitFrame(work.Frame, drawing, work.Room).Scale;
+  const bool fitsBelow = lines <= below, fitsBeside = lines <= beside;
+  if (fitsBeside && (!fitsBelow || besideScale > belowScale)) return NotesArea{true, 0};
+  if (fitsBelow) return NotesArea{false, lines};
+  return std::nullopt;
 }
 
 // The panel of a frame too large for its values at 7 points: the structure,
@@ -432,18 +478,21 @@ void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Sce
   LegendScales longest;
   longest.Magnification = std::max(work.Data.Magnification, 1.0E5);
   const std::vector<LegendEntry> legendShape = LegendEntries(frame, view, drawn, longest);
-  const std::size_t capacity =
-      static_cast<std::size_t>(NotesShare * box.Height() / (PartsLine * PartsText));
+  const double legendHeight = LegendHeightOf(legendShape, box.Width() - 8);
   std::size_t lines = 0;
   for (const std::string& remark : work.Remarks) {
     lines += WrapText(remark, box.Width() - 8, PartsText).size();
   }
-  for (int round = 0; round < PlacementRounds && lines <= capacity; ++round) {
+  std::optional<NotesArea> area = AreaFor(work, box, legendHeight, lines);
+  for (int round = 0; round < PlacementRounds && area; ++round) {
     std::size_t needed = 0;
     bool full = false;
-    if (TryPanel(work, box, legendShape, lines, scene, needed, full)) return;
+    if (TryPanel(work, box, legendShape, *area, scene, needed, full)) return;
     if (full) break;
-    lines = std::max(needed, lines + 1);
+    // Room for the notes it needs, and a few more: a smaller drawing may
+    // leave a few more values without room.
+    lines = std::max(needed + needed / 8 + 1, lines + 1);
+    area = AreaFor(work, box, legendHeight, lines);
   }
   CrowdedPanel(work, box, legendShape, scene);
 }

@@ -281,16 +281,21 @@ bool LabelPlacement::PlaceOne(LabelRequest& request, Scene& scene, bool anyOwner
       directions.push_back(Turned(first, (sided ? 0 : 45) + 360.0 * i / AroundSteps));
     }
   }
-  for (int ring = 1; ring <= LeaderRings; ++ring) {
-    const double r = ring * RingStep * h;
-    for (const Point& u : directions) {
-      const Point centre = request.Tip + (r + Extent(w, h, u)) * u;
-      const Box box = boxAt(centre);
-      if (Fits(box, request, anyOwner)) {
-        Put(request, box, baseline(centre), true, scene);
-        return true;
+  // First where the label itself lies nearer its owner than any other; then,
+  // its leader saying whose it is, anywhere its leader starts at its owner.
+  for (const bool relaxed : {anyOwner, true}) {
+    for (int ring = 1; ring <= LeaderRings; ++ring) {
+      const double r = ring * RingStep * h;
+      for (const Point& u : directions) {
+        const Point centre = request.Tip + (r + Extent(w, h, u)) * u;
+        const Box box = boxAt(centre);
+        if (Fits(box, request, relaxed)) {
+          Put(request, box, baseline(centre), true, scene);
+          return true;
+        }
       }
     }
+    if (relaxed) break;
   }
   return false;
 }

@@ -256,9 +256,11 @@ struct Labelled {
   double At = 0;
   double Value = 0;
 };
-// Values that agree to the four digits they are written with.
-bool SameValue(double a, double b) {
-  return std::fabs(a - b) <= 5.0E-5 * std::max(std::fabs(a), std::fabs(b));
+// Values that agree to the four digits they are written with, or differ by
+// no more than the rounding of the stored end forces leaves along a member
+// (a few millionths of the view's largest value).
+bool SameValue(double a, double b, double tiny) {
+  return std::fabs(a - b) <= std::max(5.0E-5 * std::max(std::fabs(a), std::fabs(b)), 20 * tiny);
 }
 
 std::vector<Labelled> LabelledValues(FrameView view, const MemberState& state, double tiny) {
@@ -272,14 +274,15 @@ std::vector<Labelled> LabelledValues(FrameView view, const MemberState& state, d
     if (std::fabs(e.Value) <= tiny) continue;
     // An extreme that only repeats an end value (a constant stretch reaching
     // the end) or the other extreme is not labelled twice.
-    const bool same = SameValue(e.Value, first.Value) || SameValue(e.Value, last.Value) ||
-                      std::any_of(inside.begin(), inside.end(),
-                                  [&](const Labelled& l) { return SameValue(l.Value, e.Value); });
+    const bool same =
+        SameValue(e.Value, first.Value, tiny) || SameValue(e.Value, last.Value, tiny) ||
+        std::any_of(inside.begin(), inside.end(),
+                    [&](const Labelled& l) { return SameValue(l.Value, e.Value, tiny); });
     if (!same) inside.push_back({e.At, e.Value});
   }
   // One value all along: labelled once.
-  if (inside.empty() && SameValue(first.Value, last.Value) &&
-      std::fabs(high.Value - low.Value) <= tiny) {
+  if (inside.empty() && SameValue(first.Value, last.Value, tiny) &&
+      SameValue(high.Value, low.Value, tiny)) {
     if (std::fabs(first.Value) <= tiny) return {};
     return {{length / 2, first.Value}};
   }
