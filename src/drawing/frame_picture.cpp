@@ -92,7 +92,8 @@ void NumberLabels(const FrameModel& frame, const FrameLayout& layout, Sketch& sk
     const Point mid = 0.5 * (axes.Start + axes.End);
     const double off = 0.9 * t;
     LabelRequest& r = AskLabel(
-        sketch, Part::Member, std::to_string(m), 0.9 * t, MemberBlue, MemberOwner(m), mid,
+        sketch, Part::Member, std::to_string(m), std::max(MinTextSize, 0.9 * t), MemberBlue,
+        MemberOwner(m), mid,
         {mid - off * axes.Y, mid + off * axes.Y, mid + (0.2 * axes.Length) * axes.X - off * axes.Y,
          mid - (0.2 * axes.Length) * axes.X - off * axes.Y},
         RankMemberNumber);

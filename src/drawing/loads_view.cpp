@@ -93,6 +93,10 @@ struct MemberLoadDrawing {
   const MemberAxes& Axes;
   int Member = 0;
   bool OnMember = true;  // the load lies on its member
+  // The member's x and y read from its left (lower) end: the side an axial
+  // load is drawn on, and the order in which a label's places are tried, so
+  // that neither depends on the end the member is stored from.
+  Point ReadingX, ReadingY;
   Colour Ink() const { return OnMember ? LoadRed : WarningOrange; }
 };
 
@@ -107,8 +111,8 @@ void DrawPointLoad(const MemberLoadDrawing& m, double at, double w, LabelRequest
   const double h = 0.9 * s.Text;
   request = &AskLabel(sketch, Part::MemberLoad, std::move(text), s.Text, m.Ink(),
                       MemberOwner(m.Member), tip,
-                      {tail - h * d, tail - h * d + (0.5 * s.Arrow) * m.Axes.X,
-                       tail - h * d - (0.5 * s.Arrow) * m.Axes.X},
+                      {tail - h * d, tail - h * d + (0.5 * s.Arrow) * m.ReadingX,
+                       tail - h * d - (0.5 * s.Arrow) * m.ReadingX},
                       RankLoad);
   request->Tip = tail;
   request->Side = -1 * d;
@@ -120,17 +124,17 @@ void DrawAxialLoad(const MemberLoadDrawing& m, double at, double w, LabelRequest
   const DrawingSizes& s = m.Layout.Sizes;
   const Point d = Sign(w) * m.Axes.X;
   const double offset = 0.6 * s.Text;
-  const Point tip = AlongMember(m.Axes, m.Layout, at, offset);
+  const Point tip = AlongMember(m.Axes, m.Layout, at, 0) + offset * m.ReadingY;
   const Point tail = tip - (0.9 * s.Arrow) * d;
   AddArrow(sketch, Part::MemberLoad, tail, tip, m.Ink(), s.Line, s.Head);
   std::string text = Size(w, m.Style.UnitNames, Quantity::Force);
   request = &AskLabel(sketch, Part::MemberLoad, std::move(text), s.Text, m.Ink(),
                       MemberOwner(m.Member), AlongMember(m.Axes, m.Layout, at, 0),
-                      {tail - (0.5 * s.Arrow) * d + (0.9 * s.Text) * m.Axes.Y,
-                       tail + (1.3 * s.Text) * m.Axes.Y, tail + (2.0 * s.Text) * m.Axes.Y},
+                      {tail - (0.5 * s.Arrow) * d + (0.9 * s.Text) * m.ReadingY,
+                       tail + (1.3 * s.Text) * m.ReadingY, tail + (2.0 * s.Text) * m.ReadingY},
                       RankLoad);
   request->Tip = tail;
-  request->Side = m.Axes.Y;
+  request->Side = m.ReadingY;
   request->SideKept = false;
 }
 
@@ -195,7 +199,7 @@ void DrawDistributedLoad(const MemberLoadDrawing& m, LoadSpread spread, double s
   const double slide = 0.3 * spanOnPage;
   request = &AskLabel(sketch, Part::MemberLoad, std::move(text), s.Text, m.Ink(),
                       MemberOwner(m.Member), AlongMember(axes, m.Layout, start + peak * span, 0),
-                      {top, top + slide * axes.X, top - slide * axes.X}, RankLoad);
+                      {top, top + slide * m.ReadingX, top - slide * m.ReadingX}, RankLoad);
   request->Tip = AlongMember(axes, m.Layout, start + peak * span, 0) - (offset + s.Arrow) * d;
   request->Side = -1 * d;
   request->SideKept = false;
@@ -213,8 +217,11 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
       const MemberLoad& load = loads[n].Load;
       const double w = loads[n].Factor * load.LoadWeight;
       if (w == 0 || !Keeps(only, {false, m, static_cast<int>(n)})) continue;
-      MemberLoadDrawing drawing{frame, layout, results.Style,
-                                axes,  m,      LoadLiesOnMember(load, frame.MemberLength[m])};
+      const MemberAxes reading = ReadingAxesOf(frame, layout, m);
+      const MemberLoadDrawing drawing{
+          frame,     layout,   results.Style,
+          axes,      m,        LoadLiesOnMember(load, frame.MemberLength[m]),
+          reading.X, reading.Y};
       // A load that lies off its member is drawn off it too, within limits
       // that keep it on the picture, in the colour of a warning.
       const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);

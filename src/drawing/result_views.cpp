@@ -171,21 +171,33 @@ Point Deflected(const MemberAxes& axes, const FrameLayout& layout, double magnif
          (k * s.TransverseDisplacement) * axes.Y;
 }
 
-// Whether a candidate for the largest displacement beats the best so far:
-// larger, or as large and higher up and further left on the page, so that
-// which of two equal ones is labelled does not depend on the numbering.
-bool Beats(double value, Point at, double best, Point bestAt) {
-  const double tie = 1.0E-9 * std::max(value, best);
-  if (value > best + tie) return true;
-  if (value < best - tie) return false;
-  return std::lround(at.Y * 1e3) < std::lround(bestAt.Y * 1e3) ||
-         (std::lround(at.Y * 1e3) == std::lround(bestAt.Y * 1e3) &&
-          std::lround(at.X * 1e3) < std::lround(bestAt.X * 1e3));
+// Whether a section's page place comes before another's: higher up, then
+// further left, so that which of equal displacements is labelled does not
+// depend on the numbering.
+bool Before(Point a, Point b) {
+  const long ay = std::lround(a.Y * 1e3), by = std::lround(b.Y * 1e3);
+  return ay < by || (ay == by && std::lround(a.X * 1e3) < std::lround(b.X * 1e3));
+}
+
+int Samples(const MemberAxes& axes) {
+  return std::clamp(static_cast<int>(std::lround(axes.Length / 5)), 2, 32);
 }
 
 void DrawDeflectedShape(const FrameModel& frame, const FrameLayout& layout, const ResultData& data,
                         const PictureStyle& style, Sketch& sketch) {
   const DrawingSizes& s = layout.Sizes;
+  double most = 0;
+  for (int m = 1; m <= layout.Counts.Members; ++m) {
+    const MemberState& state = data.States[static_cast<std::size_t>(m)];
+    if (!(state.Length > 0)) continue;
+    for (const MemberSection& section : Stations(state, Samples(ReadingAxesOf(frame, layout, m)))) {
+      most = std::max(most, Translation(section));
+    }
+  }
+  // The labelled one: of those as large as the largest to the digits shown
+  // (and to the rounding another numbering's solution has), the first on the
+  // page by where its section is, not where it moved to.
+  const double tie = 5.0E-5 * most;
   Point largestAt, largestBase;
   int largestMember = 0;
   double largestX = 0, largest = -1;
@@ -193,14 +205,14 @@ void DrawDeflectedShape(const FrameModel& frame, const FrameLayout& layout, cons
     const MemberState& state = data.States[static_cast<std::size_t>(m)];
     if (!(state.Length > 0)) continue;
     const MemberAxes axes = ReadingAxesOf(frame, layout, m);
-    const int n = std::clamp(static_cast<int>(std::lround(axes.Length / 5)), 2, 32);
     std::vector<Point> line;
-    for (const MemberSection& section : Stations(state, n)) {
+    for (const MemberSection& section : Stations(state, Samples(axes))) {
       line.push_back(Deflected(axes, layout, data.Magnification, section));
-      if (Beats(Translation(section), line.back(), largest, largestAt)) {
+      const Point base = AlongMember(axes, layout, section.At, 0);
+      if (Translation(section) >= most - tie && (largest < 0 || Before(base, largestBase))) {
         largest = Translation(section);
         largestAt = line.back();
-        largestBase = AlongMember(axes, layout, section.At, 0);
+        largestBase = base;
         largestMember = m;
         largestX = section.At;
       }
@@ -208,7 +220,7 @@ void DrawDeflectedShape(const FrameModel& frame, const FrameLayout& layout, cons
     AddLine(sketch, Part::Deflected, std::move(line), DeflectedBlue, 1.3 * s.Line);
   }
   if (largest > 0) {
-    std::string text = "max " + WithUnit(ValueText(largest), style.UnitNames, Quantity::Length);
+    std::string text = "max " + WithUnit(ValueText(most), style.UnitNames, Quantity::Length);
     const double w = TextWidth(text, s.Text) / 2 + 3;
     const double d = 0.9 * s.Text;
     LabelRequest& request = AskLabel(sketch, Part::Deflected, std::move(text), s.Text,
@@ -217,7 +229,7 @@ void DrawDeflectedShape(const FrameModel& frame, const FrameLayout& layout, cons
                                       largestAt + Point{w, d}, largestAt + Point{-w, d}},
                                      0);
     request.Tip = largestAt;
-    request.Magnitude = largest;
+    request.Magnitude = most;
     request.Where =
         WhereOnMember(frame, largestMember, largestX,
                       data.States[static_cast<std::size_t>(largestMember)].Length, style.UnitNames);
