@@ -514,7 +514,8 @@ constexpr std::size_t MaxChainParts = 24;
 std::string PartText(const DimensionPart& part, const Units& units) {
   const double each = (part.To - part.From) / part.Count;
   if (part.Count == 1) return WithUnit(ValueText(each), units, Quantity::Length);
-  return std::to_string(part.Count) + " × " + WithUnit(ValueText(each), units, Quantity::Length);
+  return std::to_string(part.Count) + " × " + ValueText(each) + " = " +
+         WithUnit(ValueText(part.To - part.From), units, Quantity::Length);
 }
 
 // One chain along the page direction along (unit), its line through origin;

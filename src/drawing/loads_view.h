@@ -67,7 +67,7 @@ void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const Pic
 
 // Draws the dimension lines below and left of the frame: one length between
 // each two neighbouring joint coordinates, and the whole. A run of equal
-// lengths too short to label one by one is labelled once ("20 × 3.5").
+// lengths too short to label one by one is labelled once ("20 × 3.5 = 70").
 void DrawDimensions(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
                     bool reactions, Sketch& sketch);
 
