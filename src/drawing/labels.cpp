@@ -212,7 +212,8 @@ bool LabelPlacement::NearestOwner(const Box& box, const LabelOwner& owner) const
   return !nearer;
 }
 
-bool LabelPlacement::Fits(const Box& box, const LabelRequest& request, bool anyOwner) const {
+bool LabelPlacement::Fits(const Box& box, const Box& text, const LabelRequest& request,
+                          bool anyOwner) const {
   const Point centre = box.Centre();
   if (!Finite(centre)) return false;
   if (request.SideKept && (request.Side.X != 0 || request.Side.Y != 0)) {
@@ -220,7 +221,7 @@ bool LabelPlacement::Fits(const Box& box, const LabelRequest& request, bool anyO
     if (Dot(centre - request.Base, request.Side) < reach) return false;
   }
   if (!Clear(box, request)) return false;
-  return anyOwner || NearestOwner(box, request.Text.Owner);
+  return anyOwner || NearestOwner(text, request.Text.Owner);
 }
 
 void LabelPlacement::Put(LabelRequest& request, const Box& box, Point at, bool leader,
@@ -260,10 +261,15 @@ bool LabelPlacement::PlaceOne(LabelRequest& request, Scene& scene, bool anyOwner
   auto boxAt = [&](Point centre) {
     return Box{centre.X - w / 2, centre.Y - h / 2, centre.X + w / 2, centre.Y + h / 2};
   };
+  // The box of the text itself, within a box widened to its Cells.
+  const double tw = textWidth + 2 * c;
+  auto textAt = [&](Point centre) {
+    return Box{centre.X - tw / 2, centre.Y - h / 2, centre.X + tw / 2, centre.Y + h / 2};
+  };
   auto baseline = [&](Point centre) { return Point{centre.X - textWidth / 2, centre.Y + drop}; };
   for (const Point& centre : request.Centres) {
     const Box box = boxAt(centre);
-    if (Fits(box, request, anyOwner)) {
+    if (Fits(box, textAt(centre), request, anyOwner)) {
       Put(request, box, baseline(centre), false, scene);
       return true;
     }
@@ -289,7 +295,7 @@ bool LabelPlacement::PlaceOne(LabelRequest& request, Scene& scene, bool anyOwner
       for (const Point& u : directions) {
         const Point centre = request.Tip + (r + Extent(w, h, u)) * u;
         const Box box = boxAt(centre);
-        if (Fits(box, request, relaxed)) {
+        if (Fits(box, textAt(centre), request, relaxed)) {
           Put(request, box, baseline(centre), true, scene);
           return true;
         }

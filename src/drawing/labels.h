@@ -90,7 +90,7 @@ class LabelPlacement {
   void CellsOf(const Box& box, Visit&& visit) const;
   bool Clear(const Box& box, const LabelRequest& request) const;
   bool NearestOwner(const Box& box, const LabelOwner& owner) const;
-  bool Fits(const Box& box, const LabelRequest& request, bool anyOwner) const;
+  bool Fits(const Box& box, const Box& text, const LabelRequest& request, bool anyOwner) const;
   void Put(LabelRequest& request, const Box& box, Point at, bool leader, Scene& scene);
 
   Box bounds_;

@@ -49,7 +49,7 @@ inline FrameModel OddAnglesFrame() {
   SetMember(frame, 1, 1, 2, 1E-4f, 1E-2f);
   SetMember(frame, 2, 2, 3, 1E-4f, 1E-2f);
   SetMember(frame, 3, 3, 5, 1E-4f, 1E-2f);
-  SetMember(frame, 4, 5, 4, 1E-4f, 1E-2f);
+  SetMember(frame, 4, 4, 5, 1E-4f, 1E-2f);
   SetMember(frame, 5, 1, 5, 2E-5f, 4E-3f, true, true);
   AddLoad(frame, 2, PointLoad, -18, 2.1f);
   AddLoad(frame, 3, IncreasingToEnd2, 7.5f, 0, frame.MemberLength[3]);
@@ -97,7 +97,7 @@ inline FrameModel ThreeFloorFrame() {
       SetMember(frame, ++m, joint(floor, c), joint(floor, c + 1), 2E-4f, 1E-2f);
   }
   SetMember(frame, ++m, joint(3, 0), 17, 1E-4f, 8E-3f);
-  SetMember(frame, ++m, 17, joint(3, 3), 1E-4f, 8E-3f);
+  SetMember(frame, ++m, joint(3, 3), 17, 1E-4f, 8E-3f);
   for (int floor = 1; floor <= 3; ++floor) {
     SetMember(frame, ++m, joint(floor - 1, 1), joint(floor, 2), 1E-5f, 3E-3f, true, true);
   }
@@ -111,11 +111,13 @@ inline FrameModel ThreeFloorFrame() {
   AddLoad(frame, 18, IncreasingToEnd1, -20, 0, 5);
   AddLoad(frame, 20, UniformLoad, -36, 0, 6);
   AddLoad(frame, 22, UniformLoad, -9, 0, frame.MemberLength[22]);
-  AddLoad(frame, 23, UniformLoad, -5, 0, frame.MemberLength[23]);
+  AddLoad(frame, 23, UniformLoad, 5, 0, frame.MemberLength[23]);  // drawn from 16: +y is down
   AddLoad(frame, 5, AxialLoad, -6, 1.5f);
   return frame;
 }
 
+// Every member of the corpus is stored from its lower-numbered joint, as a
+// frame file keeps it, so that the frame read back from its file is this one.
 struct CorpusFrame {
   const char* Name;
   FrameModel Frame;
@@ -165,20 +167,30 @@ inline double DistanceToSegment(Point p, Point a, Point b) {
   return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
 }
 
-// The distance from the box to the segment, sampled along the box's edges
-// and the segment (fine enough for a check: a tenth of a point).
+// Whether the segments ab and cd cross.
+inline bool Cross(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) {
+    return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X);
+  };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// The distance from the box to the segment: 0 where the segment enters the
+// box, else the least of its ends' distances to the box's edges and the box's
+// corners' distances to it.
 inline double BoxDistance(const Box& box, Point a, Point b) {
+  auto inside = [&](Point p) {
+    return p.X > box.X0 && p.X < box.X1 && p.Y > box.Y0 && p.Y < box.Y1;
+  };
+  const Point corners[] = {{box.X0, box.Y0}, {box.X1, box.Y0}, {box.X1, box.Y1}, {box.X0, box.Y1}};
+  if (inside(a) || inside(b)) return 0;
   double d = HUGE_VAL;
-  const int steps = 40;
-  for (int i = 0; i <= steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    for (const Point p :
-         {Point{box.X0 + t * box.Width(), box.Y0}, Point{box.X0 + t * box.Width(), box.Y1},
-          Point{box.X0, box.Y0 + t * box.Height()}, Point{box.X1, box.Y0 + t * box.Height()}}) {
-      d = std::min(d, DistanceToSegment(p, a, b));
-    }
-    const Point q = a + t * (b - a);
-    if (q.X > box.X0 && q.X < box.X1 && q.Y > box.Y0 && q.Y < box.Y1) return 0;
+  for (int i = 0; i < 4; ++i) {
+    const Point c = corners[i], e = corners[(i + 1) % 4];
+    if (Cross(a, b, c, e)) return 0;
+    d = std::min(
+        {d, DistanceToSegment(c, a, b), DistanceToSegment(a, c, e), DistanceToSegment(b, c, e)});
   }
   return d;
 }
