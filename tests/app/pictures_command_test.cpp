@@ -184,6 +184,86 @@ TEST_F(PicturesCommandTest, BadNamesAndFilesAreRefused) {
   EXPECT_FALSE(fs::exists(Path("MISSING.svg")));
 }
 
+TEST_F(PicturesCommandTest, PictureOptionsSetUnitsScalesFilesAndPaper) {
+  // One file a view, named after it.
+  ASSERT_EQ(
+      Kestrel({"plot", "PORTAL.FRM", "--moment", "--shear", "--separate", "-o", "S.svg"}).Status,
+      StatusSuccess);
+  for (const char* name : {"S-frame.svg", "S-moment.svg", "S-shear.svg"}) {
+    std::string why;
+    EXPECT_TRUE(testing::IsSvgDocument(Path(name), why)) << name << ": " << why;
+  }
+  EXPECT_FALSE(fs::exists(Path("S.svg")));
+  EXPECT_FALSE(fs::exists(Path("S-deformed.svg")));
+
+  // Paper across, with its title block; every value and the legend in units.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--moment", "--units", "kN,m", "--paper", "letter",
+                     "--landscape", "-o", "U.pdf"})
+                .Status,
+            StatusSuccess);
+  EXPECT_EQ(testing::PdfPageSize(Path("U.pdf")), "792 x 612 pts (letter)");
+  const std::string text = testing::Squeezed(testing::PdfText(Path("U.pdf")));
+  for (const char* shown :
+       {"Project: Warehouse portal", "Designation: Portal B", "Units: kN, m", "Page 1 of 1",
+        "141.1 kN\xC2\xB7m", "40 kN total, w = 2 kN/m", "units: kN, m"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  }
+  // Without --units, no unit.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--moment", "-o", "N.pdf"}).Status, StatusSuccess);
+  EXPECT_EQ(testing::PdfText(Path("N.pdf")).find("kN"), std::string::npos);
+
+  // A frame too large to share a page at 7 points takes a page a view.
+  Write("TALL.FRM", FrameFileText(BuildingFrame(3, 20)));
+  ASSERT_EQ(Kestrel({"plot", "TALL.FRM", "--moment", "--shear", "-o", "T.pdf"}).Status,
+            StatusSuccess);
+  EXPECT_EQ(testing::PdfPageCount(Path("T.pdf")), 3);
+  EXPECT_NE(testing::Squeezed(testing::PdfText(Path("T.pdf"), 3)).find("Page 3 of 3"),
+            std::string::npos);
+
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;
+  } refused[] = {
+      {{"--deflection-scale", "0"}, "kestrel: --deflection-scale: a factor greater than 0"},
+      {{"--diagram-scale", "x"}, "kestrel: --diagram-scale: a factor greater than 0"},
+      {{"--units", "kN"}, "kestrel: --units: expected FORCE,LENGTH, such as kN,m"},
+      {{"--units", "kN,m m"}, "kestrel: --units: the length unit \"m m\" may hold only"},
+      {{"--paper", "a5"}, "kestrel: --paper: a5 not in {a4,letter}"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"plot", "PORTAL.FRM", "-o", "R.svg"};
+    args.insert(args.end(), r.Args.begin(), r.Args.end());
+    const ToolRun run = Kestrel(args);
+    EXPECT_EQ(run.Status, StatusUsage) << r.Args[0];
+    EXPECT_TRUE(run.Err.starts_with(r.Err)) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(Path("R.svg")));
+
+  // The scales: the deflected shape magnified ten times more.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--deformed", "-o", "D1.pdf"}).Status, StatusSuccess);
+  ASSERT_EQ(
+      Kestrel({"plot", "PORTAL.FRM", "--deformed", "--deflection-scale", "10", "-o", "D10.pdf"})
+          .Status,
+      StatusSuccess);
+  EXPECT_NE(testing::PdfText(Path("D1.pdf")).find("displacements × 1000)"), std::string::npos);
+  EXPECT_NE(testing::PdfText(Path("D10.pdf")).find("displacements × 10000)"), std::string::npos);
+}
+
+// The 20 x 780 building: its structure, and its largest values in a table.
+TEST_F(PicturesCommandTest, TheLargestBuildingIsItsStructureAndItsLargestValues) {
+  Write("BIG.FRM", FrameFileText(BuildingFrame(20, 780)));
+  const ToolRun run = Kestrel({"plot", "BIG.FRM", "--moment", "-o", "BIG.pdf"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  const std::string text = testing::Squeezed(testing::PdfText(Path("BIG.pdf")));
+  for (const char* shown : {"The 10 largest loads of ", "The 10 largest reactions of ",
+                            "The 10 largest values of ", "too many for 7-point", "[1] "}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  for (const testing::PdfWord& w : testing::PdfWords(Path("BIG.pdf"))) {
+    EXPECT_GE(w.Y1 - w.Y0, 7 * 1.15) << w.Text;
+  }
+}
+
 // The text pages of the PDF report carry the printed report's lines, page by
 // page; the drawing pages that follow carry its header and footer.
 TEST_F(PicturesCommandTest, ThePdfReportIsThePrintedReportAndItsDrawings) {
