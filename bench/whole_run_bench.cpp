@@ -38,8 +38,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/stages.h"
-#include "output/solve_output.h"
 #include "bench/frame_builders.h"
+#include "output/solve_output.h"
 #include "persistence/frame_file.h"
 #include "report/report_pages.h"
 #include "report/report_state.h"

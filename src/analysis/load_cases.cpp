@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -547,6 +548,27 @@ MemberState CombinationMemberState(const std::vector<LoadCase>& cases,
   return CombineStates(parts);
 }
 
+void MemberStatesUnder(const std::vector<LoadCase>& cases,
+                       std::span<const Combination> combinations, int member,
+                       std::vector<MemberState>& states) {
+  std::vector<MemberState> own(cases.size());
+  std::vector<bool> made(cases.size(), false);
+  std::vector<ScaledState> parts;
+  for (const Combination& combination : combinations) {
+    parts.clear();
+    for (const CombinationTerm& term : combination.Terms) {
+      const LoadCase& c = CaseOf(cases, term);
+      const auto k = static_cast<std::size_t>(&c - cases.data());
+      if (!made[k]) {
+        own[k] = MemberStateOf(c.Frame, member);
+        made[k] = true;
+      }
+      parts.push_back({term.Factor, &own[k]});
+    }
+    states.push_back(CombineStates(parts));
+  }
+}
+
 std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& cases,
                                                  const Combination& combination) {
   std::vector<MemberState> states(1);
@@ -639,11 +661,20 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
 namespace {
 
 // The place between a and b where the moments of states first and second
-// cross (first's the larger at a, second's at b), by halving.
+// cross (first's the larger at a, second's at b): by halving, eight places at
+// a time, to a billionth of the member's length.
 double Crossing(const MemberState& first, const MemberState& second, double a, double b) {
-  for (int i = 0; i < 60 && b - a > 1.0E-12 * first.Length; ++i) {
-    const double middle = (a + b) / 2;
-    (SectionAt(first, middle).Moment >= SectionAt(second, middle).Moment ? a : b) = middle;
+  constexpr int Probes = 8;
+  std::array<double, Probes> at{}, m1{}, m2{};
+  while (b - a > 1.0E-9 * first.Length) {
+    for (int i = 0; i < Probes; ++i) at[i] = a + (b - a) * (i + 1) / (Probes + 1);
+    MomentsAt(first, at, m1);
+    MomentsAt(second, at, m2);
+    int last = -1;  // the last probe where first is still the larger
+    for (int i = 0; i < Probes && m1[i] >= m2[i]; ++i) last = i;
+    const double from = last < 0 ? a : at[last];
+    b = last + 1 < Probes ? at[last + 1] : b;
+    a = from;
   }
   return (a + b) / 2;
 }
@@ -651,9 +682,11 @@ double Crossing(const MemberState& first, const MemberState& second, double a, d
 std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
                                       const std::vector<double>& places) {
   std::vector<EnvelopeValue> along(places.size());
+  std::vector<double> moments(places.size());
   for (std::size_t k = 0; k < states.size(); ++k) {
+    MomentsAt(states[k], places, moments);
     for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+      Consider(along[i], moments[i], static_cast<int>(k), places[i]);
     }
   }
   return along;
@@ -698,10 +731,14 @@ std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> stat
     }
   }
   if (crossings.empty()) return along;
-  places.insert(places.end(), crossings.begin(), crossings.end());
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end()), places.end());
-  return EnvelopeAt(states, places);
+  std::sort(crossings.begin(), crossings.end());
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  std::vector<EnvelopeValue> more = EnvelopeAt(states, crossings);
+  std::vector<EnvelopeValue> merged;
+  merged.reserve(along.size() + more.size());
+  std::merge(along.begin(), along.end(), more.begin(), more.end(), std::back_inserter(merged),
+             [](const EnvelopeValue& a, const EnvelopeValue& b) { return a.MaxAt < b.MaxAt; });
+  return merged;
 }
 
 }  // namespace kestrel

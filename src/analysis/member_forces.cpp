@@ -481,6 +481,24 @@ MemberSection SectionAt(const MemberState& state, double x, SectionSide side) {
   return Section(member, Mismatch(member), BasisOf(member), x, side);
 }
 
+void MomentsAt(const MemberState& state, std::span<const double> places,
+               std::span<double> moments) {
+  ScratchMemory scratch;
+  const Prepared member(state, scratch.Resource());
+  const Forces mismatch = Mismatch(member);
+  const double length = state.Length;
+  for (std::size_t i = 0; i < places.size() && i < moments.size(); ++i) {
+    const double x = places[i];
+    if (!(x > 0) || !(length > 0)) {
+      moments[i] = EndForcesAt(state, false).Moment;
+    } else if (x >= length) {
+      moments[i] = EndForcesAt(state, true).Moment;
+    } else {
+      moments[i] = ForcesAt(member, mismatch, x, true).Moment;
+    }
+  }
+}
+
 MemberSection EndMismatch(const MemberState& state) {
   ScratchMemory scratch;
   const Prepared member(state, scratch.Resource());

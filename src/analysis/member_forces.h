@@ -134,6 +134,11 @@ struct MemberSection {
 // still holds.
 MemberSection SectionAt(const MemberState& state, double x, SectionSide side = SectionSide::After);
 
+// The moment M at each place (as SectionAt(state, x).Moment), the loads of
+// the state worked out once for all the places: for many sections of one
+// member, as an envelope takes them. moments must hold as many as places.
+void MomentsAt(const MemberState& state, std::span<const double> places, std::span<double> moments);
+
 // What the end forces leave unbalanced against the loads: the end-2 values
 // N(L), V(L), M(L) expected from the end forces minus those the end-1 forces
 // and the loads give (Axial, Shear, Moment; the other fields 0, At = Length).

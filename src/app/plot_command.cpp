@@ -35,16 +35,20 @@ struct PlotOptions {
 void WritePictures(const PlotOptions& options, const std::string& outFile, const FrameModel& frame,
                    const std::vector<FrameView>& views, const DrawnResults& drawn) {
   const PictureFormat format = *PictureFormatOf(outFile);
+  // Written as they are drawn: a picture of a large frame is never held whole.
+  auto write = [&](const std::string& name, const std::vector<FrameView>& drawnViews) {
+    ReplaceFileContentsBy(
+        name,
+        [&](const ByteSink& sink) {
+          DrawFramePicture(frame, drawnViews, format, drawn, options.Paper, sink);
+        },
+        LocPlotWrite);
+  };
   if (!options.Separate) {
-    ReplaceFileContents(outFile, DrawFramePicture(frame, views, format, drawn, options.Paper),
-                        LocPlotWrite);
+    write(outFile, views);
     return;
   }
-  for (const FrameView view : views) {
-    ReplaceFileContents(SeparatePictureName(outFile, view),
-                        DrawFramePicture(frame, {view}, format, drawn, options.Paper),
-                        LocPlotWrite);
-  }
+  for (const FrameView view : views) write(SeparatePictureName(outFile, view), {view});
 }
 
 // The frame and its loads are drawn even when the engine refuses the frame,
@@ -146,14 +150,18 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
 
   std::vector<FrameView> views;
   if (drawsOne) views = ViewsOf(options.Views);
-  FrameModel frame = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
+  // The frame drawn: a case's own, or a copy that takes a combination's results.
+  const FrameModel& first = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
+  FrameModel combined;
+  if (choice.Combination >= 0) combined = first;
+  const FrameModel& frame = choice.Combination >= 0 ? combined : first;
   DrawnResults drawn;
   drawn.Style = options.Style;
   drawn.Style.Title = TitleOf(frame);
   drawn.Solved = true;
   if (choice.Combination >= 0) {
     const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
-    StoreCombination(cases, c, frame);
+    StoreCombination(cases, c, combined);
     drawn.States = CombinationMemberStates(cases, c);
     drawn.Caption = PictureText(c.Name + " = " + CombinationText(c, names));
   } else if (choice.Case >= 0) {
@@ -166,7 +174,7 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
     // reaches it, and let go, so that they are never all held at once.
     for (const Combination& c : over) drawn.EnvelopeNames.push_back(PictureText(c.Name));
     drawn.EnvelopeOf = [&cases, &over](int member, std::vector<MemberState>& states) {
-      for (const Combination& c : over) states.push_back(CombinationMemberState(cases, c, member));
+      MemberStatesUnder(cases, over, member, states);
     };
     drawn.EnvelopeCaption = std::to_string(over.size()) +
                             (combinations.empty() ? " load case" : " combination") +

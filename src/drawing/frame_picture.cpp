@@ -22,6 +22,7 @@ constexpr std::size_t GoverningCount = 10;  // values in the table of a crowded 
 // The notes under a drawing may take this share of its panel's height.
 constexpr double NotesShare = 0.35;
 constexpr int PlacementRounds = 3;
+constexpr double ShortestLabelledMember = 2 * MinTextSize;
 constexpr double PointsPerCentimetre = 72 / 2.54;
 
 // ------------------------------------------------------------------ structure
@@ -123,10 +124,12 @@ struct PanelWork {
   FitRoom Room;
 };
 
-PanelWork GatherPanel(const FrameModel& frame, FrameView view, const DrawnResults& drawn) {
+PanelWork GatherPanel(const FrameModel& frame, FrameView view, const DrawnResults& drawn,
+                      const Box* box = nullptr) {
   PanelWork work{frame, view, drawn, {}, {}, {}, {}};
   if (ShowsResults(view)) {
-    work.Data = GatherResults(frame, view, drawn);
+    const double scale = box != nullptr ? FitFrame(frame, *box).Scale : 0;
+    work.Data = GatherResults(frame, view, drawn, scale);
     work.Title = CaptionedTitle(view, drawn, ResultTitle(view, work.Data));
   } else {
     work.Title = CaptionedTitle(view, drawn, "Frame and loads");
@@ -237,8 +240,14 @@ void AddRecord(Scene& scene, const PanelWork& work, const Box& area, const Frame
 }
 
 void Append(Scene& into, Scene&& part) {
-  for (Shape& s : part.Shapes) into.Shapes.push_back(std::move(s));
-  for (Label& l : part.Labels) into.Labels.push_back(std::move(l));
+  if (into.Shapes.empty()) {
+    into.Shapes.swap(part.Shapes);
+  } else {
+    into.Shapes.insert(into.Shapes.end(), std::make_move_iterator(part.Shapes.begin()),
+                       std::make_move_iterator(part.Shapes.end()));
+  }
+  into.Labels.insert(into.Labels.end(), std::make_move_iterator(part.Labels.begin()),
+                     std::make_move_iterator(part.Labels.end()));
 }
 
 // Where the notes of a panel go: lines under the drawing, or a column beside
@@ -353,7 +362,7 @@ void CrowdedPanel(const PanelWork& work, const Box& box,
   const bool side = byBeside.Scale > byBelow.Scale;
   const FrameLayout layout = side ? byBeside : byBelow;
   Scene part;
-  Sketch sketch{part, {}, {}, {}};
+  Sketch sketch{part, {}, {}, {}, GoverningCount};
   DrawContent(work, layout, true, sketch);
   LabelPlacement placement = PlacementFor(work.Frame, layout, sketch, layout.Frame);
   const Label title = TitleLabel(work.Title, layout);
@@ -474,7 +483,7 @@ double LegendHeight(const FrameModel& frame, FrameView view, double width,
 
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
                     const DrawnResults& drawn) {
-  const PanelWork work = GatherPanel(frame, view, drawn);
+  const PanelWork work = GatherPanel(frame, view, drawn, &box);
   // The legend's shape before the scale is known: its texts as long as they can be.
   LegendScales longest;
   longest.Magnification = std::max(work.Data.Magnification, 1.0E5);
@@ -484,7 +493,12 @@ void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Sce
   for (const std::string& remark : work.Remarks) {
     lines += WrapText(remark, box.Width() - 8, PartsText).size();
   }
-  std::optional<NotesArea> area = AreaFor(work, box, legendHeight, lines);
+  // Members shorter on the page than two lines of text cannot carry their
+  // values beside them: such a frame is drawn crowded at once.
+  std::optional<NotesArea> area;
+  if (FitFrame(frame, box, work.Room).Member >= ShortestLabelledMember) {
+    area = AreaFor(work, box, legendHeight, lines);
+  }
   for (int round = 0; round < PlacementRounds && area; ++round) {
     std::size_t needed = 0;
     bool full = false;

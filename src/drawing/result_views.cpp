@@ -16,8 +16,9 @@ constexpr Colour EnvelopeRed{0.75, 0.15, 0.1};  // the largest moments; the smal
 // The deflected shape's largest displacement is drawn as this share of the
 // frame's size.
 constexpr double DeflectionShare = 0.08;
-constexpr int DeflectionProbes = 8;   // sections per member when the largest is sought
-constexpr int EnvelopeSections = 32;  // evenly spaced, besides the piece boundaries
+constexpr int DeflectionProbes = 8;    // sections per member when the largest is sought
+constexpr int EnvelopeSections = 32;   // evenly spaced at most, besides the piece boundaries
+constexpr double EnvelopeSpacing = 3;  // points between sections on the page, at least
 // Values below this share of a view's largest are rounding, not values.
 constexpr double TinyShare = 1.0E-6;
 // Places along a member within this share of its length count as its ends.
@@ -217,7 +218,7 @@ void DrawDeflectedShape(const FrameModel& frame, const FrameLayout& layout, cons
         largestX = section.At;
       }
     }
-    AddLine(sketch, Part::Deflected, std::move(line), DeflectedBlue, 1.3 * s.Line);
+    AddLine(sketch, Part::Deflected, Thinned(std::move(line)), DeflectedBlue, 1.3 * s.Line);
   }
   if (largest > 0) {
     std::string text = "max " + WithUnit(ValueText(most), style.UnitNames, Quantity::Length);
@@ -315,8 +316,8 @@ void DrawDiagram(const FrameModel& frame, FrameView view, const FrameLayout& lay
     const MemberState& state = data.States[static_cast<std::size_t>(m)];
     if (!(state.Length > 0)) continue;
     const MemberAxes axes = ReadingAxesOf(frame, layout, m);
-    AddPolygon(sketch, Part::Diagram, DiagramOutline(view, state, axes, layout, perValue), colour,
-               0.8 * layout.Sizes.Line, Tint(colour, 0.22));
+    AddPolygon(sketch, Part::Diagram, Thinned(DiagramOutline(view, state, axes, layout, perValue)),
+               colour, 0.8 * layout.Sizes.Line, Tint(colour, 0.22));
     for (const Labelled& v : LabelledValues(view, state, tiny)) {
       LabelRequest& request = AskValueLabel(sketch, layout, axes, m, v.At, state.Length,
                                             SideOf(view) * perValue * v.Value,
@@ -325,6 +326,7 @@ void DrawDiagram(const FrameModel& frame, FrameView view, const FrameLayout& lay
       request.Magnitude = std::fabs(v.Value);
       request.Where = WhereOnMember(frame, m, v.At, state.Length, style.UnitNames);
     }
+    KeepLargestValues(sketch);
   }
 }
 
@@ -367,9 +369,15 @@ void DrawEnvelope(const FrameModel& frame, const FrameLayout& layout, const Resu
     }
     high.push_back(axes.End);
     low.push_back(axes.End);
-    band = high;
-    band.insert(band.end(), low.rbegin(), low.rend());
-    AddPolygon(sketch, Part::Diagram, std::move(band), EnvelopeRed, 0, Tint(EnvelopeRed, 0.12));
+    high = Thinned(std::move(high));
+    low = Thinned(std::move(low));
+    // The band between the curves, where members are long enough on the page
+    // for a fill to show.
+    if (layout.Member >= 2 * MinTextSize) {
+      band = high;
+      band.insert(band.end(), low.rbegin(), low.rend());
+      AddPolygon(sketch, Part::Diagram, std::move(band), EnvelopeRed, 0, Tint(EnvelopeRed, 0.12));
+    }
     AddLine(sketch, Part::Diagram, std::move(high), EnvelopeRed, width);
     AddLine(sketch, Part::Diagram, std::move(low), MomentBlue, width, true);
     // The largest and smallest of each curve.
@@ -404,6 +412,7 @@ void DrawEnvelope(const FrameModel& frame, const FrameLayout& layout, const Resu
       request.Magnitude = std::fabs(p.Value);
       request.Where = WhereOnMember(frame, m, p.At, length, style.UnitNames);
     }
+    KeepLargestValues(sketch);
   }
 }
 
@@ -423,7 +432,8 @@ MemberState DrawnState(const FrameModel& frame, const DrawnResults& results, int
 // The envelope of every drawn member over the combinations of results, member
 // by member, holding one member's states at a time; or of the drawn states
 // alone when there are none.
-void GatherEnvelope(const FrameModel& frame, const DrawnResults& results, ResultData& data) {
+void GatherEnvelope(const FrameModel& frame, const DrawnResults& results, double pointsPerUnit,
+                    ResultData& data) {
   const DrawnCounts counts = DrawnCountsOf(frame);
   const bool held = !results.EnvelopeStates.empty();
   const bool asked = !held && static_cast<bool>(results.EnvelopeOf);
@@ -447,7 +457,14 @@ void GatherEnvelope(const FrameModel& frame, const DrawnResults& results, Result
       for (MemberState& state : states) state = ReversedState(state);
     }
     std::vector<EnvelopeValue>& along = data.Envelope[static_cast<std::size_t>(m)];
-    along = MomentEnvelopeAlong(states, EnvelopeSections);
+    // No more sections than the member's length on the page shows; the
+    // extremes, the load boundaries and the crossings are taken whatever.
+    const int sections =
+        pointsPerUnit > 0
+            ? std::clamp(static_cast<int>(pointsPerUnit * frame.MemberLength[m] / EnvelopeSpacing),
+                         2, EnvelopeSections)
+            : EnvelopeSections;
+    along = MomentEnvelopeAlong(states, sections);
     along.shrink_to_fit();
     for (const EnvelopeValue& v : along) {
       data.Largest = std::max({data.Largest, std::fabs(v.Max), std::fabs(v.Min)});
@@ -463,10 +480,11 @@ int RankOf(double value, double largest) {
   return static_cast<int>(std::lround(ValueRanks * std::clamp(1 - share, 0.0, 1.0)));
 }
 
-ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results) {
+ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results,
+                         double pointsPerUnit) {
   ResultData data;
   if (view == FrameView::MomentEnvelope) {
-    GatherEnvelope(frame, results, data);
+    GatherEnvelope(frame, results, pointsPerUnit, data);
     return data;
   }
   const DrawnCounts counts = DrawnCountsOf(frame);

@@ -40,8 +40,11 @@ struct ResultData {
 };
 
 // Reads the frame's last results for view (not Loads), or those of results
-// when it has states of its own.
-ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results = {});
+// when it has states of its own. pointsPerUnit, the scale the frame will be
+// drawn at (0: not known), sets how finely the envelope is taken between its
+// extremes.
+ResultData GatherResults(const FrameModel& frame, FrameView view, const DrawnResults& results = {},
+                         double pointsPerUnit = 0);
 
 // The title of a result view.
 std::string ResultTitle(FrameView view, const ResultData& data);

@@ -27,6 +27,17 @@ void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, 
   sketch.Into.Shapes.push_back(std::move(shape));
 }
 
+std::vector<Point> Thinned(std::vector<Point> points, double tolerance) {
+  if (points.size() < 3) return points;
+  std::vector<Point> kept = {points.front()};
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const Point d = points[i] - kept.back();
+    if (std::hypot(d.X, d.Y) > tolerance) kept.push_back(points[i]);
+  }
+  kept.push_back(points.back());
+  return kept;
+}
+
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
                 Colour fill) {
   Shape shape = Outline(of, std::move(points), line, width);
@@ -181,6 +192,20 @@ void DrawSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away
 }
 
 }  // namespace
+
+void KeepLargestValues(Sketch& sketch) {
+  if (sketch.KeepLargest == 0 || sketch.Labels.size() < 4 * sketch.KeepLargest + 64) return;
+  auto values =
+      std::stable_partition(sketch.Labels.begin(), sketch.Labels.end(),
+                            [](const LabelRequest& r) { return r.Text.Of != Part::Diagram; });
+  const auto count = static_cast<std::size_t>(sketch.Labels.end() - values);
+  if (count <= sketch.KeepLargest) return;
+  std::nth_element(
+      values, values + static_cast<std::ptrdiff_t>(sketch.KeepLargest - 1), sketch.Labels.end(),
+      [](const LabelRequest& a, const LabelRequest& b) { return a.Magnitude > b.Magnitude; });
+  sketch.Labels.erase(values + static_cast<std::ptrdiff_t>(sketch.KeepLargest),
+                      sketch.Labels.end());
+}
 
 LabelRequest& AskLabel(Sketch& sketch, Part of, std::string text, double size, Colour ink,
                        LabelOwner owner, Point base, std::vector<Point> centres, int rank) {

@@ -35,10 +35,23 @@ struct Sketch {
   std::vector<LabelRequest> Labels;
   std::vector<Box> Obstacles;
   std::vector<std::pair<Point, Point>> Lines;
+  // A picture too full for its values keeps only the largest of its diagram's
+  // values (this many; 0: all), so that a frame of thousands of members does
+  // not hold a request for each.
+  std::size_t KeepLargest = 0;
 };
+
+// Drops the diagram's value requests beyond the KeepLargest largest, when
+// there are many more of them.
+void KeepLargestValues(Sketch& sketch);
 
 void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, double width,
              bool dashed = false);
+
+// The points of a line without those that lie within tolerance of the last
+// one kept (the ends always kept): a curve sampled more finely than its
+// member's length on the page shows is drawn, and written, with fewer points.
+std::vector<Point> Thinned(std::vector<Point> points, double tolerance = 0.3);
 // A closed outline filled with fill; width 0 draws no outline.
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
                 Colour fill);

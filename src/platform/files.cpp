@@ -399,6 +399,13 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, int lo
   replacement.Commit();
 }
 
+void ReplaceFileContentsBy(const std::string& path,
+                           const std::function<void(const ByteSink&)>& write, int location) {
+  Replacement replacement(path, location);
+  write([&replacement](std::string_view bytes) { replacement.Write(bytes); });
+  replacement.Commit();
+}
+
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
                       int writeLocation) {
   FileDescriptor input;

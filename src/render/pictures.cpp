@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <tuple>
@@ -44,6 +46,58 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
+
+// Where cairo writes a file's bytes: gathered into pieces of a quarter of a
+// MiB for the sink. A failure of the sink (a full disk) cannot pass through
+// cairo's C code: it is kept, cairo told the write failed, and raised again
+// once cairo has returned (Rethrow).
+class SinkOut {
+ public:
+  explicit SinkOut(const PictureSink& sink) : sink_(sink) {}
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<SinkOut*>(closure);
+    if (out->failure_) return CAIRO_STATUS_WRITE_ERROR;
+    const std::string_view piece(reinterpret_cast<const char*>(data), length);
+    if (out->buffer_.size() + piece.size() < Piece) {
+      out->buffer_.append(piece);
+      return CAIRO_STATUS_SUCCESS;
+    }
+    // A large piece (cairo writes a whole SVG page at once) goes on as it is.
+    if (!out->buffer_.empty() && out->Pass(out->buffer_) != CAIRO_STATUS_SUCCESS) {
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    out->buffer_.clear();
+    if (piece.size() < Piece) {
+      out->buffer_.append(piece);
+      return CAIRO_STATUS_SUCCESS;
+    }
+    return out->Pass(piece);
+  }
+  // Passes what is left to the sink, or raises what the sink raised.
+  void Finish() {
+    if (!failure_ && !buffer_.empty()) Pass(buffer_);
+    buffer_.clear();
+    Rethrow();
+  }
+  void Rethrow() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::size_t Piece = 256 * 1024;
+  cairo_status_t Pass(std::string_view piece) {
+    try {
+      sink_(piece);
+    } catch (...) {
+      failure_ = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+  const PictureSink& sink_;
+  std::string buffer_;
+  std::exception_ptr failure_;
+};
 
 void Check(cairo_status_t status, int location) {
   if (status == CAIRO_STATUS_SUCCESS) return;
@@ -301,19 +355,21 @@ namespace {
 // Renders a picture of the size as a file of the format, drawn by draw on a
 // context whose units are points.
 template <class Draw>
-std::string Render(double width, double height, PictureFormat format, Draw&& draw) {
-  std::string bytes;
+void Render(double width, double height, PictureFormat format, const PictureSink& sink,
+            Draw&& draw) {
+  SinkOut out(sink);
+  void* const bytes = &out;
   width = std::max(width, 1.0);
   height = std::max(height, 1.0);
   double zoom = 1;
   SurfacePtr surface;
   switch (format) {
     case PictureFormat::Svg:
-      surface.reset(cairo_svg_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      surface.reset(cairo_svg_surface_create_for_stream(SinkOut::Write, bytes, width, height));
       cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
       break;
     case PictureFormat::Pdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      surface.reset(cairo_pdf_surface_create_for_stream(SinkOut::Write, bytes, width, height));
       PdfMetadata(surface.get());
       break;
     case PictureFormat::Png:
@@ -333,17 +389,32 @@ std::string Render(double width, double height, PictureFormat format, Draw&& dra
   }
   if (format == PictureFormat::Png) {
     cairo_surface_flush(surface.get());
-    Check(cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes), LocPictureRender);
+    const cairo_status_t written =
+        cairo_surface_write_to_png_stream(surface.get(), SinkOut::Write, bytes);
+    out.Rethrow();
+    Check(written, LocPictureRender);
   }
   cairo_surface_finish(surface.get());
+  out.Rethrow();
   Check(cairo_surface_status(surface.get()), LocPictureRender);
+  out.Finish();
+}
+
+// What the sink is given, gathered.
+template <class Draw>
+std::string Rendered(Draw&& draw) {
+  std::string bytes;
+  draw([&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }
 
 }  // namespace
 
 std::string RenderScene(const Scene& scene, PictureFormat format) {
-  return Render(scene.Width, scene.Height, format, [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+  return Rendered([&](const PictureSink& sink) {
+    Render(scene.Width, scene.Height, format, sink,
+           [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+  });
 }
 
 Paper PaperOf(const PaperChoice& choice) {
@@ -353,13 +424,13 @@ Paper PaperOf(const PaperChoice& choice) {
 
 namespace {
 
-std::string DrawOnPaper(const FrameModel& frame, const std::vector<FrameView>& views,
-                        const DrawnResults& results, const PaperChoice& choice) {
+void DrawOnPaper(const FrameModel& frame, const std::vector<FrameView>& views,
+                 const DrawnResults& results, const PaperChoice& choice, const PictureSink& sink) {
   const Paper paper = PaperOf(choice);
   const std::vector<Sheet> sheets = PaperSheets(frame, views, paper, results);
-  std::string bytes;
+  SinkOut out(sink);
   const SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, paper.Width, paper.Height));
+      cairo_pdf_surface_create_for_stream(SinkOut::Write, &out, paper.Width, paper.Height));
   Check(cairo_surface_status(surface.get()), LocPictureRender);
   PdfMetadata(surface.get());
   {
@@ -376,28 +447,41 @@ std::string DrawOnPaper(const FrameModel& frame, const std::vector<FrameView>& v
       DrawTitleBlock(sheet, page + 1, pages, results, block);
       DrawScene(cr.get(), block);
       cairo_show_page(cr.get());
+      out.Rethrow();
     }
     Check(cairo_status(cr.get()), LocPictureRender);
   }
   cairo_surface_finish(surface.get());
+  out.Rethrow();
   Check(cairo_surface_status(surface.get()), LocPictureRender);
-  return bytes;
+  out.Finish();
 }
 
 }  // namespace
 
-std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format, const DrawnResults& results,
-                             const PaperChoice& paper) {
-  if (format == PictureFormat::Pdf) return DrawOnPaper(frame, views, results, paper);
+void DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                      PictureFormat format, const DrawnResults& results, const PaperChoice& paper,
+                      const PictureSink& sink) {
+  if (format == PictureFormat::Pdf) {
+    DrawOnPaper(frame, views, results, paper, sink);
+    return;
+  }
   // Panel by panel, so that only one panel's scene is held at a time.
   const Sheet sheet = CanvasSheet(frame, views, results);
-  return Render(sheet.Width, sheet.Height, format, [&](cairo_t* cr) {
+  Render(sheet.Width, sheet.Height, format, sink, [&](cairo_t* cr) {
     for (std::size_t i = 0; i < sheet.Panels.size(); ++i) {
       Scene panel;
       DrawSheetPanel(frame, sheet, i, panel, results);
       DrawScene(cr, panel);
     }
+  });
+}
+
+std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                             PictureFormat format, const DrawnResults& results,
+                             const PaperChoice& paper) {
+  return Rendered([&](const PictureSink& sink) {
+    DrawFramePicture(frame, views, format, results, paper, sink);
   });
 }
 

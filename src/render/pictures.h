@@ -3,6 +3,7 @@
 // one PDF. The caller writes the bytes where it wants them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +40,17 @@ struct PaperChoice {
 };
 Paper PaperOf(const PaperChoice& choice);
 
+// Where a picture's bytes go as they are made, piece by piece; what the sink
+// raises is raised again by the drawing.
+using PictureSink = std::function<void(std::string_view)>;
+
 // The views of the frame rendered in the format: an SVG or PNG as one canvas
 // (CanvasSheet), a PDF as pages of the paper (PaperSheets), each with its
 // title block. Panel by panel, so that only one panel's scene is held at a
-// time.
+// time; its bytes go to the sink as they are made, or are returned whole.
+void DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                      PictureFormat format, const DrawnResults& results, const PaperChoice& paper,
+                      const PictureSink& sink);
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
                              PictureFormat format, const DrawnResults& results = {},
                              const PaperChoice& paper = {});
