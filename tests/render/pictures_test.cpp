@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "core/errors.h"
 #include "support/picture_checks.h"
 #include "support/picture_frames.h"
 #include "support/test_files.h"
@@ -64,6 +65,30 @@ TEST_F(PicturesTest, EachFormatHasItsSignatureAndTheSvgIsWellFormed) {
   std::string why;
   EXPECT_TRUE(testing::IsSvgDocument(Save("p.svg", svg), why)) << why;
   EXPECT_EQ(testing::PdfPageCount(Save("p.pdf", pdf)), 1);
+}
+
+// A picture given to a sink piece by piece is the picture returned whole,
+// and what the sink raises (a full disk) comes back out of the drawing.
+TEST_F(PicturesTest, APictureGoesToItsSinkPieceByPiece) {
+  const FrameModel frame = testing::PicturePortal();
+  for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Png}) {
+    std::string pieces;
+    DrawFramePicture(frame, {FrameView::Loads}, format, {}, {},
+                     [&pieces](std::string_view piece) { pieces.append(piece); });
+    // The same bytes but for what cairo numbers afresh each time (its
+    // creation date, its SVG ids): the same length.
+    const std::string whole = DrawFramePicture(frame, {FrameView::Loads}, format);
+    EXPECT_EQ(pieces.size(), whole.size());
+    EXPECT_EQ(pieces.substr(0, 5), whole.substr(0, 5));
+    int code = 0;
+    try {
+      DrawFramePicture(frame, {FrameView::Loads}, format, {}, {},
+                       [](std::string_view) { RaiseError(ErrDiskFull, 4244); });
+    } catch (const RunTimeError& e) {
+      code = e.Code;
+    }
+    EXPECT_EQ(code, ErrDiskFull);
+  }
 }
 
 // The SVG as rsvg draws it is the picture cairo draws as PNG: the SVG holds
