@@ -233,9 +233,15 @@ void LabelPlacement::Put(LabelRequest& request, const Box& box, Point at, bool l
   placed_.Reserve(box);
   if (leader) {
     // To the tip of what it describes when that lies nearest its owner,
-    // otherwise to its owner itself.
-    const Point tip = request.Tip;
-    label.Anchor = NearestOwner({tip.X, tip.Y, tip.X, tip.Y}, label.Owner) ? tip : request.Base;
+    // otherwise to the first point from the tip toward its owner that does.
+    label.Anchor = request.Base;
+    for (int k = 0; k < 8; ++k) {
+      const Point p = request.Tip + (k / 8.0) * (request.Base - request.Tip);
+      if (NearestOwner({p.X, p.Y, p.X, p.Y}, label.Owner)) {
+        label.Anchor = p;
+        break;
+      }
+    }
     const Point end = NearestInBox(label.Anchor, box);
     if (Length(end - label.Anchor) > 0.5 && !PointInBox(label.Anchor, box)) {
       Shape line;

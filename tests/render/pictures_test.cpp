@@ -15,6 +15,7 @@
 
 #include "analysis/analysis.h"
 #include "core/errors.h"
+#include "drawing/sheets.h"
 #include "support/picture_checks.h"
 #include "support/picture_frames.h"
 #include "support/test_files.h"
@@ -188,7 +189,11 @@ const std::vector<FrameView> AllViews = {FrameView::Loads, FrameView::Deformed, 
 TEST_F(PicturesTest, ThePortalIsDrawnAsWhenItWasCheckedByEye) {
   FrameModel frame = testing::PicturePortal();
   ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
-  const Scene scene = FramePicture(frame, AllViews);
+  // With its reactions, in kN and m.
+  DrawnResults drawn;
+  drawn.Solved = true;
+  drawn.Style.UnitNames = {"kN", "m"};
+  const Scene scene = FramePicture(frame, AllViews, drawn);
   const std::string text = SceneText(scene);
   const std::string png = RenderScene(scene, PictureFormat::Png);
   const std::string golden = std::string(KESTREL_SOURCE_DIR) + "/tests/drawing/golden/portal";
