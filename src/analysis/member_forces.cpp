@@ -499,15 +499,6 @@ void MomentsAt(const MemberState& state, std::span<const double> places,
   }
 }
 
-MemberSection EndMismatch(const MemberState& state) {
-  ScratchMemory scratch;
-  const Prepared member(state, scratch.Resource());
-  MemberSection out;
-  out.At = state.Length;
-  SetForces(out, Mismatch(member));
-  return out;
-}
-
 std::vector<MemberSection> Stations(const MemberState& state, int n) {
   n = std::max(n, 1);
   ScratchMemory scratch;
