@@ -4,6 +4,7 @@
 
 #include "app/command_support.h"
 #include "core/errors.h"
+#include "format/text.h"
 #include "platform/cp437.h"
 #include "platform/memory.h"
 
@@ -14,31 +15,8 @@ std::string PictureText(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // The length of the sequence the lead byte starts and the range its
-    // second byte must lie in (no overlong forms, surrogates or values past
-    // U+10FFFF); 0 for a byte that starts none.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (byte < 0x80) {
-      length = 1;
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    }
-    bool wellFormed = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; wellFormed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      wellFormed = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-    }
-    if (wellFormed) {
+    const std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length > 0) {
       out.append(text.substr(i, length));
       i += length;
     } else {

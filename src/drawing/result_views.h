@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "analysis/envelope.h"
-#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "drawing/frame_layout.h"

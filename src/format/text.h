@@ -18,4 +18,9 @@ std::string PadRight(std::string_view text, std::size_t width);
 // beginning when it is longer (the end of a path names the file).
 std::string TextEnd(std::string_view text, std::size_t width);
 
+// The length in bytes (1 to 4) of the well-formed UTF-8 sequence that text
+// starts with: no overlong form, surrogate or value past U+10FFFF; 0 when it
+// starts none (or is empty).
+std::size_t Utf8SequenceLength(std::string_view text);
+
 }  // namespace kestrel

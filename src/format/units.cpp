@@ -1,5 +1,7 @@
 #include "format/units.h"
 
+#include "format/text.h"
+
 namespace kestrel {
 namespace {
 
@@ -7,33 +9,16 @@ constexpr std::size_t MaxUnitName = 12;  // characters
 
 bool AsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The length of the well-formed UTF-8 letter-like sequence (two to four bytes,
-// no C1 control, no overlong form, surrogate or value past U+10FFFF) at the
-// start of text; 0 when there is none.
+// The length of the well-formed UTF-8 sequence of two to four bytes at the
+// start of text that is not a C1 control, the no-break space or a sign of
+// multiplication or division; 0 when there is none.
 std::size_t WideCharacter(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  if (length == 0 || text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if (k == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return 0;
-  }
+  const std::size_t length = Utf8SequenceLength(text);
+  if (length < 2) return 0;
   // U+0080..U+00A0 are controls and the no-break space; U+00D7 and U+00F7 are
   // the signs of multiplication and division.
-  if (lead == 0xC2 && static_cast<unsigned char>(text[1]) <= 0xA0) return 0;
-  if (lead == 0xC3 && (text[1] == '\x97' || text[1] == '\xB7')) return 0;
+  if (text[0] == '\xC2' && static_cast<unsigned char>(text[1]) <= 0xA0) return 0;
+  if (text[0] == '\xC3' && (text[1] == '\x97' || text[1] == '\xB7')) return 0;
   return length;
 }
 
