@@ -216,7 +216,11 @@ bool TooFull(const std::vector<LabelRequest>& requests, const Box& area) {
   return covered > CrowdedShare * std::max(area.Width() * area.Height(), 1.0);
 }
 
-std::string Mark(std::size_t k) { return "[" + std::to_string(k) + "]"; }
+std::string Mark(std::size_t k) {
+  std::string mark = "[";
+  mark.append(std::to_string(k)).append("]");
+  return mark;
+}
 
 // The request of the mark of a value written elsewhere: where the value was
 // asked for, in its colour.
