@@ -219,6 +219,47 @@ TEST(CombinationViews, TheMomentEnvelopeDrawsBothCurvesNamingTheirCombinations) 
   EXPECT_NEAR(highest->X, middle.X, 1e-6);
 }
 
+// The same beam under factored patterns, 1.35 D with 1.5 L on both spans or
+// one: under SPAN2 the left span carries only 1.35 D, 2.7 a length, its
+// support moment -(2.7 + 7.2) * 100 / 16 = -61.875, R1 = 13.5 - 6.1875 =
+// 7.3125 and M(x) = 7.3125 x - 1.35 x^2: +9.225 at 2 (the others give far
+// more there), the smallest curve's peak 7.3125^2 / 5.4 = 9.902 at 2.708. The
+// smallest curve is still sagging there and reads so, not as 0.
+TEST(CombinationViews, TheSmallestCurveOfFactoredPatternsStaysSagging) {
+  std::vector<LoadCase> cases = {CaseOf("D", TwoSpanBeam({{1, -20}, {2, -20}})),
+                                 CaseOf("L1", TwoSpanBeam({{1, -30}})),
+                                 CaseOf("L2", TwoSpanBeam({{2, -30}}))};
+  ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
+  const std::vector<Combination> combinations = {{"BOTH", {{0, 1.35}, {1, 1.5}, {2, 1.5}}},
+                                                 {"SPAN1", {{0, 1.35}, {1, 1.5}}},
+                                                 {"SPAN2", {{0, 1.35}, {2, 1.5}}}};
+  DrawnResults drawn;
+  for (const Combination& c : combinations) {
+    drawn.EnvelopeNames.push_back(c.Name);
+    drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+  }
+  const Scene scene = Draw(cases[0].Frame, FrameView::MomentEnvelope, drawn);
+  const std::vector<std::string> labels = LabelsOf(scene, Part::Diagram);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "+9.902 SPAN2"), labels.end())
+      << ::testing::PrintToString(labels);
+  // The dashed curve of the left span at 2: +9.225, between its neighbouring
+  // sections to the chord of the parabola.
+  const std::vector<const Shape*> dashed = Curves(scene, true);
+  ASSERT_EQ(dashed.size(), 2u);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
+  const double x = page.Page(2, 0).X, beam = page.Page(2, 0).Y;
+  const std::vector<Point>& p = dashed[0]->Points;
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < p.size() && !found; ++i) {
+    if (p[i].X <= x && p[i + 1].X > x) {
+      const double y = p[i].Y + (p[i + 1].Y - p[i].Y) * (x - p[i].X) / (p[i + 1].X - p[i].X);
+      EXPECT_NEAR((y - beam) / scene.Panels[0].PerValue, 9.225, 0.05);
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 // The peak under a point load lies between evenly spaced sections; the
 // envelope takes it where it is. Without combinations the curves are those
 // of the cases: A (10 at 3.3, peak 22.11) and B (10 at 6.1, peak 23.79).
