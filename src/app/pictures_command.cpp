@@ -15,14 +15,15 @@ std::string PictureText(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t length = Utf8SequenceLength(text.substr(i));
-    if (length > 0) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
       out.append(Replacement);
       ++i;
+      continue;
     }
+    // A well-formed character: a control is replaced as ReplaceControls does.
+    out.append(ReplaceControls(text.substr(i, length)));
+    i += length;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,42 @@ struct PlotOptions {
   std::string PaperName = "a4";
 };
 
+// The files the pictures go to: outFile, or with --separate a file a view
+// that the options may ask for.
+std::vector<std::string> PictureFiles(const PlotOptions& options, const std::string& outFile) {
+  if (!options.Separate) return {outFile};
+  std::vector<FrameView> views = ViewsOf(options.Views);
+  if (options.Envelope) views.push_back(FrameView::MomentEnvelope);
+  std::vector<std::string> files;
+  for (const FrameView view : views) files.push_back(SeparatePictureName(outFile, view));
+  return files;
+}
+
+// Refuses pictures that would be written over one of the inputs.
+int RefusePicturesOverInputs(const PlotOptions& options, const std::string& outFile,
+                             std::span<const std::string> inputs, std::ostream& err) {
+  for (const std::string& file : PictureFiles(options, outFile)) {
+    if (const int status = RefuseOutputOverInput(file, inputs, err); status != StatusSuccess) {
+      return status;
+    }
+  }
+  return StatusSuccess;
+}
+
 // Writes the views to outFile, or with --separate each view to a file of its
 // own named after it.
 void WritePictures(const PlotOptions& options, const std::string& outFile, const FrameModel& frame,
-                   const std::vector<FrameView>& views, const DrawnResults& drawn) {
+                   const std::vector<FrameView>& views, const DrawnResults& drawn,
+                   std::ostream& err) {
   const PictureFormat format = *PictureFormatOf(outFile);
   // Written as they are drawn: a picture of a large frame is never held whole.
   auto write = [&](const std::string& name, const std::vector<FrameView>& drawnViews) {
-    ReplaceFileContentsBy(
+    WriteOutputFileBy(
         name,
         [&](const ByteSink& sink) {
           DrawFramePicture(frame, drawnViews, format, drawn, options.Paper, sink);
         },
-        LocPlotWrite);
+        LocPlotWrite, err);
   };
   if (!options.Separate) {
     write(outFile, views);
@@ -57,6 +81,10 @@ void WritePictures(const PlotOptions& options, const std::string& outFile, const
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
+  if (const int status = RefusePicturesOverInputs(options, outFile, {&file, 1}, err);
+      status != StatusSuccess) {
+    return status;
+  }
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
   DrawnResults drawn;
@@ -65,6 +93,7 @@ int PlotFrame(const PlotOptions& options, std::ostream& err) {
     AnalysisOutcome outcome;
     if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
     drawn.Solved = true;
+    CheckForcesAlongFit(frame);
   } else {
     Progress progress;
     LoadFrameFile(frame, progress, file);
@@ -73,7 +102,7 @@ int PlotFrame(const PlotOptions& options, std::ostream& err) {
     if (!drawn.Solved) drawn.Refusal = outcome.Message;
   }
   drawn.Style.Title = TitleOf(frame);
-  WritePictures(options, outFile, frame, views, drawn);
+  WritePictures(options, outFile, frame, views, drawn, err);
   return StatusSuccess;
 }
 
@@ -134,6 +163,12 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
       status != StatusSuccess) {
     return status;
   }
+  std::vector<std::string> inputs = files;
+  if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
+  if (const int status = RefusePicturesOverInputs(options, options.OutFile, inputs, err);
+      status != StatusSuccess) {
+    return status;
+  }
   PlotChoice choice;
   if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
       status != StatusSuccess) {
@@ -147,6 +182,15 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  // What is drawn of the combinations fits a stored number, or nothing is drawn.
+  std::vector<Combination> drawnCombinations;
+  if (choice.Combination >= 0) {
+    drawnCombinations.push_back(combinations[static_cast<std::size_t>(choice.Combination)]);
+  }
+  if (options.Envelope && !combinations.empty()) {
+    drawnCombinations.insert(drawnCombinations.end(), combinations.begin(), combinations.end());
+  }
+  CheckLoadCaseResultsFit(cases, drawnCombinations);
 
   std::vector<FrameView> views;
   if (drawsOne) views = ViewsOf(options.Views);
@@ -181,7 +225,7 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
                             (over.size() == 1 ? "" : "s");
     views.push_back(FrameView::MomentEnvelope);
   }
-  WritePictures(options, options.OutFile, frame, views, drawn);
+  WritePictures(options, options.OutFile, frame, views, drawn, err);
   return StatusSuccess;
 }
 

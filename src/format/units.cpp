@@ -13,7 +13,7 @@ bool AsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 // start of text that is not a C1 control, the no-break space or a sign of
 // multiplication or division; 0 when there is none.
 std::size_t WideCharacter(std::string_view text) {
-  const std::size_t length = Utf8SequenceLength(text);
+  const std::size_t length = text.empty() ? 0 : Utf8SequenceLength(text, 0);
   if (length < 2) return 0;
   // U+0080..U+00A0 are controls and the no-break space; U+00D7 and U+00F7 are
   // the signs of multiplication and division.

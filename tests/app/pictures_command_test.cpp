@@ -78,7 +78,7 @@ TEST(DefaultPictureName, ReplacesTheExtensionOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(DefaultPictureName(c.File), c.Picture) << c.File;
 }
 
-TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
+TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByteAndTheControls) {
   const std::string bad = "\xEF\xBF\xBD";
   const struct {
     std::string Text;
@@ -93,6 +93,10 @@ TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
       {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
       {"\xE2\x82", bad + bad},
+      {"U\x1b]0;X\x07\x7f\xC2\x9B"
+       "2J",
+       "U?]0;X???2J"},  // controls
+      {"\x9B", bad},
   };
   for (const auto& c : cases) EXPECT_EQ(PictureText(c.Text), c.Drawn) << c.Text;
 }
@@ -195,6 +199,12 @@ TEST_F(PicturesCommandTest, PictureOptionsSetUnitsScalesFilesAndPaper) {
   }
   EXPECT_FALSE(fs::exists(Path("S.svg")));
   EXPECT_FALSE(fs::exists(Path("S-deformed.svg")));
+  // A view's own file that would be the frame file itself is refused first.
+  Write("F-frame.svg", FrameFileText(testing::PicturePortal()));
+  const ToolRun over = Kestrel({"plot", "F-frame.svg", "--separate", "-o", "F.svg"});
+  EXPECT_EQ(over.Status, StatusUsage);
+  EXPECT_TRUE(over.Err.starts_with("kestrel: the output ")) << over.Err;
+  EXPECT_EQ(FileContents(Path("F-frame.svg")), FrameFileText(testing::PicturePortal()));
 
   // Paper across, with its title block; every value and the legend in units.
   ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--moment", "--units", "kN,m", "--paper", "letter",
