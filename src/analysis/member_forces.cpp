@@ -578,6 +578,142 @@ MemberExtremes ExtremesOf(const MemberState& state) {
   return out;
 }
 
+namespace {
+
+// Samples of the deflected shape per piece between two diagram breaks; where
+// a slope changes sign between two of them its root is found. The slopes are
+// polynomials of low degree in each piece, so that this many samples part
+// their roots.
+constexpr int DeflectionSamplesPerPiece = 8;
+
+// The slope of the axial displacement u at x inside the member: the straight
+// line between the ends and the stretch of each axial load (as DisplacementsAt).
+double AxialSlopeAt(const Prepared& member, double x) {
+  const MemberState& state = member.State;
+  const double length = state.Length;
+  const MemberEndValues& d = state.EndDisplacement;
+  double slope = (d[4] - d[1]) / length;
+  const double ea = state.AxialRigidity;
+  if (!(ea > 0)) return slope;
+  ForEachLoad(member, [&](const LoadShape& load) {
+    if (load.Kind != LoadShape::Axial) return;
+    slope += load.Weight * ((length - load.Start) / length - (x > load.Start ? 1.0 : 0.0)) / ea;
+  });
+  return slope;
+}
+
+// The deflection relative to the chord and the length of the displacement at
+// x, and their slopes along the member (the second as u u' + v v', half the
+// slope of its square).
+struct DeflectionSample {
+  double At = 0;
+  double Chord = 0, ChordSlope = 0;
+  double Absolute = 0, AbsoluteSlope = 0;
+};
+
+DeflectionSample DeflectionAt(const Prepared& member, const ShapeBasis& basis, double x) {
+  const MemberState& state = member.State;
+  const MemberEndValues& d = state.EndDisplacement;
+  const double length = state.Length;
+  DeflectionSample out;
+  out.At = x;
+  if (!(x > 0) || !(x < length)) {
+    const int end = x > 0 ? 3 : 0;
+    out.Absolute = std::hypot(d[end + 1], d[end + 2]);
+    return out;
+  }
+  MemberSection section;
+  DisplacementsAt(member, basis, x, section);
+  const double chordSlope = (d[5] - d[2]) / length;
+  const double u = section.AxialDisplacement, v = section.TransverseDisplacement;
+  out.Chord = v - (d[2] + chordSlope * x);
+  out.ChordSlope = section.Rotation - chordSlope;
+  out.Absolute = std::hypot(u, v);
+  out.AbsoluteSlope = u * AxialSlopeAt(member, x) + v * section.Rotation;
+  return out;
+}
+
+// The root of slope between lo and hi, where its values flo and fhi differ in
+// sign, by regula falsi with the Illinois step.
+template <class Slope>
+double RootBetween(double lo, double flo, double hi, double fhi, double tolerance, Slope&& slope) {
+  double x = lo;
+  int kept = 0;  // which end the last two steps kept: -1 lo, 1 hi
+  for (int i = 0; i < 64 && hi - lo > tolerance; ++i) {
+    x = (lo * fhi - hi * flo) / (fhi - flo);
+    if (!(x > lo && x < hi)) x = (lo + hi) / 2;
+    const double fx = slope(x);
+    if (fx == 0) return x;
+    if ((fx > 0) == (fhi > 0)) {
+      hi = x;
+      fhi = fx;
+      if (kept == -1) flo /= 2;
+      kept = -1;
+    } else {
+      lo = x;
+      flo = fx;
+      if (kept == 1) fhi /= 2;
+      kept = 1;
+    }
+  }
+  return x;
+}
+
+// The first of the values whose magnitude is the largest, to within rounding.
+ExtremeValue LargestOf(std::span<const DeflectionSample> samples, double DeflectionSample::*field) {
+  double top = 0;
+  for (const DeflectionSample& s : samples) top = std::max(top, std::fabs(s.*field));
+  for (const DeflectionSample& s : samples) {
+    if (std::fabs(s.*field) >= top * (1 - ExtremeTolerance)) return {s.*field, s.At};
+  }
+  return {};
+}
+
+}  // namespace
+
+MemberDeflections DeflectionsOf(const MemberState& state) {
+  const double length = state.Length;
+  if (!(length > 0)) return {};
+  ScratchMemory scratch;
+  const Prepared member(state, scratch.Resource());
+  const ShapeBasis basis = BasisOf(member);
+  std::pmr::vector<double> breaks(scratch.Resource());
+  std::pmr::vector<DeflectionSample> samples(scratch.Resource());
+  CollectBreaks(member, breaks);
+  const double tolerance = 1.0E-13 * length;
+  auto sample = [&](double x) { return DeflectionAt(member, basis, x); };
+  // Adds the root of a slope that changes sign between two samples.
+  auto addRoot = [&](const DeflectionSample& a, const DeflectionSample& b,
+                     double DeflectionSample::*slope) {
+    if (!((a.*slope < 0 && b.*slope > 0) || (a.*slope > 0 && b.*slope < 0))) return;
+    const double x = RootBetween(a.At, a.*slope, b.At, b.*slope, tolerance,
+                                 [&](double t) { return sample(t).*slope; });
+    samples.push_back(sample(x));
+  };
+  samples.push_back(sample(0));
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const double from = breaks[i], to = breaks[i + 1];
+    if (!(to > from)) continue;
+    // The piece's own ends are sampled just inside it, where its slopes hold.
+    DeflectionSample previous = sample(from > 0 ? from : length * 1.0E-12);
+    for (int k = 1; k <= DeflectionSamplesPerPiece; ++k) {
+      const double x = k == DeflectionSamplesPerPiece
+                           ? (to < length ? to : length * (1 - 1.0E-12))
+                           : from + (to - from) * k / DeflectionSamplesPerPiece;
+      const DeflectionSample next = sample(x);
+      addRoot(previous, next, &DeflectionSample::ChordSlope);
+      addRoot(previous, next, &DeflectionSample::AbsoluteSlope);
+      samples.push_back(next);
+      previous = next;
+    }
+  }
+  samples.push_back(sample(length));
+  std::sort(samples.begin(), samples.end(),
+            [](const DeflectionSample& a, const DeflectionSample& b) { return a.At < b.At; });
+  return {LargestOf(samples, &DeflectionSample::Chord),
+          LargestOf(samples, &DeflectionSample::Absolute)};
+}
+
 double LargestAlong(const MemberState& state, int stations) {
   const MemberExtremes e = ExtremesOf(state);
   double largest = 0;

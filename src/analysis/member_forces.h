@@ -173,6 +173,22 @@ struct MemberExtremes {
 };
 MemberExtremes ExtremesOf(const MemberState& state);
 
+// The largest deflections of a member, each with where it lies along it:
+// Chord, its own bending deflection, the transverse displacement v(x) of a
+// point relative to the chord between its displaced ends, v(x) - (v(0) + (v(L)
+// - v(0)) x / L), given with its sign (+y in member axes) at its largest
+// magnitude (0 at both ends, and all along a member that only moves as a rigid
+// body); and Absolute, the largest length of the whole displacement of a point,
+// sqrt(u(x)^2 + v(x)^2) (never negative; at an end, the displacement of its
+// joint). Both are found where their slope along the member is 0 inside a piece
+// between DiagramBreaks, or at the ends; values equal to within rounding go to
+// the place nearest end 1. All 0 for a member of length 0.
+struct MemberDeflections {
+  ExtremeValue Chord;
+  ExtremeValue Absolute;
+};
+MemberDeflections DeflectionsOf(const MemberState& state);
+
 // The largest magnitude of what is written of the forces along a member: its
 // extremes (ExtremesOf) and, with stations > 0, every value of its
 // Stations(state, stations). Not finite when one is not.

@@ -133,6 +133,86 @@ TEST(MemberForces, BeamsMatchTheBeamTablesForEveryLoadKind) {
   }
 }
 
+// The largest deflection of each beam from the beam tables: its size and place
+// (for the member's own bending, relative to its chord; and as the length of
+// the whole displacement, which on these supports is the same deflection,
+// except on the cantilever, whose chord turns with its tip).
+TEST(MemberForces, LargestDeflectionsAreThoseOfTheBeamTables) {
+  const double L3 = L * L * L;
+  // A point load at 2 from end 1 of a simple beam: the largest deflection lies
+  // in the longer part, sqrt((L^2 - b^2) / 3) from end 2 (b = 2, the shorter
+  // part), P b (L^2 - b^2)^(3/2) / (9 sqrt(3) E I L).
+  const double b = 2, offCentre = std::sqrt((L * L - b * b) / 3);
+  // A triangle rising to w = 2W/L at end 2 of a simple beam:
+  // v = w x (7L^4 - 10L^2 x^2 + 3x^4) / (360 L E I), largest at
+  // x = L sqrt(1 - sqrt(8/15)).
+  const double w = 2 * W / L, rising = L * std::sqrt(1 - std::sqrt(8.0 / 15));
+  const double risingV = w * rising *
+                         (7 * L3 * L - 10 * L * L * rising * rising + 3 * std::pow(rising, 4)) /
+                         (360 * L * EI);
+  // Propped (clamped at end 1, pinned at end 2) under W uniform: from the pin,
+  // v = w x (L^3 - 3L x^2 + 2x^3) / (48 E I), largest at x = L (1 + sqrt(33)) / 16.
+  const double fromPin = L * (1 + std::sqrt(33.0)) / 16;
+  const double proppedV =
+      W / L * fromPin * (L3 - 3 * L * fromPin * fromPin + 2 * std::pow(fromPin, 3)) / (48 * EI);
+  // Cantilever with P at its tip: v = P x^2 (3L - x) / 6EI; relative to the
+  // chord to the tip, largest where v' = v(L) / L, at x = L (1 - 1/sqrt(3)).
+  const double tipV = W * L3 / (3 * EI), cx = L * (1 - 1 / Root3);
+  const double cantileverChord = W * cx * cx * (3 * L - cx) / (6 * EI) - tipV * cx / L;
+  struct Case {
+    const char* Name;
+    Supports Support;
+    LoadKind Type;
+    double Start, Length;
+    double Chord, ChordAt, Absolute, AbsoluteAt;
+  };
+  const Case cases[] = {
+      {"simple, point at mid-span: PL^3/48EI", Supports::Simple, PointLoad, L / 2, 0,
+       W * L3 / (48 * EI), L / 2, -W * L3 / (48 * EI), L / 2},
+      {"simple, point off centre", Supports::Simple, PointLoad, b, 0,
+       W * b * std::pow(L * L - b * b, 1.5) / (9 * Root3 * EI * L), L - offCentre,
+       -W * b * std::pow(L * L - b * b, 1.5) / (9 * Root3 * EI * L), L - offCentre},
+      {"simple, uniform: 5wL^4/384EI", Supports::Simple, UniformLoad, 0, L, 5 * W * L3 / (384 * EI),
+       L / 2, -5 * W * L3 / (384 * EI), L / 2},
+      {"simple, increasing to end 2", Supports::Simple, IncreasingToEnd2, 0, L, risingV, rising,
+       -risingV, rising},
+      {"clamped, uniform: wL^4/384EI", Supports::Clamped, UniformLoad, 0, L, W * L3 / (384 * EI),
+       L / 2, -W * L3 / (384 * EI), L / 2},
+      {"clamped, point at mid-span: PL^3/192EI", Supports::Clamped, PointLoad, L / 2, 0,
+       W * L3 / (192 * EI), L / 2, -W * L3 / (192 * EI), L / 2},
+      {"propped, uniform: about wL^4/185EI", Supports::Propped, UniformLoad, 0, L, proppedV,
+       L - fromPin, -proppedV, L - fromPin},
+      {"cantilever, point at the tip: PL^3/3EI", Supports::Cantilever, PointLoad, L, 0,
+       cantileverChord, cx, -tipV, L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const MemberDeflections d = DeflectionsOf(SolvedBeam(c.Support, c.Type, c.Start, c.Length));
+    EXPECT_NEAR(d.Chord.Value, c.Chord, 1e-5 * std::fabs(c.Chord));
+    EXPECT_NEAR(d.Chord.At, c.ChordAt, 1e-5 * L);
+    EXPECT_NEAR(d.Absolute.Value, c.Absolute, 1e-5 * std::fabs(c.Absolute));
+    EXPECT_NEAR(d.Absolute.At, c.AbsoluteAt, 1e-5 * L);
+  }
+}
+
+// A member that only moves as a rigid body does not bend: nothing relative to
+// its chord, and the point displaced most is the end that moves most (here
+// end 1 of a column, moved 0.001 along it and 0.003 across while the column
+// turns by 0.001).
+TEST(MemberForces, ARigidBodyMotionIsNoDeflectionRelativeToTheChord) {
+  MemberState state;
+  state.Length = 4;
+  state.FlexuralRigidity = EI;
+  state.AxialRigidity = 1e6;
+  state.Direction = {0, 1};
+  state.EndDisplacement = {0, 0.001, -0.003, 0.001, 0.001, 0.001, 0.001};  // turned by 0.001
+  const MemberDeflections d = DeflectionsOf(state);
+  EXPECT_NEAR(d.Chord.Value, 0, 1e-15);
+  EXPECT_NEAR(d.Absolute.Value, std::hypot(0.001, 0.003), 1e-15);
+  EXPECT_EQ(d.Absolute.At, 0);
+  EXPECT_EQ(DeflectionsOf(MemberState{}).Absolute.Value, 0);  // no length
+}
+
 TEST(MemberForces, PinnedEndTurnsThroughTheMembersOwnRotation) {
   // Propped member under a uniform load: the prop end turns through w L^3 / 48EI,
   // although joint 2, held by its unit diagonal, does not rotate.
@@ -345,6 +425,33 @@ FreeBody Unbalanced(const MemberState& state) {
     sum.Moment += w * centroid;
   }
   return sum;
+}
+
+// On a frame with every load kind, pinned ends and braces, the largest
+// deflections are no smaller than any of 2000 sections along each member and
+// lie where their sections give them.
+TEST(MemberForces, LargestDeflectionsAreTheLargestAlongEveryMember) {
+  FrameModel frame = MixedFrame(3, 4, 11);
+  Solve(frame);
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    SCOPED_TRACE("member " + std::to_string(m));
+    const MemberState state = MemberStateOf(frame, m);
+    const MemberEndValues& d = state.EndDisplacement;
+    const MemberDeflections found = DeflectionsOf(state);
+    double chord = 0, absolute = 0;
+    for (const MemberSection& s : Stations(state, 2000)) {
+      const double line = d[2] + (d[5] - d[2]) * s.At / state.Length;
+      chord = std::max(chord, std::fabs(s.TransverseDisplacement - line));
+      absolute = std::max(absolute, std::hypot(s.AxialDisplacement, s.TransverseDisplacement));
+    }
+    EXPECT_GE(std::fabs(found.Chord.Value), chord * (1 - 1e-9));
+    EXPECT_LE(std::fabs(found.Chord.Value), chord * (1 + 1e-5) + 1e-15);
+    EXPECT_GE(found.Absolute.Value, absolute * (1 - 1e-9));
+    EXPECT_LE(found.Absolute.Value, absolute * (1 + 1e-5));
+    const MemberSection at = SectionAt(state, found.Chord.At);
+    EXPECT_NEAR(at.TransverseDisplacement - (d[2] + (d[5] - d[2]) * found.Chord.At / state.Length),
+                found.Chord.Value, 1e-9 * std::fabs(found.Chord.Value) + 1e-18);
+  }
 }
 
 TEST(MemberForces, GeneratedFrameDiagramsAgreeWithTheAnalysis) {
