@@ -29,7 +29,7 @@ _kestrel_commands="solve report plot convert"
 _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
-    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group" ;;
+    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group --units" ;;
     report) echo "-h --help -o --output --first-page --designation --paper --case" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
@@ -47,7 +47,7 @@ _kestrel_value() {
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
     convert:-o | convert:--output) _kestrel_files json ;;  # a model file, or a directory
     report:--paper | plot:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
-    plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
+    solve:--units | report:--units | plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
     *) return 1 ;;

@@ -1,5 +1,6 @@
 #include "app/command_support.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +126,30 @@ std::string DecimalDigitsOnly(std::string& text) {
   }
   text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
   return {};
+}
+
+std::shared_ptr<std::string> AddUnitsOption(CLI::App& command) {
+  auto units = std::make_shared<std::string>();
+  command
+      .add_option("--units", *units,
+                  "Label every value with its unit in FORCE and LENGTH, such as kN,m (the "
+                  "values are as entered; this only names their units)")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            Units parsed;
+            const std::optional<std::string> fault = ParseUnits(text, parsed);
+            return fault ? *fault + ": " + ReplaceControls(text) : std::string();
+          },
+          ""))
+      ->type_name("FORCE,LENGTH");
+  return units;
+}
+
+Units UnitsOfRun(const Units& given, const Model& model) {
+  if (given.Named() || model.ForceUnit.empty()) return given;
+  Units own;
+  ParseUnits(model.ForceUnit + "," + model.LengthUnit, own);
+  return own;
 }
 
 void ReportFailure(std::ostream& err, int code, int location, const std::string& detail) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "analysis/load_cases.h"
 #include "core/errors.h"
 #include "core/interrupt.h"
+#include "format/units.h"
 #include "model/frame_model.h"
 #include "modelfile/model_file.h"
 #include "platform/files.h"
@@ -76,6 +78,14 @@ void WriteOutputFileBy(const std::string& path, const std::function<void(const B
 // and 010 are refused or read as the decimal number they spell (CLI11 itself
 // reads them as 16 and 8); leading zeros are dropped from text.
 std::string DecimalDigitsOnly(std::string& text);
+
+// --units FORCE,LENGTH on the command: the text given (empty when it is not),
+// checked by ParseUnits as it is parsed.
+std::shared_ptr<std::string> AddUnitsOption(CLI::App& command);
+
+// The units that label a run's outputs: those given with --units, or the
+// model's own when it names them and --units is not given.
+Units UnitsOfRun(const Units& given, const Model& model);
 
 // What the recovery route in force says about a failure, then the general
 // route re-armed, as the main loop does on the screen.

@@ -275,9 +275,7 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
   }
   // The model's own units label the picture unless --units names others.
   PlotOptions styled = options;
-  if (!styled.Style.UnitNames.Named() && !run.Source.ForceUnit.empty()) {
-    ParseUnits(run.Source.ForceUnit + "," + run.Source.LengthUnit, styled.Style.UnitNames);
-  }
+  styled.Style.UnitNames = UnitsOfRun(options.Style.UnitNames, run.Source);
   CasePicture picture;
   picture.Names = run.Names;
   picture.Cases = ModelLoadCases(run.Source, file);
@@ -351,12 +349,6 @@ std::string ScaleCheck(const std::string& text) {
   return {};
 }
 
-std::string UnitsCheck(const std::string& text) {
-  Units units;
-  const std::optional<std::string> fault = ParseUnits(text, units);
-  return fault ? *fault + ": " + PictureText(text) : std::string();
-}
-
 }  // namespace
 
 Subcommand AddPlotCommand(CLI::App& app) {
@@ -410,12 +402,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
       ->type_name("a4|letter");
   plot->add_flag("--landscape", options->Paper.Landscape, "Print a PDF picture across the paper");
-  auto units = std::make_shared<std::string>();
-  plot->add_option("--units", *units,
-                   "Label every value with its unit in FORCE and LENGTH, such as kN,m (the "
-                   "values are as entered; this only names their units)")
-      ->check(CLI::Validator(UnitsCheck, ""))
-      ->type_name("FORCE,LENGTH");
+  auto units = AddUnitsOption(*plot);
   plot->footer(HelpFooter);
 
   return {plot, [options, units](std::ostream&, std::ostream& err) {

@@ -23,6 +23,7 @@ struct SolveOptions {
   int Stations = 0;  // 0: none
   bool Envelope = false;
   ModelChoice Choice;  // of a model file
+  Units UnitNames;     // --units, or a model's own
 };
 
 // The results of a frame solved by itself, checked to fit before anything is
@@ -32,9 +33,9 @@ void SendFrameResults(const SolveOptions& options, const FrameModel& frame,
   CheckForcesAlongFit(frame, options.Stations);
   const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
-    SendSolveJson(out, results, options.Stations);
+    SendSolveJson(out, results, options.Stations, options.UnitNames);
   } else {
-    SendSolveText(out, results);
+    SendSolveText(out, results, options.UnitNames);
   }
 }
 
@@ -59,7 +60,8 @@ void SendCaseResults(const SolveOptions& options, const std::vector<LoadCase>& c
                         overNames,
                         combinations.empty(),
                         options.Stations,
-                        group};
+                        group,
+                        options.UnitNames};
   if (options.Json) {
     SendLoadCaseJson(out, run);
   } else {
@@ -105,13 +107,16 @@ int SolveFrameCases(const SolveOptions& options, std::ostream& out, std::ostream
 // A model file: one load case by itself (--case, or the only one when there is
 // nothing to combine), solved and written as its frame file would be; or its
 // load cases, the combinations shown and the envelope, as of frame files.
-int SolveModel(const SolveOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string& file = options.Cases.Files.front();
-  const CaseOptions& c = options.Cases;
+int SolveModel(const SolveOptions& given, std::ostream& out, std::ostream& err) {
+  const std::string& file = given.Cases.Files.front();
+  const CaseOptions& c = given.Cases;
   ModelRun run;
-  if (const int status = ReadModelRun(file, c, options.Choice, run, err); status != StatusSuccess) {
+  if (const int status = ReadModelRun(file, c, given.Choice, run, err); status != StatusSuccess) {
     return status;
   }
+  // The model's own units label the output unless --units names others.
+  SolveOptions options = given;
+  options.UnitNames = UnitsOfRun(given.UnitNames, run.Source);
   const bool combining =
       !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope || run.Group >= 0;
   if (run.Case >= 0 && combining) {
@@ -194,9 +199,11 @@ Subcommand AddSolveCommand(CLI::App& app) {
       ->add_option("--group", options->Choice.Group,
                    "Of a model file: the combinations of its group NAME and their envelope")
       ->type_name("NAME");
+  auto units = AddUnitsOption(*solve);
   solve->footer(HelpFooter);
 
-  return {solve, [options](std::ostream& out, std::ostream& err) {
+  return {solve, [options, units](std::ostream& out, std::ostream& err) {
+            if (!units->empty()) ParseUnits(*units, options->UnitNames);
             return Guarded(err, [&] { return Solve(*options, out, err); });
           }};
 }

@@ -272,6 +272,13 @@ const std::vector<MaskPiece>& PiecesOf(std::string_view mask) {
   return entry.Pieces;
 }
 
+// The characters of a UTF-8 text: its bytes but the continuation bytes.
+std::size_t Utf8Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 // The sign a numeric field writes for value: that of the value before
 // rounding, so -0.001 in "#.##" is -0.00; "+" only in a field that asks for it.
 void AppendSign(std::string& text, const NumericField& field, double value) {
@@ -508,6 +515,31 @@ void AppendMask(std::string& line, std::string_view mask, std::initializer_list<
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values) {
   AppendLine(line, mask, values, true);
+}
+
+std::string UnitsRow(std::string_view mask, std::initializer_list<std::string_view> units) {
+  std::string row;
+  std::size_t columns = 0;  // characters of row
+  std::size_t column = 0;   // of the mask
+  auto unit = units.begin();
+  for (std::size_t i = 0; i < mask.size() && unit != units.end();) {
+    const MaskPiece piece = NextPiece(mask, i);
+    const std::size_t width = piece.Kind == MaskPiece::Kinds::Literal ? piece.Literal.size()
+                              : piece.Kind == MaskPiece::Kinds::Number
+                                  ? static_cast<std::size_t>(piece.Number.Width)
+                                  : static_cast<std::size_t>(piece.TextWidth);
+    column += width;
+    if (piece.Kind == MaskPiece::Kinds::Literal) continue;
+    const std::string_view text = *unit++;
+    if (text.empty()) continue;
+    const std::size_t size = Utf8Characters(text);
+    std::size_t from = column >= size ? column - size : 0;
+    if (columns > 0 && from < columns + 1) from = columns + 1;
+    row.append(from - columns, ' ');
+    row += text;
+    columns = from + size;
+  }
+  return row;
 }
 
 }  // namespace kestrel

@@ -71,6 +71,13 @@ void AppendMask(std::string& line, std::string_view mask, std::initializer_list<
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values);
 
+// A row of units under a table's column heads: each text given ends in the
+// last column of the mask's field of the same place (the fields counted from
+// the first, text fields included; an empty text for a field without a unit),
+// and never closer than one blank to the text before it. Widths are counted in
+// characters of UTF-8.
+std::string UnitsRow(std::string_view mask, std::initializer_list<std::string_view> units);
+
 // Row masks of the results and the report.
 constexpr std::string_view DisplacementMask =
     "###   +########.####  +########.####  +########.####";

@@ -4,7 +4,10 @@
 // same exponent form throughout it where they do not.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -20,6 +23,28 @@ constexpr double RoundOffFraction = 1.0E-6;
 inline double WithoutRoundOff(double value, double largest) {
   return std::fabs(value) < RoundOffFraction * largest ? 0.0 : value + 0.0;
 }
+
+// The groups whose largest value round-off is measured against, each within
+// one set of results (a load case or a combination).
+enum class ValueGroup {
+  Translation,  // X and Y displacements together
+  Rotation,
+  Force,   // axial and shear forces, reaction forces
+  Moment,  // end, reaction and span moments
+};
+
+// The largest magnitude of each group of one set of results.
+struct RoundOffScales {
+  std::array<double, 4> Largest{};
+  void Take(ValueGroup group, double value) {
+    double& largest = Largest[static_cast<std::size_t>(group)];
+    if (std::isfinite(value)) largest = std::max(largest, std::fabs(value));
+  }
+  // The value as written: WithoutRoundOff against its group's largest.
+  double Shown(ValueGroup group, double value) const {
+    return WithoutRoundOff(value, Largest[static_cast<std::size_t>(group)]);
+  }
+};
 
 // The significant digits every value of a column keeps, and the most that a
 // fixed column may show of any value: a single-precision number holds about 7.

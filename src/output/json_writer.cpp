@@ -125,6 +125,7 @@ void JsonWriter::String(std::string_view text) {
 
 void JsonWriter::Number(float x) {
   BeforeValue();
+  x += 0.0F;  // -0 is written 0.0
   if (std::isfinite(x)) {
     char* out = Room(64);
     size_ = static_cast<std::size_t>(WriteNumber(out, x) - text_.data());

@@ -36,7 +36,7 @@ class JsonWriter {
   void String(std::string_view text);
 
   // A single-precision value: the shortest text of the float (".0" after a
-  // whole number), "null" when it is not finite.
+  // whole number; -0 as 0.0), "null" when it is not finite.
   void Number(float x);
   // A value of the engine in single precision like the results, unless it
   // lies beyond single precision: then the shortest text of the double.

@@ -19,14 +19,21 @@ constexpr std::size_t JsonChunkBytes = 1 << 20;
 // Every document is written as a stream (JsonWriter): each value as it is
 // reached, nothing built as a document first, in pieces of about a megabyte.
 
-void WriteSums(JsonWriter& json, const EquilibriumSums& sums) {
+// The values of one set of results as written: round-off as zero.
+struct Shown {
+  const RoundOffScales& Scales;
+  double operator()(ValueGroup group, double value) const { return Scales.Shown(group, value); }
+};
+
+void WriteSums(JsonWriter& json, const EquilibriumSums& sums, const RoundOffScales& scales,
+               const AnalysisDiagnostics& d) {
   json.BeginObject();
   json.Key("x");
-  json.Number(sums.X);
+  json.Number(ShownSum(scales, d, 0, sums.X));
   json.Key("y");
-  json.Number(sums.Y);
+  json.Number(ShownSum(scales, d, 1, sums.Y));
   json.Key("moment");
-  json.Number(sums.Moment);
+  json.Number(ShownSum(scales, d, 2, sums.Moment));
   json.EndObject();
 }
 
@@ -40,11 +47,11 @@ void WriteDof(JsonWriter& json, const DofName& dof) {
   json.EndObject();
 }
 
-void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e) {
+void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e, double value) {
   json.Key(key);
   json.BeginObject();
   json.Key("value");
-  json.Number(e.Value);
+  json.Number(value);
   json.Key("at");
   json.Number(e.At);
   json.EndObject();
@@ -55,62 +62,65 @@ bool Supported(const FrameModel& frame, const JointDofs& dofs) {
          frame.DofRestrained[dofs.Rotation] != 0;
 }
 
-// Joint j's three values of a per-DOF table: "joint", "x", "y" and the third key.
-void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
-                      std::string_view third) {
+// Joint j's three values of a per-DOF table: "joint", "x", "y" and the third
+// key, of the groups given.
+void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table, std::string_view third,
+                      ValueGroup along, ValueGroup turning, const Shown& shown) {
   const JointDofs dofs = DofsOf(j);
   json.BeginObject();
   json.Key("joint");
   json.Integer(j);
   json.Key("x");
-  json.Number(table[dofs.X]);
+  json.Number(shown(along, table[dofs.X]));
   json.Key("y");
-  json.Number(table[dofs.Y]);
+  json.Number(shown(along, table[dofs.Y]));
   json.Key(third);
-  json.Number(table[dofs.Rotation]);
+  json.Number(shown(turning, table[dofs.Rotation]));
   json.EndObject();
 }
 
 constexpr std::string_view EndKeys[] = {"",           "axial_end1", "shear_end1", "moment_end1",
                                         "axial_end2", "shear_end2", "moment_end2"};
+constexpr ValueGroup EndGroups[] = {ValueGroup::Force,  ValueGroup::Force, ValueGroup::Force,
+                                    ValueGroup::Moment, ValueGroup::Force, ValueGroup::Force,
+                                    ValueGroup::Moment};
 
 // Member m's end forces, its span extremes and, when stations > 0, its
 // stations.
-void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stations) {
+void WriteMember(JsonWriter& json, const SolvedResults& results, const MemberExtremes& e, int m,
+                 int stations, const Shown& shown) {
   const EndValues& f = results.Frame.MemberEndForce[m];
-  const MemberState state = results.StateOf(m);
-  const MemberExtremes e = ExtremesOf(state);
   json.BeginObject();
   json.Key("member");
   json.Integer(m);
   for (int i = 1; i <= 6; ++i) {
     json.Key(EndKeys[i]);
-    json.Number(f[static_cast<std::size_t>(i)]);
+    json.Number(shown(EndGroups[i], f[static_cast<std::size_t>(i)]));
   }
   json.Key("extremes");
   json.BeginObject();
-  WriteExtreme(json, "max_moment", e.MaxMoment);
-  WriteExtreme(json, "min_moment", e.MinMoment);
-  WriteExtreme(json, "max_shear", e.MaxShear);
-  WriteExtreme(json, "min_shear", e.MinShear);
+  WriteExtreme(json, "max_moment", e.MaxMoment, shown(ValueGroup::Moment, e.MaxMoment.Value));
+  WriteExtreme(json, "min_moment", e.MinMoment, shown(ValueGroup::Moment, e.MinMoment.Value));
+  WriteExtreme(json, "max_shear", e.MaxShear, shown(ValueGroup::Force, e.MaxShear.Value));
+  WriteExtreme(json, "min_shear", e.MinShear, shown(ValueGroup::Force, e.MinShear.Value));
   json.EndObject();
   if (stations > 0) {
     json.Key("stations");
     json.BeginArray();
-    for (const MemberSection& section : Stations(state, stations)) {
+    for (const MemberSection& section : Stations(results.StateOf(m), stations)) {
       json.BeginObject();
       json.Key("at");
       json.Number(section.At);
       json.Key("axial");
-      json.Number(section.Axial);
+      json.Number(shown(ValueGroup::Force, section.Axial));
       json.Key("shear");
-      json.Number(section.Shear);
+      json.Number(shown(ValueGroup::Force, section.Shear));
       json.Key("moment");
-      json.Number(section.Moment);
+      json.Number(shown(ValueGroup::Moment, section.Moment));
       json.Key("transverse_displacement");
-      json.Number(section.TransverseDisplacement);
+      json.Number(shown(ValueGroup::Translation, section.TransverseDisplacement));
       json.Key("axial_displacement");
-      json.Number(section.AxialDisplacement);
+      json.Number(shown(ValueGroup::Translation, section.AxialDisplacement));
       json.EndObject();
     }
     json.EndArray();
@@ -118,35 +128,65 @@ void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stat
   json.EndObject();
 }
 
+// "units": the names of the units of the document's values, when named.
+void WriteUnits(JsonWriter& json, const Units& units) {
+  if (!units.Named()) return;
+  json.Key("units");
+  json.BeginObject();
+  json.Key("force");
+  json.String(UnitText(units, Quantity::Force));
+  json.Key("length");
+  json.String(UnitText(units, Quantity::Length));
+  json.Key("moment");
+  json.String(UnitText(units, Quantity::Moment));
+  json.Key("rotation");
+  json.String(UnitText(units, Quantity::Rotation));
+  json.EndObject();
+}
+
 // The object of one set of results: displacements, member forces, reactions,
-// equilibrium and diagnostics.
-void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations) {
+// equilibrium and diagnostics, round-off written as zero; the scales it was
+// measured against.
+RoundOffScales WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations,
+                                const Units& units = {}) {
   const FrameModel& frame = results.Frame;
   const AnalysisDiagnostics& d = results.Diagnostics;
+  const AlongMembers along = AlongMembersOf(results);
+  const RoundOffScales scales = ScalesOf(results, along);
+  const Shown shown{scales};
   const int joints = JointTotal(frame);
   json.BeginObject();
+  WriteUnits(json, units);
   json.Key("displacements");
   json.BeginArray();
-  for (int j = 1; j <= joints; ++j) WriteJointValues(json, j, frame.JointDisplacement, "rotation");
+  for (int j = 1; j <= joints; ++j) {
+    WriteJointValues(json, j, frame.JointDisplacement, "rotation", ValueGroup::Translation,
+                     ValueGroup::Rotation, shown);
+  }
   json.EndArray();
   json.Key("member_forces");
   json.BeginArray();
-  for (int m = 1; m <= MemberTotal(frame); ++m) WriteMember(json, results, m, stations);
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    WriteMember(json, results, along.Extremes[static_cast<std::size_t>(m)], m, stations, shown);
+  }
   json.EndArray();
   json.Key("reactions");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
+    if (Supported(frame, DofsOf(j))) {
+      WriteJointValues(json, j, frame.SupportReaction, "moment", ValueGroup::Force,
+                       ValueGroup::Moment, shown);
+    }
   }
   json.EndArray();
   json.Key("equilibrium");
   json.BeginObject();
   json.Key("joint_loads");
-  WriteSums(json, d.JointLoads);
+  WriteSums(json, d.JointLoads, scales, d);
   json.Key("member_loads");
-  WriteSums(json, d.MemberLoads);
+  WriteSums(json, d.MemberLoads, scales, d);
   json.Key("reactions");
-  WriteSums(json, d.Reactions);
+  WriteSums(json, d.Reactions, scales, d);
   json.Key("relative_residual");
   json.Number(d.RelativeResidual);
   json.EndObject();
@@ -158,6 +198,7 @@ void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int statio
   json.EndArray();
   json.EndObject();
   json.EndObject();
+  return scales;
 }
 
 // ------------------------------------------------------------------ envelope JSON
@@ -165,10 +206,12 @@ void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int statio
 // The largest and smallest value with the names of the combinations that give
 // them; with at, the distances of the span envelope as well.
 void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
-                        std::span<const std::string> names, bool at) {
+                        std::span<const std::string> names, bool at, ValueGroup group,
+                        std::span<const RoundOffScales> scales) {
+  const ShownEnvelope shown = ShownEnvelopeValue(e, group, scales);
   json.BeginObject();
   json.Key("max");
-  json.Number(e.Max);
+  json.Number(shown.Max);
   if (at) {
     json.Key("max_at");
     json.Number(e.MaxAt);
@@ -176,7 +219,7 @@ void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
   json.Key("max_combination");
   json.String(EnvelopeName(names, e.MaxOf));
   json.Key("min");
-  json.Number(e.Min);
+  json.Number(shown.Min);
   if (at) {
     json.Key("min_at");
     json.Number(e.MinAt);
@@ -188,21 +231,25 @@ void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
 
 // Joint j's envelope of a per-DOF table: "joint", "x", "y" and the third key.
 void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue>& values,
-                        std::string_view third, std::span<const std::string> names) {
+                        std::string_view third, std::span<const std::string> names,
+                        ValueGroup along, ValueGroup turning,
+                        std::span<const RoundOffScales> scales) {
   const JointDofs d = DofsOf(j);
   json.BeginObject();
   json.Key("joint");
   json.Integer(j);
   json.Key("x");
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.X)], names, false);
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.X)], names, false, along, scales);
   json.Key("y");
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Y)], names, false);
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Y)], names, false, along, scales);
   json.Key(third);
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Rotation)], names, false);
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Rotation)], names, false, turning,
+                     scales);
   json.EndObject();
 }
 
-void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
+void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run,
+                       std::span<const RoundOffScales> scales) {
   const FrameModel& frame = run.Cases.front().Frame;
   const Envelope& envelope = *run.EnvelopeOf;
   const std::span<const std::string> names = run.EnvelopeNames;
@@ -217,7 +264,8 @@ void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
   json.Key("displacements");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
-    WriteJointEnvelope(json, j, envelope.Displacement, "rotation", names);
+    WriteJointEnvelope(json, j, envelope.Displacement, "rotation", names, ValueGroup::Translation,
+                       ValueGroup::Rotation, scales);
   }
   json.EndArray();
   json.Key("member_forces");
@@ -229,7 +277,7 @@ void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
     for (int i = 1; i <= 6; ++i) {
       json.Key(EndKeys[i]);
       WriteEnvelopeValue(json, envelope.Members[static_cast<std::size_t>(m)].EndForce[i], names,
-                         false);
+                         false, EndGroups[i], scales);
     }
     json.EndObject();
   }
@@ -237,8 +285,10 @@ void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
   json.Key("reactions");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j)))
-      WriteJointEnvelope(json, j, envelope.Reaction, "moment", names);
+    if (Supported(frame, DofsOf(j))) {
+      WriteJointEnvelope(json, j, envelope.Reaction, "moment", names, ValueGroup::Force,
+                         ValueGroup::Moment, scales);
+    }
   }
   json.EndArray();
   json.Key("member_extremes");
@@ -249,9 +299,9 @@ void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
     json.Key("member");
     json.Integer(m);
     json.Key("moment");
-    WriteEnvelopeValue(json, e.Moment, names, true);
+    WriteEnvelopeValue(json, e.Moment, names, true, ValueGroup::Moment, scales);
     json.Key("shear");
-    WriteEnvelopeValue(json, e.Shear, names, true);
+    WriteEnvelopeValue(json, e.Shear, names, true, ValueGroup::Force, scales);
     json.EndObject();
   }
   json.EndArray();
@@ -265,33 +315,37 @@ JsonWriter::Sink SendTo(std::ostream& out) {
 
 }  // namespace
 
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations) {
+void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
+                   const Units& units) {
   JsonWriter json(SendTo(out), JsonChunkBytes);
-  WriteResultsJson(json, results, stations);
+  WriteResultsJson(json, results, stations, units);
   json.Finish();
 }
 
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
   JsonWriter json(SendTo(out), JsonChunkBytes);
   json.BeginObject();
+  WriteUnits(json, run.UnitNames);
   json.Key("cases");
   json.BeginObject();
+  // The round-off of each case and combination, for the envelope's values.
+  std::vector<RoundOffScales> caseScales, combinationScales;
   for (const LoadCase& loadCase : run.Cases) {
     json.EscapedKey(loadCase.Name);
-    WriteResultsJson(json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics),
-                     run.Stations);
+    caseScales.push_back(WriteResultsJson(
+        json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics), run.Stations));
   }
   json.EndObject();
   json.Key("combinations");
   json.BeginObject();
   ForEachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
     json.EscapedKey(combination.Name);
-    WriteResultsJson(json, results, run.Stations);
+    combinationScales.push_back(WriteResultsJson(json, results, run.Stations));
   });
   json.EndObject();
   if (run.EnvelopeOf != nullptr) {
     json.Key("envelope");
-    WriteEnvelopeJson(json, run);
+    WriteEnvelopeJson(json, run, run.EnvelopeOverCases ? caseScales : combinationScales);
   }
   json.EndObject();
   json.Finish();

@@ -10,13 +10,17 @@ namespace kestrel {
 
 // The solve document of one frame and a line end: {"displacements": [...],
 // "member_forces": [...], "reactions": [...], "equilibrium": {...},
-// "diagnostics": {...}}, a member's "stations" with stations > 0.
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);
+// "diagnostics": {...}}, a member's "stations" with stations > 0, and first
+// "units": {"force", "length", "moment", "rotation"} when units are named.
+// Round-off is written as zero, as in the text (RoundOffScales).
+void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
+                   const Units& units = {});
 
 // {"cases": {NAME: {...}, ...}, "combinations": {NAME: {...}, ...},
 //  "envelope": {...}} (the envelope with --envelope only, with "group": NAME
-// after "over" for a group's envelope): each case and combination an object
-// with the keys of the one-frame document.
+// after "over" for a group's envelope), "units" first when run names them:
+// each case and combination an object with the keys of the one-frame document,
+// each envelope value with the round-off of the combination that gives it.
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run);
 
 }  // namespace kestrel

@@ -16,6 +16,8 @@
 #include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
+#include "format/number_columns.h"
+#include "format/units.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -35,6 +37,26 @@ struct SolvedResults {
 // The results of a frame solved by itself: MemberStateOf gives its members.
 SolvedResults ResultsOfFrame(const FrameModel& frame, const AnalysisDiagnostics& diagnostics);
 
+// What the tables of one set of results take from along its members, worked
+// out once for all of them: every member's extremes (ExtremesOf) and, when
+// asked, its largest deflections (DeflectionsOf), by member (element 0 unused).
+struct AlongMembers {
+  std::vector<MemberExtremes> Extremes;
+  std::vector<MemberDeflections> Deflections;  // empty unless asked
+};
+AlongMembers AlongMembersOf(const SolvedResults& results, bool deflections = false);
+
+// The largest value of each group of one set of results, which its round-off
+// is measured against: the X and Y joint displacements; the joint rotations;
+// the axial and shear end forces and the reactions' X and Y; the end moments,
+// the reactions' moments and the span moments (along's extremes).
+RoundOffScales ScalesOf(const SolvedResults& results, const AlongMembers& along);
+
+// An equilibrium sum as written: round-off measured against the largest of its
+// group and of the sums of its direction (joint loads, member loads, reactions).
+double ShownSum(const RoundOffScales& scales, const AnalysisDiagnostics& d, int direction,
+                double sum);
+
 // Writes bytes to out and flushes; raises 57 at LocOutputWrite when it fails.
 void Send(std::ostream& out, std::string_view bytes);
 
@@ -48,6 +70,7 @@ struct LoadCaseRun {
   bool EnvelopeOverCases = false;              // the envelope of the cases themselves
   int Stations = 0;                            // JSON only; 0: none
   std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
+  Units UnitNames;            // every quantity labelled with them; none: no units
 };
 
 // Writes each combination of run in turn into one frame of the structure and
@@ -59,5 +82,15 @@ void ForEachCombination(
 // The name of the combination (or case) an envelope index refers to; empty
 // for an index outside names.
 std::string EnvelopeName(std::span<const std::string> names, int index);
+
+// The largest and the smallest of an envelope value as written: each with the
+// round-off of the combination (or case) that gives it, scales[index] (none
+// where scales has no such index).
+struct ShownEnvelope {
+  double Max = 0;
+  double Min = 0;
+};
+ShownEnvelope ShownEnvelopeValue(const EnvelopeValue& e, ValueGroup group,
+                                 std::span<const RoundOffScales> scales);
 
 }  // namespace kestrel

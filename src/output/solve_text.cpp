@@ -41,71 +41,88 @@ constexpr std::size_t TextChunkBytes = 1 << 20;
 
 // ------------------------------------------------------------------ text
 
-std::string SumsLine(std::string_view label, const EquilibriumSums& sums) {
+std::string SumsLine(std::string_view label, const EquilibriumSums& sums,
+                     const AnalysisDiagnostics& d, const RoundOffScales* scales) {
+  const auto shown = [&](int direction, double sum) {
+    return static_cast<float>(scales == nullptr ? sum : ShownSum(*scales, d, direction, sum));
+  };
   return Margin(PadRight(label, SumsLabelWidth) +
-                FormatMask(SumsMask, {static_cast<float>(sums.X), static_cast<float>(sums.Y),
-                                      static_cast<float>(sums.Moment)}));
+                FormatMask(SumsMask, {shown(0, sums.X), shown(1, sums.Y), shown(2, sums.Moment)}));
 }
 
-// The check of a solved frame after the result tables: the three sums and
-// what is left of them, the residual, and the degrees of freedom that only
-// the unit diagonal holds.
-std::vector<std::string> DiagnosticLines(const AnalysisDiagnostics& d) {
+}  // namespace
+
+void EquilibriumLines(const AnalysisDiagnostics& d, const TableStyle& style, const LineOut& out) {
   const EquilibriumSums balance{d.JointLoads.X + d.MemberLoads.X + d.Reactions.X,
                                 d.JointLoads.Y + d.MemberLoads.Y + d.Reactions.Y,
                                 d.JointLoads.Moment + d.MemberLoads.Moment + d.Reactions.Moment};
-  std::vector<std::string> lines = {
-      "",
-      Margin("================ Equilibrium Check ================="),
-      Margin("               ------ X ------  ------ Y ------  --- Moment ----"),
-      SumsLine("Joint loads", d.JointLoads),
-      SumsLine("Member loads", d.MemberLoads),
-      SumsLine("Reactions", d.Reactions),
-      SumsLine("Out of balance", balance),
-      Margin("Moments about the origin, counterclockwise positive."),
-      Margin("Largest residual of K.x - load, relative to the largest load: " +
-             NumberText(static_cast<float>(d.RelativeResidual))),
-  };
-  if (d.UnstiffenedDofs.empty()) {
-    lines.push_back(Margin("Free degrees of freedom that no member stiffens: none"));
-  } else {
-    lines.push_back(Margin("Free degrees of freedom that no member stiffens (unit diagonal):"));
-    for (const DofName& dof : d.UnstiffenedDofs) lines.push_back(Margin("  " + DescribeDof(dof)));
+  out("");
+  out(Margin("================ Equilibrium Check ================="));
+  out(Margin("               ------ X ------  ------ Y ------  --- Moment ----"));
+  if (style.Labelled()) {
+    const std::string force = style.Unit(Quantity::Force);
+    out(Margin(std::string(SumsLabelWidth, ' ') +
+               UnitsRow(SumsMask, {force, force, style.Unit(Quantity::Moment)})));
   }
-  return lines;
+  out(SumsLine("Joint loads", d.JointLoads, d, style.RoundOff));
+  out(SumsLine("Member loads", d.MemberLoads, d, style.RoundOff));
+  out(SumsLine("Reactions", d.Reactions, d, style.RoundOff));
+  out(SumsLine("Out of balance", balance, d, style.RoundOff));
+  out(Margin("Moments about the origin, counterclockwise positive."));
+  out(Margin("Largest residual of K.x - load, relative to the largest load: " +
+             NumberText(static_cast<float>(d.RelativeResidual))));
+  if (d.UnstiffenedDofs.empty()) {
+    out(Margin("Free degrees of freedom that no member stiffens: none"));
+  } else {
+    out(Margin("Free degrees of freedom that no member stiffens (unit diagonal):"));
+    for (const DofName& dof : d.UnstiffenedDofs) out(Margin("  " + DescribeDof(dof)));
+  }
 }
 
-// Receives each line of a table, without its line end.
-using LineOut = std::function<void(std::string_view line)>;
-
-// The largest and smallest span moment and shear of every member, with their
-// distances from end 1 (one line reused for every row).
-void SpanLines(const SolvedResults& results, const LineOut& out) {
+void SpanLines(const SolvedResults& results, const AlongMembers& along, const TableStyle& style,
+               const LineOut& out) {
   out("");
   out(Margin("==================== Member Span Maxima and Minima ====================="));
   out(Margin("     ------------ Largest ------------  ----------- Smallest ------------"));
   out(Margin("Mbr            Value               At            Value               At"));
+  if (style.Labelled()) {
+    const std::string moment = style.Unit(Quantity::Moment), force = style.Unit(Quantity::Force),
+                      length = style.Unit(Quantity::Length);
+    out(Margin(UnitsRow(SpanMomentMask, {"", "M", moment, length, moment, length})));
+    out(Margin(UnitsRow(SpanMomentMask, {"", "V", force, length, force, length})));
+  }
+  const auto moment = [&style](double v) { return style.Shown(ValueGroup::Moment, v); };
+  const auto shear = [&style](double v) { return style.Shown(ValueGroup::Force, v); };
   std::string line;
   for (int m = 1; m <= MemberTotal(results.Frame); ++m) {
-    const MemberExtremes e = ExtremesOf(results.StateOf(m));
+    const MemberExtremes& e = along.Extremes[static_cast<std::size_t>(m)];
     line.assign(ReportLeftMargin - 1, ' ');
     AppendRowMask(line, SpanMomentMask,
-                  {m, "M", e.MaxMoment.Value, e.MaxMoment.At, e.MinMoment.Value, e.MinMoment.At});
+                  {m, "M", moment(e.MaxMoment.Value), e.MaxMoment.At, moment(e.MinMoment.Value),
+                   e.MinMoment.At});
     out(line);
     line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, SpanShearMask,
-                  {"V", e.MaxShear.Value, e.MaxShear.At, e.MinShear.Value, e.MinShear.At});
+    AppendRowMask(
+        line, SpanShearMask,
+        {"V", shear(e.MaxShear.Value), e.MaxShear.At, shear(e.MinShear.Value), e.MinShear.At});
     out(line);
   }
   out(Margin("M moment: positive when the side to the right, looking from end 1 to"));
   out(Margin("end 2, is in tension. V shear = dM/dx. At: distance from end 1."));
 }
 
-// The result tables, the span table and the check, line by line.
-void SolveLines(const SolvedResults& results, const LineOut& out) {
-  ResultTableLines(results.Frame, out);
-  SpanLines(results, out);
-  for (const std::string& line : DiagnosticLines(results.Diagnostics)) out(line);
+namespace {
+
+// The result tables, the span table and the check, line by line, round-off
+// written as zero; the scales it was measured against.
+RoundOffScales SolveLines(const SolvedResults& results, const Units& units, const LineOut& out) {
+  const AlongMembers along = AlongMembersOf(results);
+  const RoundOffScales scales = ScalesOf(results, along);
+  const TableStyle style{&scales, units, UnitSpelling::Utf8};
+  ResultTableLines(results.Frame, out, style);
+  SpanLines(results, along, style, out);
+  EquilibriumLines(results.Diagnostics, style, out);
+  return scales;
 }
 
 // Lines with their line ends, sent to out in pieces of about TextChunkBytes.
@@ -142,7 +159,18 @@ std::string HeadingText(const std::string& title) {
 struct EnvelopeTable {
   std::span<const std::string> Names;
   std::size_t NameWidth = MinNameWidth;
+  std::span<const RoundOffScales> Scales;  // of each combination named
+  TableStyle Style;                        // its units
+  std::size_t KeyWidth = EnvelopeKeyWidth;
+  std::size_t SpanKey = SpanKeyWidth;
 };
+
+// The characters of a UTF-8 text.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
 
 // Appends text cut or padded with blanks to width, as PadRight gives it.
 void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
@@ -151,36 +179,42 @@ void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
 }
 
 // Appends the key of a row: the joint or member number (on its first row
-// only), then the quantity, padded to width.
+// only), then the quantity, padded to width characters.
 void AppendKey(std::string& line, int number, bool firstRow, std::string_view quantity,
                std::size_t width) {
-  const std::size_t start = line.size();
   if (firstRow) {
     line += RightNumber(static_cast<float>(number), 3);
   } else {
     line.append(3, ' ');
   }
   line += ' ';
-  line += quantity;
-  const std::size_t size = line.size() - start;
-  if (size > width) line.resize(start + width);
+  const std::size_t size = 4 + Characters(quantity);
+  line += size > width ? quantity.substr(0, width - 4) : quantity;
   if (size < width) line.append(width - size, ' ');
+}
+
+// A quantity of a key with its unit, when units are named: "X (m)".
+std::string Keyed(const EnvelopeTable& table, std::string_view quantity, Quantity unit) {
+  if (!table.Style.Labelled()) return std::string(quantity);
+  return std::string(quantity) + " (" + table.Style.Unit(unit) + ")";
 }
 
 void AppendValue(std::string& line, double x) { AppendMask(line, EnvelopeValueMask, {x}); }
 
 // One row: key, largest, its combination, smallest, its combination, made in
-// line (reused from row to row).
+// line (reused from row to row), each value with its combination's round-off.
 const std::string& EnvelopeRow(std::string& line, const EnvelopeTable& table, int number,
-                               bool firstRow, std::string_view quantity, const EnvelopeValue& e) {
+                               bool firstRow, std::string_view quantity, const EnvelopeValue& e,
+                               ValueGroup group) {
+  const ShownEnvelope shown = ShownEnvelopeValue(e, group, table.Scales);
   line.assign(ReportLeftMargin - 1, ' ');
-  AppendKey(line, number, firstRow, quantity, EnvelopeKeyWidth);
+  AppendKey(line, number, firstRow, quantity, table.KeyWidth);
   line += "  ";
-  AppendValue(line, e.Max);
+  AppendValue(line, shown.Max);
   line += "  ";
   AppendPadded(line, EnvelopeName(table.Names, e.MaxOf), table.NameWidth);
   line += "  ";
-  AppendValue(line, e.Min);
+  AppendValue(line, shown.Min);
   line += "  ";
   line += EnvelopeName(table.Names, e.MinOf);
   return line;
@@ -191,16 +225,57 @@ void EnvelopeHeading(const EnvelopeTable& table, std::string_view title, std::st
                      bool first, const LineOut& out) {
   if (!first) out("");
   out(Margin(title));
-  out(Margin(PadRight(key, EnvelopeKeyWidth) + "          Largest  " +
+  out(Margin(PadRight(key, table.KeyWidth) + "          Largest  " +
              PadRight("Combination", table.NameWidth) + "         Smallest  Combination"));
+}
+
+struct KeyRow {
+  std::string_view Name;
+  Quantity Unit;
+  ValueGroup Group;
+};
+
+constexpr KeyRow DisplacementRows[] = {{"X", Quantity::Length, ValueGroup::Translation},
+                                       {"Y", Quantity::Length, ValueGroup::Translation},
+                                       {"Rotation", Quantity::Rotation, ValueGroup::Rotation}};
+constexpr KeyRow ReactionRows[] = {{"X", Quantity::Force, ValueGroup::Force},
+                                   {"Y", Quantity::Force, ValueGroup::Force},
+                                   {"Moment", Quantity::Moment, ValueGroup::Moment}};
+constexpr KeyRow EndRows[] = {{"", Quantity::Force, ValueGroup::Force},
+                              {"Axial 1", Quantity::Force, ValueGroup::Force},
+                              {"Shear 1", Quantity::Force, ValueGroup::Force},
+                              {"Moment 1", Quantity::Moment, ValueGroup::Moment},
+                              {"Axial 2", Quantity::Force, ValueGroup::Force},
+                              {"Shear 2", Quantity::Force, ValueGroup::Force},
+                              {"Moment 2", Quantity::Moment, ValueGroup::Moment}};
+struct SpanRow {
+  std::string_view Name;
+  bool Moment;
+  bool Largest;
+};
+constexpr SpanRow SpanRows[] = {{"M largest", true, true},
+                                {"M smallest", true, false},
+                                {"V largest", false, true},
+                                {"V smallest", false, false}};
+
+// The widths of the keys, their units included.
+void WidenKeys(EnvelopeTable& table) {
+  for (const auto* rows : {&DisplacementRows, &ReactionRows}) {
+    for (const KeyRow& r : *rows) {
+      table.KeyWidth = std::max(table.KeyWidth, 4 + Characters(Keyed(table, r.Name, r.Unit)));
+    }
+  }
+  for (const KeyRow& r : EndRows) {
+    table.KeyWidth = std::max(table.KeyWidth, 4 + Characters(Keyed(table, r.Name, r.Unit)));
+  }
+  for (const SpanRow& r : SpanRows) {
+    const std::string key = Keyed(table, r.Name, r.Moment ? Quantity::Moment : Quantity::Force);
+    table.SpanKey = std::max(table.SpanKey, 4 + Characters(key));
+  }
 }
 
 void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeTable& table,
                    const LineOut& out) {
-  static constexpr std::string_view Directions[] = {"X", "Y", "Rotation"};
-  static constexpr std::string_view Reactions[] = {"X", "Y", "Moment"};
-  static constexpr std::string_view Ends[] = {"",        "Axial 1", "Shear 1", "Moment 1",
-                                              "Axial 2", "Shear 2", "Moment 2"};
   std::string line;
   EnvelopeHeading(table,
                   "================ Envelope of Joint Displacements ================", "Joint",
@@ -210,16 +285,18 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     const JointDofs d = DofsOf(j);
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(line, table, j, i == 0, Directions[i],
-                      envelope.Displacement[static_cast<std::size_t>(dofs[i])]));
+      const KeyRow& r = DisplacementRows[i];
+      out(EnvelopeRow(line, table, j, i == 0, Keyed(table, r.Name, r.Unit),
+                      envelope.Displacement[static_cast<std::size_t>(dofs[i])], r.Group));
     }
   }
   EnvelopeHeading(table, "================ Envelope of Member End Forces =================", "Mbr",
                   false, out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int i = 1; i <= 6; ++i) {
-      out(EnvelopeRow(line, table, m, i == 1, Ends[i],
-                      envelope.Members[static_cast<std::size_t>(m)].EndForce[i]));
+      const KeyRow& r = EndRows[i];
+      out(EnvelopeRow(line, table, m, i == 1, Keyed(table, r.Name, r.Unit),
+                      envelope.Members[static_cast<std::size_t>(m)].EndForce[i], r.Group));
     }
   }
   EnvelopeHeading(table,
@@ -233,36 +310,40 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
     }
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
-      out(EnvelopeRow(line, table, j, i == 0, Reactions[i],
-                      envelope.Reaction[static_cast<std::size_t>(dofs[i])]));
+      const KeyRow& r = ReactionRows[i];
+      out(EnvelopeRow(line, table, j, i == 0, Keyed(table, r.Name, r.Unit),
+                      envelope.Reaction[static_cast<std::size_t>(dofs[i])], r.Group));
     }
   }
   out("");
   out(Margin("============ Envelope of Member Span Maxima and Minima ============="));
-  out(Margin(PadRight("Mbr", SpanKeyWidth) + "            Value               At  " +
+  out(Margin(PadRight("Mbr", table.SpanKey) + "            Value               At  " +
              "Combination"));
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
-    const std::pair<std::string_view, const EnvelopeValue*> rows[] = {{"M largest", &e.Moment},
-                                                                      {"M smallest", &e.Moment},
-                                                                      {"V largest", &e.Shear},
-                                                                      {"V smallest", &e.Shear}};
-    for (std::size_t r = 0; r < 4; ++r) {
-      const EnvelopeValue& v = *rows[r].second;
-      const bool largest = r % 2 == 0;
+    for (std::size_t r = 0; r < std::size(SpanRows); ++r) {
+      const SpanRow& row = SpanRows[r];
+      const EnvelopeValue& v = row.Moment ? e.Moment : e.Shear;
+      const ShownEnvelope shown =
+          ShownEnvelopeValue(v, row.Moment ? ValueGroup::Moment : ValueGroup::Force, table.Scales);
       line.assign(ReportLeftMargin - 1, ' ');
-      AppendKey(line, m, r == 0, rows[r].first, SpanKeyWidth);
+      AppendKey(line, m, r == 0,
+                Keyed(table, row.Name, row.Moment ? Quantity::Moment : Quantity::Force),
+                table.SpanKey);
       line += "  ";
-      AppendValue(line, largest ? v.Max : v.Min);
+      AppendValue(line, row.Largest ? shown.Max : shown.Min);
       line += "  ";
-      AppendValue(line, largest ? v.MaxAt : v.MinAt);
+      AppendValue(line, row.Largest ? v.MaxAt : v.MinAt);
       line += "  ";
-      line += EnvelopeName(table.Names, largest ? v.MaxOf : v.MinOf);
+      line += EnvelopeName(table.Names, row.Largest ? v.MaxOf : v.MinOf);
       out(line);
     }
   }
   out(Margin("Largest: the largest span maximum of any combination; smallest: the"));
-  out(Margin("smallest span minimum. At: distance from end 1."));
+  out(Margin(table.Style.Labelled()
+                 ? "smallest span minimum. At: distance from end 1 (" +
+                       table.Style.Unit(Quantity::Length) + ")."
+                 : std::string("smallest span minimum. At: distance from end 1.")));
 }
 
 // ------------------------------------------------------------------ load cases
@@ -275,10 +356,11 @@ std::vector<std::string> CaseNames(const std::vector<LoadCase>& cases) {
 
 }  // namespace
 
-void SendSolveText(std::ostream& out, const SolvedResults& results) {
+RoundOffScales SendSolveText(std::ostream& out, const SolvedResults& results, const Units& units) {
   TextPieces text(out);
-  SolveLines(results, text.Out());
+  const RoundOffScales scales = SolveLines(results, units, text.Out());
   text.Flush();
+  return scales;
 }
 
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
@@ -289,19 +371,27 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
     first = false;
     return text + HeadingText(title);
   };
+  // The round-off of each case and combination, for the envelope's values.
+  std::vector<RoundOffScales> caseScales, combinationScales;
   for (std::size_t c = 0; c < run.Cases.size(); ++c) {
     const LoadCase& loadCase = run.Cases[c];
     const std::string file = c < run.Files.size() ? run.Files[c] : std::string();
     Send(out, heading("LOAD CASE " + loadCase.Name + ": " + file));
-    SendSolveText(out, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics));
+    caseScales.push_back(SendSolveText(
+        out, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics), run.UnitNames));
   }
   ForEachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
     Send(out,
          heading("COMBINATION " + combination.Name + " = " + CombinationText(combination, names)));
-    SendSolveText(out, results);
+    combinationScales.push_back(SendSolveText(out, results, run.UnitNames));
   });
   if (run.EnvelopeOf == nullptr) return;
-  EnvelopeTable table{run.EnvelopeNames, MinNameWidth};
+  EnvelopeTable table;
+  table.Names = run.EnvelopeNames;
+  table.Scales = run.EnvelopeOverCases ? caseScales : combinationScales;
+  table.Style.UnitNames = run.UnitNames;
+  table.Style.Spelling = UnitSpelling::Utf8;
+  WidenKeys(table);
   for (const std::string& name : run.EnvelopeNames) {
     table.NameWidth = std::max(table.NameWidth, name.size());
   }

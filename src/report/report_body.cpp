@@ -29,22 +29,34 @@ const std::string& MarginRow(std::string& line, std::string_view mask,
   return line;
 }
 
-void CountSection(const FrameModel& frame, const ReportLineOut& out) {
+// The units row of a table under its column heads, when units are named.
+void UnitsLine(const TableStyle& style, std::string_view mask,
+               std::initializer_list<std::string_view> units, const ReportLineOut& out) {
+  if (style.Labelled()) out(Margin(UnitsRow(mask, units)));
+}
+
+void CountSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   out(Margin("FRAME DESCRIPTION"));
   out(LabelledValue("  Number of Joints:", CountColumn, "#####", frame.JointCount));
   out(LabelledValue("  Number of members:", CountColumn, "#####", frame.MemberCount));
   out(LabelledValue("  Quan Supported Joints:", CountColumn, "#####", frame.SupportedJointCount));
   out(LabelledValue("  Quan Support Restraints:", CountColumn, "#####",
                     frame.SupportRestraintCount));
-  out(LabelledValue("  Modulus of Elasticity:", ModulusColumn, "#########", frame.ElasticModulus));
+  std::string modulus =
+      LabelledValue("  Modulus of Elasticity:", ModulusColumn, "#########", frame.ElasticModulus);
+  if (style.Labelled()) modulus += " " + style.Unit(Quantity::Stress);
+  out(modulus);
   out("");
 }
 
-void JointSection(const FrameModel& frame, const ReportLineOut& out) {
+void JointSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   std::string line;
   out(Margin("======================== Describe Joints ======================="));
   out(Margin("           Coordinates    Restraints     --- Loads & Moments ---"));
   out(Margin("  No.      X         Y     X  Y  M       X         Y         M"));
+  const std::string length = style.Unit(Quantity::Length), force = style.Unit(Quantity::Force),
+                    moment = style.Unit(Quantity::Moment);
+  UnitsLine(style, JointRowMask, {"", length, length, "", "", "", force, force, moment}, out);
   const auto& fixed = frame.DofRestrained;
   const auto& load = frame.DofLoad;
   for (int j = 1; j <= JointTotal(frame); ++j) {
@@ -56,11 +68,16 @@ void JointSection(const FrameModel& frame, const ReportLineOut& out) {
   out("");
 }
 
-void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
+void MemberSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   std::string line;
   out(Margin("============================ Describe Members =========================="));
   out(Margin("       Ends Pin'd      Moment   Cross   ------------- loads ------------"));
   out(Margin(" No   1   2  1 2       Inert.   Section Mk Case Weight    Start   Length"));
+  const std::string length = style.Unit(Quantity::Length);
+  UnitsLine(style, MemberLoadRowMask,
+            {"", "", "", "", "", style.Unit(Quantity::Inertia), style.Unit(Quantity::Area), "", "",
+             style.Unit(Quantity::Force), length, length},
+            out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const char* pin1 = PinMark(frame.MemberPinned[m].End1);
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
@@ -85,69 +102,88 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
   out("");
 }
 
-void DisplacementSection(const FrameModel& frame, const ReportLineOut& out) {
+void DisplacementSection(const FrameModel& frame, const ReportLineOut& out,
+                         const TableStyle& style) {
   std::string line;
   out(Margin("=============== Joint Displacements ================"));
   out(Margin("Joint    ---- X ----     ---- Y ----  -- Rotation --"));
+  const std::string length = style.Unit(Quantity::Length);
+  UnitsLine(style, DisplacementMask, {"", length, length, style.Unit(Quantity::Rotation)}, out);
   const auto& shift = frame.JointDisplacement;
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    out(MarginRow(line, DisplacementMask, {j, shift[d.X], shift[d.Y], shift[d.Rotation]}));
+    out(MarginRow(line, DisplacementMask,
+                  {j, style.Shown(ValueGroup::Translation, shift[d.X]),
+                   style.Shown(ValueGroup::Translation, shift[d.Y]),
+                   style.Shown(ValueGroup::Rotation, shift[d.Rotation])}));
   }
   out("");
 }
 
-void EndForceSection(const FrameModel& frame, const ReportLineOut& out) {
+void EndForceSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   std::string line;
   out(Margin("==================== Member Axial and Shear End Forces ================="));
   out(Margin("     ------------ Axial -------------  ------------ Shear -------------"));
   out(Margin("Mbr             End1             End2             End1             End2"));
+  const std::string force = style.Unit(Quantity::Force);
+  UnitsLine(style, ForceMask, {"", force, force, force, force}, out);
+  const auto shown = [&style](float f) { return style.Shown(ValueGroup::Force, f); };
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(MarginRow(line, ForceMask, {m, f[1], f[4], f[2], f[5]}));
+    out(MarginRow(line, ForceMask, {m, shown(f[1]), shown(f[4]), shown(f[2]), shown(f[5])}));
   }
   out("");
 }
 
-void MomentSection(const FrameModel& frame, const ReportLineOut& out) {
+void MomentSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   std::string line;
   out(Margin("======= Member Moment Forces ========"));
   out(Margin("Mbr             End1             End2"));
+  const std::string moment = style.Unit(Quantity::Moment);
+  UnitsLine(style, MomentMask, {"", moment, moment}, out);
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];
-    out(MarginRow(line, MomentMask, {m, f[3], f[6]}));
+    out(MarginRow(
+        line, MomentMask,
+        {m, style.Shown(ValueGroup::Moment, f[3]), style.Shown(ValueGroup::Moment, f[6])}));
   }
   out("");
 }
 
-void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
+void ReactionSection(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   std::string line;
   out(Margin("================ Support Reactions ================="));
   out(Margin("Joint    ---- X ----   ----- Y -----   -- Moment ---"));
+  const std::string force = style.Unit(Quantity::Force);
+  UnitsLine(style, DisplacementMask, {"", force, force, style.Unit(Quantity::Moment)}, out);
   const auto& fixed = frame.DofRestrained;
   const auto& reaction = frame.SupportReaction;
   for (int j = 1; DofsOf(j).Rotation <= DofTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
     if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
-    out(MarginRow(line, DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]}));
+    out(MarginRow(line, DisplacementMask,
+                  {j, style.Shown(ValueGroup::Force, reaction[d.X]),
+                   style.Shown(ValueGroup::Force, reaction[d.Y]),
+                   style.Shown(ValueGroup::Moment, reaction[d.Rotation])}));
   }
 }
 
 }  // namespace
 
-void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out) {
+void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out,
+                           const TableStyle& style) {
   assert(StorageFitsCounts(frame));
-  CountSection(frame, out);
-  JointSection(frame, out);
-  MemberSection(frame, out);
+  CountSection(frame, out, style);
+  JointSection(frame, out, style);
+  MemberSection(frame, out, style);
 }
 
-void ResultTableLines(const FrameModel& frame, const ReportLineOut& out) {
+void ResultTableLines(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
   assert(StorageFitsCounts(frame));
-  DisplacementSection(frame, out);
-  EndForceSection(frame, out);
-  MomentSection(frame, out);
-  ReactionSection(frame, out);
+  DisplacementSection(frame, out, style);
+  EndForceSection(frame, out, style);
+  MomentSection(frame, out, style);
+  ReactionSection(frame, out, style);
 }
 
 std::vector<std::string> ResultTableLines(const FrameModel& frame) {
@@ -156,14 +192,14 @@ std::vector<std::string> ResultTableLines(const FrameModel& frame) {
   return lines;
 }
 
-void PrintReportBody(ReportJob& job) {
+void PrintReportBody(ReportJob& job, const TableStyle& style) {
   const ReportLineOut out = [&job](std::string_view line) {
     NextReportLine(job);
     SendReportLine(job, line);
   };
-  FrameDescriptionLines(job.Frame, out);
+  FrameDescriptionLines(job.Frame, out, style);
   if (!job.ResultsCurrent) out(Margin(StaleResultsNotice));
-  ResultTableLines(job.Frame, out);
+  ResultTableLines(job.Frame, out, style);
 }
 
 }  // namespace kestrel

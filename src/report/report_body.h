@@ -8,6 +8,7 @@
 
 #include "model/frame_model.h"
 #include "report/report_pages.h"
+#include "report/table_style.h"
 
 namespace kestrel {
 
@@ -17,16 +18,18 @@ using ReportLineOut = std::function<void(std::string_view line)>;
 
 // Counts, modulus, joints, members and their loads, each section with its
 // headings and an empty line after it.
-void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out);
+void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out,
+                           const TableStyle& style = {});
 
 // Joint displacements, member axial and shear end forces, member end moments
 // and support reactions (joints with at least one restraint), as last calculated.
-void ResultTableLines(const FrameModel& frame, const ReportLineOut& out);
+void ResultTableLines(const FrameModel& frame, const ReportLineOut& out,
+                      const TableStyle& style = {});
 std::vector<std::string> ResultTableLines(const FrameModel& frame);
 
 // Prints the whole body, every line through NextReportLine; while the job's
 // results are not current, StaleResultsNotice stands alone on the line before
-// the first results table.
-void PrintReportBody(ReportJob& job);
+// the first results table. Units rows as the style has them.
+void PrintReportBody(ReportJob& job, const TableStyle& style = {});
 
 }  // namespace kestrel

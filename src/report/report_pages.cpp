@@ -90,18 +90,18 @@ void FinishReport(ReportJob& job) {
   PrintPageFooter(job);
 }
 
-void PrintReport(ReportJob& job) {
+void PrintReport(ReportJob& job, const TableStyle& style) {
   PrintPageHeader(job);
-  PrintReportBody(job);
+  PrintReportBody(job, style);
   FinishReport(job);
 }
 
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent) {
+                        bool resultsCurrent, const TableStyle& style) {
   std::string bytes;
   ReportJob job(frame, state, designation, [&bytes](std::string_view b) { bytes += b; });
   job.ResultsCurrent = resultsCurrent;
-  PrintReport(job);
+  PrintReport(job, style);
   return bytes;
 }
 

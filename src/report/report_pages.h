@@ -8,6 +8,7 @@
 
 #include "model/frame_model.h"
 #include "report/report_state.h"
+#include "report/table_style.h"
 
 namespace kestrel {
 
@@ -70,11 +71,11 @@ void NextReportLine(ReportJob& job);
 void FinishReport(ReportJob& job);
 
 // One whole report: the first header, the body and the last footer.
-void PrintReport(ReportJob& job);
+void PrintReport(ReportJob& job, const TableStyle& style = {});
 
 // The whole report as the printer receives it, the first page numbered
 // state.PageNumber; state.PageNumber is left at the page after the last one.
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent = true);
+                        bool resultsCurrent = true, const TableStyle& style = {});
 
 }  // namespace kestrel

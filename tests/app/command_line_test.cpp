@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -273,29 +274,61 @@ struct FloatTexts : nlohmann::json_sax<nlohmann::json> {
 
 // ------------------------------------------------------------------ solve
 
+// The largest of each group of a solved frame's results in memory, which
+// round-off is measured against.
+enum Group { Translation, Rotation, Force, Moment, None };
+using GroupLargest = std::array<double, 4>;
+GroupLargest LargestOfGroups(const FrameModel& frame) {
+  GroupLargest largest{};
+  auto take = [&largest](Group g, double v) { largest[g] = std::max(largest[g], std::fabs(v)); };
+  for (int j = 1; j <= JointTotal(frame); ++j) {
+    const JointDofs d = DofsOf(j);
+    take(Translation, frame.JointDisplacement[d.X]);
+    take(Translation, frame.JointDisplacement[d.Y]);
+    take(Rotation, frame.JointDisplacement[d.Rotation]);
+    take(Force, frame.SupportReaction[d.X]);
+    take(Force, frame.SupportReaction[d.Y]);
+    take(Moment, frame.SupportReaction[d.Rotation]);
+  }
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    for (int k : {1, 2, 4, 5}) take(Force, frame.MemberEndForce[m][k]);
+    for (int k : {3, 6}) take(Moment, frame.MemberEndForce[m][k]);
+    const MemberExtremes e = ExtremesOf(MemberStateOf(frame, m));
+    take(Moment, e.MaxMoment.Value);
+    take(Moment, e.MinMoment.Value);
+  }
+  return largest;
+}
+
 // Every value of the document is the float the analysis left in memory, and
-// is written with the fewest digits that read back as that float.
+// is written with the fewest digits that read back as that float; but
+// round-off, a value below a millionth of the largest of its group in memory
+// (translations, rotations, forces, moments), is written as 0.
 void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
                          const AnalysisOutcome& outcome) {
   const auto json = nlohmann::ordered_json::parse(document);
+  const int joints = JointTotal(frame);
+  const int members = MemberTotal(frame);
+  const GroupLargest largest = LargestOfGroups(frame);
   std::vector<float> expected;
-  auto value = [&expected](const nlohmann::ordered_json& item, const char* key, float want) {
+  auto value = [&](const nlohmann::ordered_json& item, const char* key, float stored, Group group,
+                   double scale = 0) {
     ASSERT_TRUE(item.contains(key)) << key;
+    if (group != None) scale = std::max(scale, largest[group]);
+    const float want = std::fabs(stored) < 1e-6 * scale ? 0.0F : stored;
     EXPECT_EQ(static_cast<float>(item[key].get<double>()), want) << key << " " << item.dump();
     expected.push_back(want);
   };
 
-  const int joints = JointTotal(frame);
   ASSERT_EQ(json["displacements"].size(), static_cast<std::size_t>(joints));
   for (int j = 1; j <= joints; ++j) {
     const auto& item = json["displacements"][j - 1];
     EXPECT_EQ(item["joint"], j);
     const JointDofs d = DofsOf(j);
-    value(item, "x", frame.JointDisplacement[d.X]);
-    value(item, "y", frame.JointDisplacement[d.Y]);
-    value(item, "rotation", frame.JointDisplacement[d.Rotation]);
+    value(item, "x", frame.JointDisplacement[d.X], Translation);
+    value(item, "y", frame.JointDisplacement[d.Y], Translation);
+    value(item, "rotation", frame.JointDisplacement[d.Rotation], Rotation);
   }
-  const int members = MemberTotal(frame);
   ASSERT_EQ(json["member_forces"].size(), static_cast<std::size_t>(members));
   static constexpr const char* ForceKeys[] = {
       "", "axial_end1", "shear_end1", "moment_end1", "axial_end2", "shear_end2", "moment_end2"};
@@ -304,7 +337,9 @@ void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
   for (int m = 1; m <= members; ++m) {
     const auto& item = json["member_forces"][m - 1];
     EXPECT_EQ(item["member"], m);
-    for (int k = 1; k <= 6; ++k) value(item, ForceKeys[k], frame.MemberEndForce[m][k]);
+    for (int k = 1; k <= 6; ++k) {
+      value(item, ForceKeys[k], frame.MemberEndForce[m][k], k % 3 == 0 ? Moment : Force);
+    }
     // The span extremes come after the end forces, which keep their order.
     std::vector<std::string> keys;
     for (auto it = item.begin(); it != item.end(); ++it) keys.push_back(it.key());
@@ -315,8 +350,9 @@ void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
     const ExtremeValue values[] = {e.MaxMoment, e.MinMoment, e.MaxShear, e.MinShear};
     for (int k = 0; k < 4; ++k) {
       ASSERT_TRUE(item["extremes"].contains(ExtremeKeys[k])) << ExtremeKeys[k];
-      value(item["extremes"][ExtremeKeys[k]], "value", static_cast<float>(values[k].Value));
-      value(item["extremes"][ExtremeKeys[k]], "at", static_cast<float>(values[k].At));
+      value(item["extremes"][ExtremeKeys[k]], "value", static_cast<float>(values[k].Value),
+            k < 2 ? Moment : Force);
+      value(item["extremes"][ExtremeKeys[k]], "at", static_cast<float>(values[k].At), None);
     }
   }
   std::size_t reaction = 0;
@@ -329,9 +365,9 @@ void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
     ASSERT_LT(reaction, json["reactions"].size());
     const auto& item = json["reactions"][reaction++];
     EXPECT_EQ(item["joint"], j);
-    value(item, "x", frame.SupportReaction[d.X]);
-    value(item, "y", frame.SupportReaction[d.Y]);
-    value(item, "moment", frame.SupportReaction[d.Rotation]);
+    value(item, "x", frame.SupportReaction[d.X], Force);
+    value(item, "y", frame.SupportReaction[d.Y], Force);
+    value(item, "moment", frame.SupportReaction[d.Rotation], Moment);
   }
   EXPECT_EQ(json["reactions"].size(), reaction);
 
@@ -340,12 +376,19 @@ void ExpectDocumentHolds(const std::string& document, const FrameModel& frame,
   const std::pair<const char*, EquilibriumSums> sums[] = {{"joint_loads", diag.JointLoads},
                                                           {"member_loads", diag.MemberLoads},
                                                           {"reactions", diag.Reactions}};
+  // A sum's round-off is measured against its group and the sums of its direction.
+  double sumScale[3] = {0, 0, 0};
   for (const auto& [key, sum] : sums) {
-    value(equilibrium[key], "x", static_cast<float>(sum.X));
-    value(equilibrium[key], "y", static_cast<float>(sum.Y));
-    value(equilibrium[key], "moment", static_cast<float>(sum.Moment));
+    sumScale[0] = std::max(sumScale[0], std::fabs(sum.X));
+    sumScale[1] = std::max(sumScale[1], std::fabs(sum.Y));
+    sumScale[2] = std::max(sumScale[2], std::fabs(sum.Moment));
   }
-  value(equilibrium, "relative_residual", static_cast<float>(diag.RelativeResidual));
+  for (const auto& [key, sum] : sums) {
+    value(equilibrium[key], "x", static_cast<float>(sum.X), Force, sumScale[0]);
+    value(equilibrium[key], "y", static_cast<float>(sum.Y), Force, sumScale[1]);
+    value(equilibrium[key], "moment", static_cast<float>(sum.Moment), Moment, sumScale[2]);
+  }
+  value(equilibrium, "relative_residual", static_cast<float>(diag.RelativeResidual), None);
   const auto& unstiffened = json["diagnostics"]["unstiffened_dofs"];
   ASSERT_EQ(unstiffened.size(), diag.UnstiffenedDofs.size());
   for (std::size_t i = 0; i < unstiffened.size(); ++i) {
@@ -380,6 +423,7 @@ TEST_F(CommandLineTest, SolveJsonWithStationsAddsTheSectionsAlongEveryMember) {
   for (const auto& [name, n] : {std::pair{"PORTAL.FRM", 4}, {"OLD.FRM", 1}, {"TRUSS.FRM", 1000}}) {
     SCOPED_TRACE(name);
     const FrameModel frame = Analysed(name);
+    const GroupLargest largest = LargestOfGroups(frame);
     const Outcome plain = Kestrel({"solve", name, "--json"});
     const Outcome run = Kestrel({"solve", name, "--json", "--stations", std::to_string(n)});
     ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
@@ -401,9 +445,12 @@ TEST_F(CommandLineTest, SolveJsonWithStationsAddsTheSectionsAlongEveryMember) {
         const MemberSection& w = want[i];
         const double values[] = {
             w.At, w.Axial, w.Shear, w.Moment, w.TransverseDisplacement, w.AxialDisplacement};
+        const Group groups[] = {None, Force, Force, Moment, Translation, Translation};
         for (int k = 0; k < 6; ++k) {
-          EXPECT_EQ(static_cast<float>(at[StationKeys[k]].get<double>()),
-                    static_cast<float>(values[k]))
+          const double scale = groups[k] == None ? 0 : largest[groups[k]];
+          const float shown =
+              std::fabs(values[k]) < 1e-6 * scale ? 0 : static_cast<float>(values[k]);
+          EXPECT_EQ(static_cast<float>(at[StationKeys[k]].get<double>()), shown)
               << StationKeys[k] << " " << i;
         }
       }
@@ -455,6 +502,28 @@ std::vector<double> Numbers(const std::string& line) {
   return numbers;
 }
 
+// A line of the report with its round-off as solve writes it: every number
+// below 1E-9 (the residues of these frames; their results are all far larger)
+// as +0.0000, ending where it ends.
+std::string RoundOffAsZero(const std::string& line) {
+  std::string out = line;
+  std::size_t at = 0;
+  while ((at = out.find_first_not_of(' ', at)) != std::string::npos) {
+    const std::size_t end = std::min(out.find(' ', at), out.size());
+    const std::string word = out.substr(at, end - at);
+    char* stop = nullptr;
+    const double v = std::strtod(word.c_str(), &stop);
+    if (stop == word.c_str() + word.size() && word.find('.') != std::string::npos &&
+        std::fabs(v) < 1e-9) {
+      const std::string zero = "+0.0000";
+      const std::size_t from = end - std::min(end, std::max(zero.size(), word.size()));
+      out.replace(from, end - from, std::string(end - from - zero.size(), ' ') + zero);
+    }
+    at = end;
+  }
+  return out;
+}
+
 TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
   for (const char* name : {"PORTAL.FRM", "TRUSS.FRM", "OLD.FRM"}) {
     SCOPED_TRACE(name);
@@ -465,7 +534,8 @@ TEST_F(CommandLineTest, SolveTextIsTheReportsResultTablesAndTheChecks) {
     const auto first = std::find(body.begin(), body.end(),
                                  Margin("=============== Joint Displacements ================"));
     ASSERT_NE(first, body.end());
-    const std::vector<std::string> tables(first, body.end());
+    std::vector<std::string> tables(first, body.end());
+    for (std::string& line : tables) line = RoundOffAsZero(line);
 
     const Outcome run = Kestrel({"solve", name});
     EXPECT_EQ(run.Status, StatusSuccess) << run.Err;

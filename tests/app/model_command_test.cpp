@@ -68,13 +68,15 @@ std::string WithoutCaseHeadings(const std::string& text) {
   return out;
 }
 
+// The model names its units, which label its outputs as --units would.
 TEST_F(ModelCommandTest, AModelOfOneLoadCaseGivesExactlyWhatItsFrameFileGives) {
-  EXPECT_EQ(Output({"solve", "portal.json"}), Output({"solve", "PORTAL.FRM"}));
+  EXPECT_EQ(Output({"solve", "portal.json"}), Output({"solve", "PORTAL.FRM", "--units", "kN,m"}));
   EXPECT_EQ(Output({"solve", "portal.json", "--json", "--stations", "4"}),
-            Output({"solve", "PORTAL.FRM", "--json", "--stations", "4"}));
-  EXPECT_EQ(Output({"report", "portal.json"}), Output({"report", "PORTAL.FRM"}));
+            Output({"solve", "PORTAL.FRM", "--json", "--stations", "4", "--units", "kN,m"}));
+  EXPECT_EQ(Output({"solve", "portal.json", "--units", "N,mm"}),
+            Output({"solve", "PORTAL.FRM", "--units", "N,mm"}));  // --units names others
+  EXPECT_EQ(Output({"report", "portal.json"}), Output({"report", "PORTAL.FRM", "--units", "kN,m"}));
   Output({"plot", "portal.json", "--moment", "--deformed", "-o", "model.svg"});
-  // The model names its units, which label its picture as --units would.
   Output({"plot", "PORTAL.FRM", "--moment", "--deformed", "--units", "kN,m", "-o", "frame.svg"});
   EXPECT_EQ(Read("model.svg"), Read("frame.svg"));
   Output({"plot", "portal.json"});  // named after the model
@@ -85,6 +87,7 @@ TEST_F(ModelCommandTest, LoadCasesAndCombinationsOfAModelAreThoseOfItsFrameFiles
   const std::vector<std::string> frames = {"G.FRM", "Q.FRM", "W.FRM", "--combos", "COMBOS.TXT"};
   auto ofFrames = [&](std::vector<std::string> args) {
     args.insert(args.begin() + 1, frames.begin(), frames.end());
+    args.insert(args.end(), {"--units", "kN,m"});  // the model's own
     return Output(args);
   };
   EXPECT_EQ(Output({"solve", "design.json", "--envelope", "--json"}),
@@ -92,7 +95,7 @@ TEST_F(ModelCommandTest, LoadCasesAndCombinationsOfAModelAreThoseOfItsFrameFiles
   EXPECT_EQ(WithoutCaseHeadings(Output({"solve", "design.json", "--envelope"})),
             WithoutCaseHeadings(ofFrames({"solve", "--envelope"})));
   EXPECT_EQ(Output({"solve", "design.json", "--case", "W", "--json"}),
-            Output({"solve", "W.FRM", "--json"}));
+            Output({"solve", "W.FRM", "--json", "--units", "kN,m"}));
 
   // A group: its combinations and their envelope, named after it.
   Write("ULS.TXT",
@@ -100,8 +103,9 @@ TEST_F(ModelCommandTest, LoadCasesAndCombinationsOfAModelAreThoseOfItsFrameFiles
         "ULS3 = 1.35*G + 1.05*Q + 1.5*W\nUPLIFT = G + 1.5*W\n");
   nlohmann::json group =
       nlohmann::json::parse(Output({"solve", "design.json", "--group", "ULS", "--json"}));
-  const nlohmann::json expected = nlohmann::json::parse(
-      Output({"solve", "G.FRM", "Q.FRM", "W.FRM", "--combos", "ULS.TXT", "--envelope", "--json"}));
+  const nlohmann::json expected =
+      nlohmann::json::parse(Output({"solve", "G.FRM", "Q.FRM", "W.FRM", "--combos", "ULS.TXT",
+                                    "--envelope", "--json", "--units", "kN,m"}));
   EXPECT_EQ(group["envelope"]["group"], "ULS");
   group["envelope"].erase("group");
   EXPECT_EQ(group, expected);
@@ -154,7 +158,7 @@ TEST_F(ModelCommandTest, ConvertGoesBothWays) {
   // Load cases with their combinations to a model, and back to frame files
   // and a combinations file that solve as the originals do.
   Output({"convert", "G.FRM", "Q.FRM", "W.FRM", "--combos", "COMBOS.TXT", "-o", "three.json"});
-  EXPECT_EQ(Output({"solve", "three.json", "--envelope", "--json"}),
+  EXPECT_EQ(Output({"solve", "three.json", "--envelope", "--json", "--units", "kN,m"}),
             Output({"solve", "design.json", "--envelope", "--json"}));
   EXPECT_EQ(Kestrel({"convert", "design.json", "-o", "out"}).Out,
             "G -> out/G.FRM\nQ -> out/Q.FRM\nW -> out/W.FRM\ncombinations -> out/COMBOS.TXT\n");

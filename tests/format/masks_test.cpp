@@ -317,5 +317,17 @@ TEST(FormatMaskTest, RaisesOnValuesThatDoNotMatchTheFields) {
   EXPECT_EQ(codeOf([] { FormatMask("###", {1, 2}); }), ErrInvalidArgument);
 }
 
+TEST(UnitsRow, PutsEachUnitUnderTheEndOfItsField) {
+  // The joint displacements: X and Y in m, the rotation in rad.
+  EXPECT_EQ(UnitsRow(DisplacementMask, {"", "m", "m", "rad"}),
+            "                   m               m             rad");
+  EXPECT_EQ(std::string(DisplacementMask).size(), 52u);
+  // Characters of UTF-8 count once; a unit wider than its field pushes the
+  // next one right, a blank between them.
+  EXPECT_EQ(UnitsRow("###  #####  ###", {"", "kN\xC2\xB7m", "kip\xC2\xB7in"}),
+            "      kN\xC2\xB7m kip\xC2\xB7in");
+  EXPECT_EQ(UnitsRow(DisplacementMask, {}), "");
+}
+
 }  // namespace
 }  // namespace kestrel

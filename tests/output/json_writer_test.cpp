@@ -101,7 +101,8 @@ TEST(JsonWriter, WritesEveryNumberAsTheSolveDocumentDoes) {
   } cases[] = {
       {0.1, true, "0.1"},  // the float's shortest text, not the double's
       {3, true, "3.0"},
-      {-0.0, true, "-0.0"},
+      {-0.0, true, "0.0"},  // a zero has no sign
+      {-0.0, false, "0.0"},
       {1e-7, true, "1e-07"},
       {1e30, true, "1e+30"},
       {0.1, false, "0.1"},       // a double that is narrowed first
