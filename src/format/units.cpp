@@ -23,8 +23,8 @@ std::size_t WideCharacter(std::string_view text) {
 }
 
 // Why name is not a unit's name; empty when it is one.
-std::string NameFault(std::string_view name, const char* what) {
-  if (name.empty()) return std::string("the ") + what + " unit is missing";
+std::string NameFault(std::string_view name, std::string_view what) {
+  if (name.empty()) return "the " + std::string(what) + " unit is missing";
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size(); ++characters) {
     const auto c = static_cast<unsigned char>(name[i]);
@@ -32,13 +32,13 @@ std::string NameFault(std::string_view name, const char* what) {
     if (length == 0 && i > 0 && ((c >= '0' && c <= '9') || c == '.' || c == '_')) length = 1;
     if (length == 0 && c >= 0x80) length = WideCharacter(name.substr(i));
     if (length == 0) {
-      return std::string("the ") + what + " unit \"" + std::string(name) +
+      return "the " + std::string(what) + " unit \"" + std::string(name) +
              "\" may hold only letters, then letters, digits, \".\" and \"_\"";
     }
     i += length;
   }
   if (characters > MaxUnitName) {
-    return std::string("the ") + what + " unit \"" + std::string(name) + "\" is longer than " +
+    return "the " + std::string(what) + " unit \"" + std::string(name) + "\" is longer than " +
            std::to_string(MaxUnitName) + " characters";
   }
   return {};
@@ -58,6 +58,12 @@ std::optional<std::string> ParseUnits(std::string_view text, Units& units) {
   units.Force = std::string(force);
   units.Length = std::string(length);
   return std::nullopt;
+}
+
+std::optional<std::string> UnitNameFault(std::string_view name, std::string_view what) {
+  std::string fault = NameFault(name, what);
+  if (fault.empty()) return std::nullopt;
+  return fault;
 }
 
 std::string UnitText(const Units& units, Quantity quantity, UnitSpelling spelling) {

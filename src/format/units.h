@@ -39,6 +39,10 @@ enum class UnitSpelling { Utf8, Ascii };
 // not such a pair, and leaves units alone.
 std::optional<std::string> ParseUnits(std::string_view text, Units& units);
 
+// Why name is not the name of a unit, as ParseUnits says it (what: "force" or
+// "length"); nothing when it is one.
+std::optional<std::string> UnitNameFault(std::string_view name, std::string_view what);
+
 // The unit of a quantity ("kN·m"); empty when no units were named.
 std::string UnitText(const Units& units, Quantity quantity,
                      UnitSpelling spelling = UnitSpelling::Utf8);

@@ -15,6 +15,7 @@
 #include "analysis/stages.h"
 #include "core/allocation.h"
 #include "core/errors.h"
+#include "format/units.h"
 #include "model/load_kinds.h"
 #include "modelfile/model_file.h"
 #include "modelfile/model_names.h"
@@ -676,18 +677,17 @@ class ModelReader {
     model_.Version = static_cast<int>(v);
   }
 
+  // The units as --units takes them (ParseUnits), each fault at its place.
   void ReadUnits(std::uint32_t n, const Place& place) {
     const Fields f(doc_, n, place, UnitKeys, "units");
     constexpr std::string_view Needs = "units label a force and a length";
-    model_.ForceUnit = Unit(f.Need("force", Needs), f.At("force"));
-    model_.LengthUnit = Unit(f.Need("length", Needs), f.At("length"));
+    model_.ForceUnit = Unit(f.Need("force", Needs), f.At("force"), "force");
+    model_.LengthUnit = Unit(f.Need("length", Needs), f.At("length"), "length");
   }
 
-  std::string Unit(std::uint32_t n, const Place& place) {
-    std::string unit = Text(doc_, n, place, 16);
-    if (unit.empty() || unit.find(' ') != std::string::npos) {
-      Fail(place, "a unit is a label of 1 to 16 characters without blanks, such as kN or m");
-    }
+  std::string Unit(std::uint32_t n, const Place& place, std::string_view what) {
+    std::string unit = Text(doc_, n, place);
+    if (const auto fault = UnitNameFault(unit, what)) Fail(place, *fault + ", such as kN or m");
     return unit;
   }
 

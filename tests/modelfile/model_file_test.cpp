@@ -241,6 +241,19 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
        ErrInvalidArgument, LocModelFormat,
        "the model: a model starts with \"format\": \"kestrel-model\" and \"version\": 1, and this "
        "one starts with format"},
+      // The units take the names --units takes.
+      {"a unit with a blank", With("\"force\": \"kN\"", "\"force\": \"k N\""), ErrInvalidArgument,
+       LocModelValue,
+       "units.force: the force unit \"k N\" may hold only letters, then letters, digits, \".\" "
+       "and \"_\", such as kN or m"},
+      {"a unit too long", With("\"length\": \"m\"", "\"length\": \"millimetre_10\""),
+       ErrInvalidArgument, LocModelValue,
+       "units.length: the length unit \"millimetre_10\" is longer than 12 characters, such as kN "
+       "or m"},
+      {"a unit of a comma", With("\"length\": \"m\"", "\"length\": \"m,s\""), ErrInvalidArgument,
+       LocModelValue,
+       "units.length: the length unit \"m,s\" may hold only letters, then letters, digits, \".\" "
+       "and \"_\", such as kN or m"},
       {"unknown key", With("\"sections\"", "\"sectoins\""), ErrInvalidArgument, LocModelKey,
        "sectoins: unknown key; did you mean sections? (a model has format, version, units, "
        "project, materials, sections, joints, members, load_cases, combinations, groups and "
