@@ -24,7 +24,8 @@ void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
 
 }  // namespace
 
-Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations) {
+Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations,
+                    bool deflections) {
   Envelope envelope;
   if (cases.empty()) return envelope;
   const FrameModel& structure = cases[0].Frame;
@@ -61,12 +62,18 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
       for (const CombinationTerm& term : combinations[k].Terms) {
         parts.push_back({term.Factor, &states[CaseIndex(cases, term)]});
       }
-      const MemberExtremes e = ExtremesOf(CombineStates(parts));
+      const MemberState combined = CombineStates(parts);
+      const MemberExtremes e = ExtremesOf(combined);
       const int of = static_cast<int>(k);
       Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
       Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
       Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
       Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
+      if (deflections) {
+        const MemberDeflections d = DeflectionsOf(combined);
+        Consider(member.Deflection, d.Chord.Value, of, d.Chord.At);
+        Consider(member.Displacement, d.Absolute.Value, of, d.Absolute.At);
+      }
     }
   }
   return envelope;

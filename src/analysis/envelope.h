@@ -30,6 +30,11 @@ struct MemberEnvelope {
   std::array<EnvelopeValue, 7> EndForce;  // 1..6 as MemberEndForce
   EnvelopeValue Moment;                   // largest span maximum, smallest span minimum
   EnvelopeValue Shear;
+  // When asked: the largest and smallest deflection relative to the chord
+  // (DeflectionsOf's Chord, signed) and the largest displacement of any point
+  // (its Absolute, in Max; Min its smallest over the combinations).
+  EnvelopeValue Deflection;
+  EnvelopeValue Displacement;
 };
 
 // Displacements and end forces as the combinations' stored (rounded) values,
@@ -42,8 +47,10 @@ struct Envelope {
   std::vector<MemberEnvelope> Members;      // 1..MemberCount
 };
 
-// The envelope of the combinations (at least one) of the solved cases.
-Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
+// The envelope of the combinations (at least one) of the solved cases; with
+// deflections, the members' deflections too.
+Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations,
+                    bool deflections = false);
 
 // The moment envelope along one member: states holds the member's state under
 // each combination (as CombinationMemberState gives them), and the envelope is

@@ -71,6 +71,18 @@ TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
   EXPECT_EQ(e.Displacement[DofsOf(1).Rotation].MinOf, Span1);
   EXPECT_EQ(e.Displacement[DofsOf(1).Rotation].Min, combined.JointDisplacement[DofsOf(1).Rotation]);
 
+  // Asked for, the deflections: a span sags most with its own span alone
+  // loaded, where the other span does not hold it back.
+  EXPECT_EQ(left.Deflection.MinOf, -1);  // not asked
+  const Envelope d = EnvelopeOf(cases, combinations, true);
+  EXPECT_EQ(d.Members[1].Deflection.MinOf, Span1);
+  EXPECT_EQ(d.Members[1].Deflection.Min,
+            DeflectionsOf(CombinationMemberState(cases, combinations[Span1], 1)).Chord.Value);
+  EXPECT_LT(d.Members[1].Deflection.Min, 0);
+  EXPECT_EQ(d.Members[2].Displacement.MaxOf, Span2);
+  EXPECT_EQ(d.Members[2].Displacement.Max,
+            DeflectionsOf(CombinationMemberState(cases, combinations[Span2], 2)).Absolute.Value);
+
   // Along the left span: the two curves hold every combination's moment.
   std::vector<MemberState> states;
   for (const Combination& c : combinations) states.push_back(CombinationMemberState(cases, c, 1));
