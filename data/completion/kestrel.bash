@@ -30,7 +30,8 @@ _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
     solve) echo "-h --help --json --stations --combo --combos --envelope --case --group --units" ;;
-    report) echo "-h --help -o --output --first-page --designation --paper --case" ;;
+    report) echo "-h --help -o --output --first-page --designation --paper --combo --combos
+                  --envelope --case --group --checked-by --revision --units" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
                 --paper --landscape --units" ;;
@@ -49,6 +50,7 @@ _kestrel_value() {
     report:--paper | plot:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
     solve:--units | report:--units | plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
+    report:--checked-by | report:--revision) ;;                      # a text
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
     *) return 1 ;;
   esac

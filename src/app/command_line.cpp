@@ -28,6 +28,21 @@ std::string ProgramDescription() {
          "with FILE loaded after the disclaimer as \"Get Description from Disk\" loads it.";
 }
 
+// The arguments left over, in the order they were given: CLI11 lists them
+// the other way round. Those of the command, or of the program itself.
+std::string ExtrasText(const CLI::App& app, const CLI::ExtrasError& e) {
+  std::vector<std::string> left;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->parsed() && command->remaining_size() > 0) left = command->remaining();
+  }
+  if (left.empty()) left = app.remaining();
+  if (left.empty()) return e.what();
+  std::string text = left.size() > 1 ? "The following arguments were not expected:"
+                                     : "The following argument was not expected:";
+  for (const std::string& argument : left) text += " " + argument;
+  return text;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
@@ -64,6 +79,10 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << '\n';
     return out.flush() ? StatusSuccess : StatusFailed;
+  } catch (const CLI::ExtrasError& e) {
+    Say(err, ExtrasText(app, e));
+    Say(err, "run \"kestrel --help\" for the usage");
+    return StatusUsage;
   } catch (const CLI::ParseError& e) {
     Say(err, e.what());
     Say(err, "run \"kestrel --help\" for the usage");

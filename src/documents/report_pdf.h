@@ -1,26 +1,48 @@
-// The PDF report of a calculated frame: the printed report's pages followed by
-// the drawings of the frame, each page with the report's header and footer.
+// The PDF report of a design (output/design_report.h): a title block and the
+// contents on the first page, then a section per part of the report, each
+// starting a page: the units note, the structure, each load case's loads with
+// its picture (and its results and their pictures when there are no
+// combinations), the combinations, each combination's results with the
+// pictures of its loads, deflected shape and diagrams, and the envelope with
+// its picture. Every page has a header with the project's texts, the
+// designer, checker, date and revision, and a footer naming its section and
+// "Page n of N". Every value has at least four significant digits, in one form
+// per column (format/number_columns.h), and round-off is written as zero. The
+// report of one frame file is the report of its one load case.
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "model/frame_model.h"
+#include "output/design_report.h"
 #include "render/pictures.h"
-#include "report/report_state.h"
 
 namespace kestrel {
 
-// The footer texts of the drawing pages that follow the report's text pages.
-constexpr std::string_view DrawingsContinueFooter = "Drawings continue on next page";
-constexpr std::string_view DrawingsEndFooter = "End of Drawings";
+// The title block's texts beyond the frame's own, in UTF-8.
+struct PdfTitle {
+  std::string Designation;
+  std::string CheckedBy;
+  std::string Revision;
+  std::string Program;  // the program and its version
+};
 
-// The PDF report of a calculated frame: the pages of the printed report
-// (BuildReport, its code-page-437 text in UTF-8), then one page for each of
-// the frame and its loads, the deflected shape and the moment, shear and axial
-// force diagrams, each with the report's page header and footer. The pages are
-// numbered from state.PageNumber on, which is left at the page after the last.
-std::string ReportPdf(const FrameModel& frame, ReportState& state, std::string_view designation,
-                      PaperSize paper);
+struct PdfReportOptions {
+  PaperSize Paper = PaperSize::A4;
+  int FirstPage = 1;
+  PdfTitle Title;
+};
+
+// The columns of the report's lines: the widest table takes 93.
+constexpr std::size_t PdfColumns = 96;
+
+// The footer texts: the last page's, and every other's.
+constexpr std::string_view PdfLastFooter = "End of Calculations";
+
+// Writes the PDF report of the run to sink as it is made, in two passes: the
+// first lays out every page without working out any result, for the contents
+// and the number of pages; the second writes them. The run's texts are UTF-8;
+// the frame's own (its project) are code page 437. Returns the number of pages.
+int WriteReportPdf(const DesignRun& run, const PdfReportOptions& options,
+                   const PictureSink& sink);
 
 }  // namespace kestrel

@@ -84,25 +84,20 @@ Sheet CanvasSheet(const FrameModel& frame, const std::vector<FrameView>& views,
   return sheet;
 }
 
-std::vector<Sheet> PaperSheets(const FrameModel& frame, const std::vector<FrameView>& views,
-                               const Paper& paper, const DrawnResults& results) {
-  const Box drawing{PaperMargin, PaperMargin, paper.Width - PaperMargin,
-                    paper.Height - PaperMargin - TitleBlockHeight - 4};
-  const Box titleBlock{PaperMargin, paper.Height - PaperMargin - TitleBlockHeight,
-                       paper.Width - PaperMargin, paper.Height - PaperMargin};
+std::vector<Sheet> SheetsInBox(const FrameModel& frame, const std::vector<FrameView>& views,
+                               const Paper& paper, const Box& area, const DrawnResults& results) {
   auto sheetOf = [&](std::vector<SheetPanel> panels) {
     Sheet sheet;
     sheet.Width = paper.Width;
     sheet.Height = paper.Height;
     sheet.Bordered = true;
     sheet.Panels = std::move(panels);
-    sheet.TitleBlock = titleBlock;
     return sheet;
   };
   // All on one page, where every panel keeps members long enough for its labels.
   const PanelSize preferred = PreferredPanelSize(frame);
   const int columns = ColumnsFor(views.size(), preferred.Width, preferred.Height);
-  std::vector<SheetPanel> together = GridPanels(views, columns, drawing);
+  std::vector<SheetPanel> together = GridPanels(views, columns, area);
   const bool fits =
       views.size() <= 1 || std::all_of(together.begin(), together.end(), [&](const SheetPanel& p) {
         const double legend = LegendHeight(frame, p.View, p.Area.Width(), results);
@@ -110,7 +105,18 @@ std::vector<Sheet> PaperSheets(const FrameModel& frame, const std::vector<FrameV
       });
   if (fits) return {sheetOf(std::move(together))};
   std::vector<Sheet> sheets;
-  for (const FrameView view : views) sheets.push_back(sheetOf({{view, drawing}}));
+  for (const FrameView view : views) sheets.push_back(sheetOf({{view, area}}));
+  return sheets;
+}
+
+std::vector<Sheet> PaperSheets(const FrameModel& frame, const std::vector<FrameView>& views,
+                               const Paper& paper, const DrawnResults& results) {
+  const Box drawing{PaperMargin, PaperMargin, paper.Width - PaperMargin,
+                    paper.Height - PaperMargin - TitleBlockHeight - 4};
+  const Box titleBlock{PaperMargin, paper.Height - PaperMargin - TitleBlockHeight,
+                       paper.Width - PaperMargin, paper.Height - PaperMargin};
+  std::vector<Sheet> sheets = SheetsInBox(frame, views, paper, drawing, results);
+  for (Sheet& sheet : sheets) sheet.TitleBlock = titleBlock;
   return sheets;
 }
 

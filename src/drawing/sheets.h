@@ -45,6 +45,13 @@ Sheet CanvasSheet(const FrameModel& frame, const std::vector<FrameView>& views,
 std::vector<Sheet> PaperSheets(const FrameModel& frame, const std::vector<FrameView>& views,
                                const Paper& paper, const DrawnResults& results = {});
 
+// The pages of the views in a box of a page of the paper, without a title
+// block, as PaperSheets decides them: all in the box when every panel's
+// members keep their length, else one page a view.
+std::vector<Sheet> SheetsInBox(const FrameModel& frame, const std::vector<FrameView>& views,
+                               const Paper& paper, const Box& area,
+                               const DrawnResults& results = {});
+
 // Draws panel i of the sheet (with its border when the sheet has them).
 void DrawSheetPanel(const FrameModel& frame, const Sheet& sheet, std::size_t panel, Scene& scene,
                     const DrawnResults& results = {});

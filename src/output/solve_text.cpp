@@ -163,6 +163,7 @@ struct EnvelopeTable {
   TableStyle Style;                        // its units
   std::size_t KeyWidth = EnvelopeKeyWidth;
   std::size_t SpanKey = SpanKeyWidth;
+  bool Deflections = false;
 };
 
 // The characters of a UTF-8 text.
@@ -253,10 +254,13 @@ struct SpanRow {
   bool Moment;
   bool Largest;
 };
-constexpr SpanRow SpanRows[] = {{"M largest", true, true},
-                                {"M smallest", true, false},
-                                {"V largest", false, true},
-                                {"V smallest", false, false}};
+constexpr SpanRow SpanRows[] = {
+    {"M largest", true, true}, {"M smallest", true, false}, {"V largest", false, true},
+    {"V smallest", false, false}};
+// The deflection envelope's rows: relative to the chord, largest and smallest,
+// then the largest displacement.
+constexpr std::string_view DeflectionRows[] = {"Relative largest", "Relative smallest",
+                                               "Absolute largest"};
 
 // The widths of the keys, their units included.
 void WidenKeys(EnvelopeTable& table) {
@@ -272,6 +276,48 @@ void WidenKeys(EnvelopeTable& table) {
     const std::string key = Keyed(table, r.Name, r.Moment ? Quantity::Moment : Quantity::Force);
     table.SpanKey = std::max(table.SpanKey, 4 + Characters(key));
   }
+  if (!table.Deflections) return;
+  for (const std::string_view name : DeflectionRows) {
+    table.SpanKey = std::max(table.SpanKey, 4 + Characters(Keyed(table, name, Quantity::Length)));
+  }
+}
+
+// The deflection envelope of every member: the largest and smallest
+// deflection relative to the chord and the largest displacement, each with
+// its place and combination.
+void DeflectionEnvelopeLines(const FrameModel& frame, const Envelope& envelope,
+                             const EnvelopeTable& table, const LineOut& out) {
+  out("");
+  out(Margin("============== Envelope of Member Deflections ================"));
+  out(Margin(PadRight("Mbr", table.SpanKey) + "            Value               At  " +
+             "Combination"));
+  std::string line;
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
+    const ShownEnvelope relative =
+        ShownEnvelopeValue(e.Deflection, ValueGroup::Translation, table.Scales);
+    const ShownEnvelope absolute =
+        ShownEnvelopeValue(e.Displacement, ValueGroup::Translation, table.Scales);
+    const struct {
+      double Value, At;
+      int Of;
+    } rows[] = {{relative.Max, e.Deflection.MaxAt, e.Deflection.MaxOf},
+                {relative.Min, e.Deflection.MinAt, e.Deflection.MinOf},
+                {absolute.Max, e.Displacement.MaxAt, e.Displacement.MaxOf}};
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+      line.assign(ReportLeftMargin - 1, ' ');
+      AppendKey(line, m, r == 0, Keyed(table, DeflectionRows[r], Quantity::Length), table.SpanKey);
+      line += "  ";
+      AppendValue(line, rows[r].Value);
+      line += "  ";
+      AppendValue(line, rows[r].At);
+      line += "  ";
+      line += EnvelopeName(table.Names, rows[r].Of);
+      out(line);
+    }
+  }
+  out(Margin("Relative: to the chord between the member's ends, along its y axis;"));
+  out(Margin("absolute: the whole displacement of a point. At: distance from end 1."));
 }
 
 void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeTable& table,
@@ -344,6 +390,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
                  ? "smallest span minimum. At: distance from end 1 (" +
                        table.Style.Unit(Quantity::Length) + ")."
                  : std::string("smallest span minimum. At: distance from end 1.")));
+  if (table.Deflections) DeflectionEnvelopeLines(frame, envelope, table, out);
 }
 
 // ------------------------------------------------------------------ load cases
@@ -355,6 +402,20 @@ std::vector<std::string> CaseNames(const std::vector<LoadCase>& cases) {
 }
 
 }  // namespace
+
+void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope,
+                       const EnvelopeText& text, const LineOut& out) {
+  EnvelopeTable table;
+  table.Names = text.Names;
+  table.Scales = text.Scales;
+  table.Style = text.Style;
+  table.Deflections = text.Deflections;
+  WidenKeys(table);
+  for (const std::string& name : text.Names) {
+    table.NameWidth = std::max(table.NameWidth, name.size());
+  }
+  EnvelopeLines(frame, envelope, table, out);
+}
 
 RoundOffScales SendSolveText(std::ostream& out, const SolvedResults& results, const Units& units) {
   TextPieces text(out);
@@ -386,20 +447,16 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
     combinationScales.push_back(SendSolveText(out, results, run.UnitNames));
   });
   if (run.EnvelopeOf == nullptr) return;
-  EnvelopeTable table;
+  EnvelopeText table;
   table.Names = run.EnvelopeNames;
   table.Scales = run.EnvelopeOverCases ? caseScales : combinationScales;
   table.Style.UnitNames = run.UnitNames;
   table.Style.Spelling = UnitSpelling::Utf8;
-  WidenKeys(table);
-  for (const std::string& name : run.EnvelopeNames) {
-    table.NameWidth = std::max(table.NameWidth, name.size());
-  }
   std::string text = heading(!run.EnvelopeGroup.empty() ? "ENVELOPE OF GROUP " + run.EnvelopeGroup
                              : run.EnvelopeOverCases    ? "ENVELOPE OF THE LOAD CASES"
                                                         : "ENVELOPE OF THE COMBINATIONS");
   // Sent in pieces: the tables of a large frame have many rows.
-  EnvelopeLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
+  EnvelopeTextLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
     text.append(line);
     text += '\n';
     if (text.size() >= TextChunkBytes) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <iosfwd>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "output/solve_results.h"
@@ -33,6 +35,22 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run);
 // and shear (along's extremes) with their places, an empty line before it.
 void SpanLines(const SolvedResults& results, const AlongMembers& along, const TableStyle& style,
                const LineOut& out);
+
+// How envelope tables are written: the names of the combinations (or cases)
+// enveloped, the round-off of each (none: values as they are), the units, and
+// whether the members' deflections come with them.
+struct EnvelopeText {
+  std::span<const std::string> Names;
+  std::span<const RoundOffScales> Scales;
+  TableStyle Style;
+  bool Deflections = false;
+};
+
+// The envelope tables: joint displacements, member end forces, support
+// reactions, span maxima and minima (and, asked for, the members'
+// deflections), each value with its combination.
+void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope,
+                       const EnvelopeText& text, const LineOut& out);
 
 // The equilibrium check: the sums of the joint loads, the member loads and
 // the reactions, what is left of them, the relative residual and the degrees

@@ -34,11 +34,6 @@ constexpr std::size_t PngWorkBytesFixed = std::size_t{8} << 20;
 // keeps the rasteriser's work space small on a frame of many members.
 constexpr std::size_t MaxShapesPerPath = 2000;
 
-// The lines a full report page holds: 9 header lines, 45 body lines, the blank
-// line and 5 footer lines. The text is sized so that 80 columns and this many
-// lines fit the paper.
-constexpr std::size_t FullPageLines = 60;
-constexpr std::size_t PageColumns = 80;
 constexpr double LinePitch = 1.2;   // em
 constexpr double PaperMargin = 36;  // points
 constexpr double MaxReportFont = 10;
@@ -51,18 +46,6 @@ struct ContextDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-// Cairo's writers call this from C, through libpng's frames for a PNG: an
-// exception must not pass through them, so a string that cannot grow is the
-// library's own no-memory status.
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::exception&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
 
 // Where cairo writes a file's bytes: gathered into pieces of a quarter of a
 // MiB for the sink. A failure of the sink (a full disk) cannot pass through
@@ -296,73 +279,6 @@ void PdfMetadata(cairo_surface_t* surface) {
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
 }
 
-// ------------------------------------------------------------------ report
-
-struct TextGrid {
-  double Size = MaxReportFont;  // em
-  double Left = 0;              // x of column 1
-  double Top = 0;               // baseline of line 1
-  double Pitch = 12;            // between baselines
-  std::size_t Lines = FullPageLines;
-  double Width = 0;  // of the text block
-};
-
-TextGrid GridFor(const std::vector<ReportPdfPage>& pages, double width, double height) {
-  std::size_t lines = FullPageLines, columns = PageColumns;
-  for (const ReportPdfPage& page : pages) {
-    lines = std::max(lines, page.Lines.size());
-    for (const std::string& line : page.Lines) {
-      columns = std::max(columns, static_cast<std::size_t>(TextWidth(line, 1) / MonoAdvance + 0.5));
-    }
-  }
-  TextGrid grid;
-  grid.Lines = lines;
-  const double byWidth = (width - 2 * PaperMargin) / (static_cast<double>(columns) * MonoAdvance);
-  const double byHeight = (height - 2 * PaperMargin) / (static_cast<double>(lines) * LinePitch);
-  grid.Size = std::min({MaxReportFont, byWidth, byHeight});
-  grid.Pitch = LinePitch * grid.Size;
-  grid.Width = static_cast<double>(columns) * MonoAdvance * grid.Size;
-  grid.Left = (width - grid.Width) / 2;
-  grid.Top = (height - static_cast<double>(lines) * grid.Pitch) / 2 + MonoAscent * grid.Size;
-  return grid;
-}
-
-void DrawLine(cairo_t* cr, const TextGrid& grid, std::size_t row, const std::string& text) {
-  if (text.find_first_not_of(' ') == std::string::npos) return;
-  cairo_move_to(cr, grid.Left, grid.Top + static_cast<double>(row) * grid.Pitch);
-  cairo_show_text(cr, text.c_str());
-  cairo_new_path(cr);
-}
-
-void DrawReportPage(cairo_t* cr, const FrameModel& frame, const ReportPdfPage& page,
-                    const TextGrid& grid) {
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  SelectMono(cr, grid.Size);
-  if (!page.View) {
-    for (std::size_t i = 0; i < page.Lines.size(); ++i) DrawLine(cr, grid, i, page.Lines[i]);
-    return;
-  }
-  const std::size_t header = std::min(page.HeaderLines, page.Lines.size());
-  const std::size_t footer = page.Lines.size() - header;
-  for (std::size_t i = 0; i < header; ++i) DrawLine(cr, grid, i, page.Lines[i]);
-  const std::size_t firstFooterRow = grid.Lines - footer;
-  for (std::size_t i = 0; i < footer; ++i) {
-    DrawLine(cr, grid, firstFooterRow + i, page.Lines[header + i]);
-  }
-  // The drawing takes the rows between them.
-  const double top = grid.Top - MonoAscent * grid.Size + static_cast<double>(header) * grid.Pitch;
-  const double bottom =
-      grid.Top - MonoAscent * grid.Size + static_cast<double>(firstFooterRow) * grid.Pitch;
-  Scene scene;
-  DrawnResults solved;
-  solved.Solved = true;
-  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene,
-                 solved);
-  cairo_save(cr);
-  DrawScene(cr, scene);
-  cairo_restore(cr);
-}
-
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(std::string_view path) {
@@ -518,27 +434,120 @@ std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameVie
   });
 }
 
-std::string DrawReportPdf(const FrameModel& frame, const std::vector<ReportPdfPage>& pages,
-                          PaperSize paper) {
-  // A4 is 210 x 297 mm, US Letter 8.5 x 11 inches.
-  const double width = paper == PaperSize::A4 ? 595.276 : 612;
-  const double height = paper == PaperSize::A4 ? 841.890 : 792;
-  std::string bytes;
-  const SurfacePtr surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
-  Check(cairo_surface_status(surface.get()), LocReportRender);
-  PdfMetadata(surface.get());
-  const TextGrid grid = GridFor(pages, width, height);
-  {
-    const ContextPtr cr(cairo_create(surface.get()));
-    for (const ReportPdfPage& page : pages) {
-      DrawReportPage(cr.get(), frame, page, grid);
-      cairo_show_page(cr.get());
-    }
-    Check(cairo_status(cr.get()), LocReportRender);
+// ------------------------------------------------------------------ report
+
+namespace {
+
+// The grid of the report's text on a page: its columns fill the paper's width
+// inside its margins (at most MaxReportFont), and as many lines as then fit
+// its height.
+struct TextGrid {
+  double Size = MaxReportFont;  // em
+  double Left = 0;              // x of column 1
+  double Top = 0;               // baseline of line 1
+  double Pitch = 12;            // between baselines
+  std::size_t Lines = 0;
+  double Width = 0;  // of the text block
+};
+
+Paper ReportPaper(PaperSize paper) { return PaperOf({paper, false}); }
+
+TextGrid GridFor(PaperSize size, std::size_t columns) {
+  const Paper paper = ReportPaper(size);
+  TextGrid grid;
+  const double byWidth =
+      (paper.Width - 2 * PaperMargin) / (static_cast<double>(columns) * MonoAdvance);
+  grid.Size = std::min(MaxReportFont, byWidth);
+  grid.Pitch = LinePitch * grid.Size;
+  grid.Lines = static_cast<std::size_t>((paper.Height - 2 * PaperMargin) / grid.Pitch);
+  grid.Width = static_cast<double>(columns) * MonoAdvance * grid.Size;
+  grid.Left = (paper.Width - grid.Width) / 2;
+  grid.Top = (paper.Height - static_cast<double>(grid.Lines) * grid.Pitch) / 2 +
+             MonoAscent * grid.Size;
+  return grid;
+}
+
+}  // namespace
+
+struct ReportPdfWriter::Writer {
+  Writer(PaperSize size, std::size_t columns, const PictureSink& sink)
+      : Out(sink), Grid(GridFor(size, columns)), Sheet(ReportPaper(size)) {}
+  SinkOut Out;
+  TextGrid Grid;
+  Paper Sheet;
+  SurfacePtr Surface;
+  ContextPtr Context;
+  bool Finished = false;
+};
+
+std::size_t ReportGridLines(PaperSize paper, std::size_t columns) {
+  return GridFor(paper, columns).Lines;
+}
+
+ReportPdfWriter::ReportPdfWriter(PaperSize paper, std::size_t columns, const PictureSink& sink)
+    : writer_(std::make_unique<Writer>(paper, columns, sink)) {
+  Writer& w = *writer_;
+  w.Surface.reset(cairo_pdf_surface_create_for_stream(SinkOut::Write, &w.Out, w.Sheet.Width,
+                                                      w.Sheet.Height));
+  Check(cairo_surface_status(w.Surface.get()), LocReportRender);
+  PdfMetadata(w.Surface.get());
+  w.Context.reset(cairo_create(w.Surface.get()));
+  Check(cairo_status(w.Context.get()), LocReportRender);
+}
+
+ReportPdfWriter::~ReportPdfWriter() = default;
+
+std::size_t ReportPdfWriter::Lines() const { return writer_->Grid.Lines; }
+
+Paper ReportPdfWriter::PaperSheet() const { return writer_->Sheet; }
+
+Box ReportPdfWriter::RowsBox(std::size_t first, std::size_t last) const {
+  const TextGrid& g = writer_->Grid;
+  const double top = g.Top - MonoAscent * g.Size;
+  return {g.Left, top + static_cast<double>(first) * g.Pitch, g.Left + g.Width,
+          top + static_cast<double>(last) * g.Pitch};
+}
+
+void ReportPdfWriter::Page(const std::vector<ReportLine>& lines, const FrameModel* frame,
+                           const Sheet* sheet, const DrawnResults* results) {
+  Writer& w = *writer_;
+  cairo_t* cr = w.Context.get();
+  SetTextOptions(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ReportLine& line = lines[i];
+    if (line.Text.find_first_not_of(' ') == std::string::npos) continue;
+    cairo_select_font_face(cr, MonoFace, CAIRO_FONT_SLANT_NORMAL,
+                           line.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, w.Grid.Size);
+    cairo_move_to(cr, w.Grid.Left, w.Grid.Top + static_cast<double>(i) * w.Grid.Pitch);
+    cairo_show_text(cr, line.Text.c_str());
+    cairo_new_path(cr);
   }
-  cairo_surface_finish(surface.get());
-  Check(cairo_surface_status(surface.get()), LocReportRender);
-  return bytes;
+  if (frame != nullptr && sheet != nullptr) {
+    const DrawnResults none;
+    for (std::size_t p = 0; p < sheet->Panels.size(); ++p) {
+      Scene panel;
+      DrawSheetPanel(*frame, *sheet, p, panel, results != nullptr ? *results : none);
+      cairo_save(cr);
+      DrawScene(cr, panel);
+      cairo_restore(cr);
+    }
+  }
+  cairo_show_page(cr);
+  w.Out.Rethrow();
+  Check(cairo_status(cr), LocReportRender);
+}
+
+void ReportPdfWriter::Finish() {
+  Writer& w = *writer_;
+  if (w.Finished) return;
+  w.Finished = true;
+  w.Context.reset();
+  cairo_surface_finish(w.Surface.get());
+  w.Out.Rethrow();
+  Check(cairo_surface_status(w.Surface.get()), LocReportRender);
+  w.Out.Finish();
 }
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,20 +59,46 @@ std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameVie
                              PictureFormat format, const DrawnResults& results = {},
                              const PaperChoice& paper = {});
 
-// One page of the PDF report, its texts in UTF-8. A text page prints Lines
-// from its top line down. A drawing page prints its first HeaderLines lines at
-// the top, the rest (the footer) at the bottom lines of a full page, and View
-// of the frame between them.
-struct ReportPdfPage {
-  std::vector<std::string> Lines;
-  std::optional<FrameView> View;
-  std::size_t HeaderLines = 0;
+// The PDF report as it is written, page by page, its bytes going to the sink
+// as cairo makes them: every page a grid of lines of Columns characters in the
+// monospace face (MonoFace), one size for the whole report so that columns
+// line up as in a text, sized so that the grid fills the paper inside its
+// margins; a line may be bold. A page may hold the panels of a sheet in the
+// rows between two of its lines. Raises RunTimeError 7 or 51 at
+// LocReportRender when cairo fails; what the sink raises is raised again.
+struct ReportLine {
+  std::string Text;  // UTF-8
+  bool Bold = false;
 };
 
-// The pages as one PDF on paper of the size, every line in the monospace face
-// (MonoFace), one size for the whole report, so that the columns line up as on
-// the printer. Raises RunTimeError 7 or 51 at LocReportRender when cairo fails.
-std::string DrawReportPdf(const FrameModel& frame, const std::vector<ReportPdfPage>& pages,
-                          PaperSize paper);
+class ReportPdfWriter {
+ public:
+  ReportPdfWriter(PaperSize paper, std::size_t columns, const PictureSink& sink);
+  ~ReportPdfWriter();
+  ReportPdfWriter(const ReportPdfWriter&) = delete;
+  ReportPdfWriter& operator=(const ReportPdfWriter&) = delete;
+
+  // The lines of the grid on a page.
+  std::size_t Lines() const;
+  // The paper and the box of the rows first .. last - 1 of a page, in points.
+  Paper PaperSheet() const;
+  Box RowsBox(std::size_t first, std::size_t last) const;
+
+  // One page: lines[i] on row i (fewer lines leave the rows below empty);
+  // then, when a sheet is given, its panels drawn as DrawSheetPanel draws
+  // them, of frame with results.
+  void Page(const std::vector<ReportLine>& lines, const FrameModel* frame = nullptr,
+            const Sheet* sheet = nullptr, const DrawnResults* results = nullptr);
+  // Ends the document: cairo writes its last objects to the sink.
+  void Finish();
+
+ private:
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
+};
+
+// The grid a report of the columns takes on the paper, without writing one:
+// the lines a page holds.
+std::size_t ReportGridLines(PaperSize paper, std::size_t columns);
 
 }  // namespace kestrel

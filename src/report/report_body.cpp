@@ -170,6 +170,10 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out, const Ta
 
 }  // namespace
 
+void FrameCountLines(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
+  CountSection(frame, out, style);
+}
+
 void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out,
                            const TableStyle& style) {
   assert(StorageFitsCounts(frame));

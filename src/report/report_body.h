@@ -16,6 +16,9 @@ namespace kestrel {
 // the line end; an empty text for an empty line.
 using ReportLineOut = std::function<void(std::string_view line)>;
 
+// "FRAME DESCRIPTION", the counts and the modulus, and an empty line.
+void FrameCountLines(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style);
+
 // Counts, modulus, joints, members and their loads, each section with its
 // headings and an empty line after it.
 void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out,

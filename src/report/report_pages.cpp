@@ -67,9 +67,11 @@ void PrintPageFooter(ReportJob& job) {
   SendReportLine(job, Margin(CenterText(job.FooterText, ReportWidth)));
   SendReportLine(job, "");
   SendReportLine(job, Margin(DoubleRule));
-  SendReportLine(job, Margin(FormatMask(ProjectNumberLineMask,
-                                        {ReplaceCp437Controls(job.Frame.Project.ProjectCode),
-                                         job.State.PageNumber})));
+  const std::string code = ReplaceCp437Controls(job.Frame.Project.ProjectCode);
+  SendReportLine(job, Margin(job.LastPage > 0
+                                 ? FormatMask(ProjectNumberOfPagesMask,
+                                              {code, job.State.PageNumber, job.LastPage})
+                                 : FormatMask(ProjectNumberLineMask, {code, job.State.PageNumber})));
   SendReportLine(job, Margin(DoubleRule));
   job.Send("\f");
   ++job.State.PageNumber;
@@ -88,6 +90,11 @@ void FinishReport(ReportJob& job) {
   job.LineCount += 2;
   job.FooterText = LastFooter;
   PrintPageFooter(job);
+}
+
+int BodyLinePage(std::size_t line) {
+  const auto first = static_cast<std::size_t>(FirstPageBodyLines);
+  return line < first ? 0 : 1 + static_cast<int>((line - first) / (first + 1));
 }
 
 void PrintReport(ReportJob& job, const TableStyle& style) {

@@ -25,6 +25,9 @@ constexpr std::string_view LocationLineMask =
     "Location: \\                          \\    Date:     \\          \\";
 constexpr std::string_view ProjectNumberLineMask =
     "Project Number: \\                    \\                  Page ###";
+// The same line for a report that knows its last page: "Page 3 of 12".
+constexpr std::string_view ProjectNumberOfPagesMask =
+    "Project Number: \\                    \\       Page ##### of #####";
 
 // Where the report's bytes go: lines end in CR LF, each page in a form feed.
 using ReportSink = std::function<void(std::string_view bytes)>;
@@ -42,6 +45,9 @@ struct ReportJob {
   // False when the results held are not those of the frame as it stands: the
   // body then says so in one line above its first results table.
   bool ResultsCurrent = true;
+  // Above 0: the number of the last page, which every footer names after its
+  // own ("Page 3 of 12"); 0: the footer names its own page alone.
+  int LastPage = 0;
   int LineCount = 0;  // body lines counted on the current page
   int MaxLines = FirstPageBodyLines;
   std::string FooterText{ContinuedFooter};
@@ -59,8 +65,8 @@ void SendReportLine(ReportJob& job, std::string_view line);
 void PrintPageHeader(ReportJob& job);
 
 // Pads the page to MaxLines + 2 - LineCount blank lines, prints the footer with
-// FooterText and the page number, ends the page with a form feed and raises
-// State.PageNumber.
+// FooterText and the page number (and the last page's, LastPage), ends the page
+// with a form feed and raises State.PageNumber.
 void PrintPageFooter(ReportJob& job);
 
 // Counts the body line about to be printed; when the page is full, ends it and
@@ -69,6 +75,10 @@ void NextReportLine(ReportJob& job);
 
 // The last footer: "End of Calculations".
 void FinishReport(ReportJob& job);
+
+// The page that body line i (0 for the first) of a report falls on, counted
+// from 0: the first page holds FirstPageBodyLines, every later one a line more.
+int BodyLinePage(std::size_t line);
 
 // One whole report: the first header, the body and the last footer.
 void PrintReport(ReportJob& job, const TableStyle& style = {});

@@ -163,7 +163,7 @@ TEST_F(ModelCommandTest, ConvertGoesBothWays) {
   EXPECT_EQ(Kestrel({"convert", "design.json", "-o", "out"}).Out,
             "G -> out/G.FRM\nQ -> out/Q.FRM\nW -> out/W.FRM\ncombinations -> out/COMBOS.TXT\n");
   EXPECT_EQ(Output({"solve", "out/G.FRM", "out/Q.FRM", "out/W.FRM", "--combos", "out/COMBOS.TXT",
-                    "--envelope", "--json"}),
+                    "--envelope", "--json", "--units", "kN,m"}),
             Output({"solve", "design.json", "--envelope", "--json"}));
   EXPECT_NE(Read("out/COMBOS.TXT").find("# group ULS: ULS1 ULS2 ULS3 UPLIFT\n"), std::string::npos);
 }
@@ -238,10 +238,10 @@ TEST_F(ModelCommandTest, WrongModelsAndUsesAreRefusedWithTheirStatus) {
        1,
        "kestrel: Cannot locate file: empty.json\nkestrel: empty.json: the file is empty (error "
        "code 53, error address 803)\n"},
-      {{"report", "design.json"},
+      {{"report", "design.json", "--case", "G", "--envelope"},
        2,
-       "kestrel: design.json has 3 load cases (G, Q, W): the report is of one, named with --case "
-       "NAME\n"},
+       "kestrel: --case reports one load case by itself: leave out --combo, --combos, --group "
+       "and --envelope\n"},
       {{"solve", "design.json", "--case", "X"},
        2,
        "kestrel: --case: design.json has no load case X (its load cases are G, Q, W)\n"},
