@@ -24,7 +24,8 @@ constexpr std::size_t HeadingWidth = 72;
 // way: joints with their coordinates and restraints, members with their
 // length, the loads of a case with the name of their kind.
 constexpr std::string_view JointStructureMask = "###    #####.##  #####.##  #  #  #";
-constexpr std::string_view MemberStructureMask = "### ### ###  ! ! #########.## ######.## ######.##";
+constexpr std::string_view MemberStructureMask =
+    "### ### ###  ! ! #########.## ######.## ######.##";
 constexpr std::string_view MemberLoadTableMask =
     "### ###  \\                    \\ +########.##  ######.##  ######.##";
 // A member's largest deflections: its length, the deflection relative to its
@@ -127,6 +128,7 @@ TableStyle StyleOf(const DesignRun& run) {
   TableStyle style;
   style.UnitNames = run.UnitNames;
   style.Spelling = UnitSpelling::Ascii;
+  style.PrinterWidth = true;
   return style;
 }
 
@@ -229,8 +231,7 @@ void DeflectionLines(const SolvedResults& results, const AlongMembers& along,
     const MemberDeflections& d = along.Deflections[static_cast<std::size_t>(m)];
     out(Row(line, DeflectionMask,
             {m, frame.MemberLength[m], d.Chord.Value, d.Chord.At,
-             LengthOver(frame.MemberLength[m], d.Chord.Value), d.Absolute.Value,
-             d.Absolute.At}));
+             LengthOver(frame.MemberLength[m], d.Chord.Value), d.Absolute.Value, d.Absolute.At}));
   }
   out(Margin("Relative: along y, to the chord between the member's displaced ends"));
   out(Margin("(its own bending); L/defl: its length over that. Absolute: the largest"));
@@ -286,9 +287,8 @@ void EnvelopeSectionLines(const DesignRun& run, const TableStyle& style, bool co
   text.Names = names;
   text.Style = style;
   text.Deflections = true;
-  EnvelopeTextLines(frame, envelope, text, [&out](std::string_view line) {
-    out(ReplaceCp437Controls(line));
-  });
+  EnvelopeTextLines(frame, envelope, text,
+                    [&out](std::string_view line) { out(ReplaceCp437Controls(line)); });
   out("");
 }
 

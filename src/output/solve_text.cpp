@@ -69,7 +69,8 @@ void EquilibriumLines(const AnalysisDiagnostics& d, const TableStyle& style, con
   out(SumsLine("Reactions", d.Reactions, d, style.RoundOff));
   out(SumsLine("Out of balance", balance, d, style.RoundOff));
   out(Margin("Moments about the origin, counterclockwise positive."));
-  out(Margin("Largest residual of K.x - load, relative to the largest load: " +
+  out(Margin(std::string(style.PrinterWidth ? "Residual" : "Largest residual") +
+             " of K.x - load, relative to the largest load: " +
              NumberText(static_cast<float>(d.RelativeResidual))));
   if (d.UnstiffenedDofs.empty()) {
     out(Margin("Free degrees of freedom that no member stiffens: none"));
@@ -83,7 +84,9 @@ void SpanLines(const SolvedResults& results, const AlongMembers& along, const Ta
                const LineOut& out) {
   out("");
   out(Margin("==================== Member Span Maxima and Minima ====================="));
-  out(Margin("     ------------ Largest ------------  ----------- Smallest ------------"));
+  out(Margin(style.PrinterWidth
+                 ? "     ------------ Largest ------------  ----------- Smallest -----------"
+                 : "     ------------ Largest ------------  ----------- Smallest ------------"));
   out(Margin("Mbr            Value               At            Value               At"));
   if (style.Labelled()) {
     const std::string moment = style.Unit(Quantity::Moment), force = style.Unit(Quantity::Force),
@@ -254,9 +257,10 @@ struct SpanRow {
   bool Moment;
   bool Largest;
 };
-constexpr SpanRow SpanRows[] = {
-    {"M largest", true, true}, {"M smallest", true, false}, {"V largest", false, true},
-    {"V smallest", false, false}};
+constexpr SpanRow SpanRows[] = {{"M largest", true, true},
+                                {"M smallest", true, false},
+                                {"V largest", false, true},
+                                {"V smallest", false, false}};
 // The deflection envelope's rows: relative to the chord, largest and smallest,
 // then the largest displacement.
 constexpr std::string_view DeflectionRows[] = {"Relative largest", "Relative smallest",
@@ -403,8 +407,8 @@ std::vector<std::string> CaseNames(const std::vector<LoadCase>& cases) {
 
 }  // namespace
 
-void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope,
-                       const EnvelopeText& text, const LineOut& out) {
+void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeText& text,
+                       const LineOut& out) {
   EnvelopeTable table;
   table.Names = text.Names;
   table.Scales = text.Scales;

@@ -17,6 +17,8 @@ struct TableStyle {
   const RoundOffScales* RoundOff = nullptr;
   Units UnitNames;
   UnitSpelling Spelling = UnitSpelling::Ascii;
+  // The tables beyond the printed report's keep to its 76 columns.
+  bool PrinterWidth = false;
   // The value of the group as the tables write it.
   double Shown(ValueGroup group, double value) const {
     return RoundOff == nullptr ? value : RoundOff->Shown(group, value);

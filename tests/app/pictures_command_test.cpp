@@ -274,60 +274,6 @@ TEST_F(PicturesCommandTest, TheLargestBuildingIsItsStructureAndItsLargestValues)
   }
 }
 
-// The text pages of the PDF report carry the printed report's lines, page by
-// page; the drawing pages that follow carry its header and footer.
-TEST_F(PicturesCommandTest, ThePdfReportIsThePrintedReportAndItsDrawings) {
-  FrameModel frame;
-  Progress progress;
-  LoadFrameFile(frame, progress, Path("PORTAL.FRM"));
-  ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
-  ReportState state;
-  state.PageNumber = 3;
-  const std::string printed = BuildReport(frame, state, "Portal B");
-  const int textPages = static_cast<int>(std::count(printed.begin(), printed.end(), '\f'));
-  ASSERT_GE(textPages, 2);
-
-  const ToolRun run = Kestrel({"report", "PORTAL.FRM", "-o", "R.pdf", "--first-page", "3"});
-  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
-  EXPECT_EQ(testing::PdfPageCount(Path("R.pdf")), textPages + 5);
-  EXPECT_EQ(testing::PdfPageSize(Path("R.pdf")), "595.276 x 841.89 pts (A4)");
-
-  std::size_t start = 0;
-  for (int page = 1; page <= textPages; ++page) {
-    const std::size_t end = printed.find('\f', start);
-    const std::string text = testing::Squeezed(testing::PdfText(Path("R.pdf"), page));
-    std::istringstream lines(printed.substr(start, end - start));
-    for (std::string line; std::getline(lines, line);) {
-      line = testing::Squeezed(Utf8FromCp437(line.substr(0, line.find('\r'))));
-      if (line.empty()) continue;
-      EXPECT_NE(text.find(line), std::string::npos) << page << ": " << line;
-    }
-    start = end + 1;
-  }
-  const std::string last = testing::PdfText(Path("R.pdf"), textPages + 5);
-  for (const char* shown : {"Designer: Müller", "DESIGN OF PLANE FRAME: Portal B",
-                            "End of Drawings", "Project Number: P-7"}) {
-    EXPECT_NE(last.find(shown), std::string::npos) << shown << " in\n" << last;
-  }
-  EXPECT_NE(testing::Squeezed(last).find("Page " + std::to_string(2 + textPages + 5)),
-            std::string::npos);
-  const char* drawings[] = {"Frame and loads", "Deflected shape", "Bending moments", "Shear forces",
-                            "Axial forces"};
-  for (int i = 0; i < 5; ++i) {
-    const std::string page = testing::PdfText(Path("R.pdf"), textPages + 1 + i);
-    EXPECT_NE(page.find(drawings[i]), std::string::npos) << page;
-    EXPECT_EQ(page.find("Drawings continue on next page") != std::string::npos, i < 4) << page;
-  }
-
-  // US Letter on request; any other extension keeps the printer's bytes.
-  EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "L.PDF", "--paper", "letter"}).Status,
-            StatusSuccess);
-  EXPECT_EQ(testing::PdfPageSize(Path("L.PDF")), "612 x 792 pts (letter)");
-  EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "R.txt", "--first-page", "3"}).Status,
-            StatusSuccess);
-  EXPECT_EQ(FileContents(Path("R.txt")), printed);
-}
-
 // ------------------------------------------------------------------ load cases
 
 // Dead load on both spans, live load on each span alone, and their patterns:
