@@ -71,7 +71,7 @@ int WriteDesign(const ReportOptions& options, const std::vector<LoadCase>& cases
   Units units = options.UnitNames;
   if (!pdf && units.Named()) units = {Cp(units.Force), Cp(units.Length)};
   // The cases keep their own names, which are plain letters, digits and "_".
-  const DesignRun run{cases, shownFiles, combinations, options.Envelope || !group.empty(),
+  const DesignRun run{cases,       shownFiles, combinations, options.Envelope || !group.empty(),
                       text(group), units};
   const FrameModel& first = cases.front().Frame;
   if (pdf) {
@@ -163,8 +163,8 @@ int ReportModel(const ReportOptions& given, std::ostream& out, std::ostream& err
   if (!SolveCases(cases, err)) return StatusFailed;
   const std::string group =
       run.Group >= 0 ? run.Source.Groups[static_cast<std::size_t>(run.Group)].Name : "";
-  return WriteDesign(options, cases, std::vector<std::string>(cases.size(), file), run.Shown,
-                     group, out, err);
+  return WriteDesign(options, cases, std::vector<std::string>(cases.size(), file), run.Shown, group,
+                     out, err);
 }
 
 // Frame files as load cases: the combinations of --combos and --combo
@@ -257,8 +257,8 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   AnalysisOutcome outcome;
   if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
   // Named after its file, as a load case of a run is.
-  return WriteFrame(options, frame, outcome, std::filesystem::path(file).stem().string(), file,
-                    out, err);
+  return WriteFrame(options, frame, outcome, std::filesystem::path(file).stem().string(), file, out,
+                    err);
 }
 
 }  // namespace

@@ -57,9 +57,7 @@ std::string RightIn(std::string_view text, std::size_t width) {
 }
 
 // The frame's own texts (code page 437) as the PDF writes them.
-std::string FrameText(const std::string& text) {
-  return Utf8FromCp437(ReplaceCp437Controls(text));
-}
+std::string FrameText(const std::string& text) { return Utf8FromCp437(ReplaceCp437Controls(text)); }
 
 // ------------------------------------------------------------------ tables
 
@@ -259,14 +257,14 @@ void Pages::Put(const Table& table) {
           line += " " + PadTo(cells[c].Text, column.Width - 1);
           break;
         case Column::Whole:
-          line += RightIn(cells[c].Text.empty() ? std::to_string(std::lround(cells[c].Number))
-                                                : cells[c].Text,
-                          column.Width);
+          line += RightIn(
+              cells[c].Text.empty() ? std::to_string(std::lround(cells[c].Number)) : cells[c].Text,
+              column.Width);
           break;
         case Column::Value:
-          line += RightIn(cells[c].Text.empty() ? ColumnText(cells[c].Number, forms[c])
-                                                : cells[c].Text,
-                          column.Width);
+          line +=
+              RightIn(cells[c].Text.empty() ? ColumnText(cells[c].Number, forms[c]) : cells[c].Text,
+                      column.Width);
           break;
       }
     }
@@ -347,12 +345,15 @@ void Report::Front(const std::vector<DesignSection>& sections, const std::vector
   pages_.Section("Title block and contents");
   pages_.Text("CALCULATION REPORT", true);
   pages_.Blank();
-  const std::pair<const char*, std::string> rows[] = {
-      {"Project:", FrameText(p.ProjectName)},  {"Location:", FrameText(p.ProjectLocation)},
-      {"Project number:", FrameText(p.ProjectCode)}, {"Designation:", t.Designation},
-      {"Designer:", FrameText(p.DesignerName)}, {"Date:", FrameText(p.ProjectDate)},
-      {"Checked by:", t.CheckedBy},            {"Revision:", t.Revision},
-      {"Program:", t.Program}};
+  const std::pair<const char*, std::string> rows[] = {{"Project:", FrameText(p.ProjectName)},
+                                                      {"Location:", FrameText(p.ProjectLocation)},
+                                                      {"Project number:", FrameText(p.ProjectCode)},
+                                                      {"Designation:", t.Designation},
+                                                      {"Designer:", FrameText(p.DesignerName)},
+                                                      {"Date:", FrameText(p.ProjectDate)},
+                                                      {"Checked by:", t.CheckedBy},
+                                                      {"Revision:", t.Revision},
+                                                      {"Program:", t.Program}};
   for (const auto& [label, value] : rows) pages_.Text("  " + PadTo(label, LabelWidth) + value);
   pages_.Blank();
   pages_.Text(PadTo("CONTENTS", PdfColumns - 4) + "Page", true);
@@ -563,18 +564,19 @@ RoundOffScales Report::Results(const SolvedResults& results) {
       supported.push_back(j);
     }
   }
-  pages_.Put({"Support reactions",
-              {{"Joint", "", WholeWidth, Column::Whole}, {"X", force}, {"Y", force}, {"Moment", moment}},
-              supported.size(),
-              [&](std::size_t r, std::vector<Cell>& c) {
-                const int j = supported[r];
-                const JointDofs d = DofsOf(j);
-                c[0] = {static_cast<double>(j), {}};
-                c[1] = shown(ValueGroup::Force, frame.SupportReaction[d.X]);
-                c[2] = shown(ValueGroup::Force, frame.SupportReaction[d.Y]);
-                c[3] = shown(ValueGroup::Moment, frame.SupportReaction[d.Rotation]);
-              },
-              {}});
+  pages_.Put(
+      {"Support reactions",
+       {{"Joint", "", WholeWidth, Column::Whole}, {"X", force}, {"Y", force}, {"Moment", moment}},
+       supported.size(),
+       [&](std::size_t r, std::vector<Cell>& c) {
+         const int j = supported[r];
+         const JointDofs d = DofsOf(j);
+         c[0] = {static_cast<double>(j), {}};
+         c[1] = shown(ValueGroup::Force, frame.SupportReaction[d.X]);
+         c[2] = shown(ValueGroup::Force, frame.SupportReaction[d.Y]);
+         c[3] = shown(ValueGroup::Moment, frame.SupportReaction[d.Rotation]);
+       },
+       {}});
   pages_.Put({"Span maxima and minima",
               {{"Mbr", "", WholeWidth, Column::Whole},
                {"M largest", moment},
@@ -600,32 +602,32 @@ RoundOffScales Report::Results(const SolvedResults& results) {
               },
               {"M: positive when the side to the right, looking from end 1 to end 2, is in "
                "tension. V = dM/dx. at: distance from end 1."}});
-  pages_.Put({"Largest deflections",
-              {{"Mbr", "", WholeWidth, Column::Whole},
-               {"Length", length},
-               {"Relative", length},
-               {"at", length},
-               {"L/defl", "", 9},
-               {"Absolute", length},
-               {"at", length}},
-              members,
-              [&](std::size_t r, std::vector<Cell>& c) {
-                const MemberDeflections& d = along.Deflections[r + 1];
-                const int m = static_cast<int>(r) + 1;
-                const double l = frame.MemberLength[m];
-                const double relative = scales.Shown(ValueGroup::Translation, d.Chord.Value);
-                c[0] = {static_cast<double>(m), {}};
-                c[1] = {l, {}};
-                c[2] = {relative, {}};
-                c[3] = {d.Chord.At, {}};
-                c[4] = relative != 0 ? Cell{std::round(l / std::fabs(relative)), {}}
-                                     : Cell{NAN, "-"};
-                c[5] = shown(ValueGroup::Translation, d.Absolute.Value);
-                c[6] = {d.Absolute.At, {}};
-              },
-              {"Relative: along y, to the chord between the member's displaced ends (its own "
-               "bending); L/defl: its length over that. Absolute: the largest displacement of "
-               "any point of the member. at: distance from end 1."}});
+  pages_.Put(
+      {"Largest deflections",
+       {{"Mbr", "", WholeWidth, Column::Whole},
+        {"Length", length},
+        {"Relative", length},
+        {"at", length},
+        {"L/defl", "", 9},
+        {"Absolute", length},
+        {"at", length}},
+       members,
+       [&](std::size_t r, std::vector<Cell>& c) {
+         const MemberDeflections& d = along.Deflections[r + 1];
+         const int m = static_cast<int>(r) + 1;
+         const double l = frame.MemberLength[m];
+         const double relative = scales.Shown(ValueGroup::Translation, d.Chord.Value);
+         c[0] = {static_cast<double>(m), {}};
+         c[1] = {l, {}};
+         c[2] = {relative, {}};
+         c[3] = {d.Chord.At, {}};
+         c[4] = relative != 0 ? Cell{std::round(l / std::fabs(relative)), {}} : Cell{NAN, "-"};
+         c[5] = shown(ValueGroup::Translation, d.Absolute.Value);
+         c[6] = {d.Absolute.At, {}};
+       },
+       {"Relative: along y, to the chord between the member's displaced ends (its own "
+        "bending); L/defl: its length over that. Absolute: the largest displacement of "
+        "any point of the member. at: distance from end 1."}});
   const AnalysisDiagnostics& d = results.Diagnostics;
   const EquilibriumSums balance{d.JointLoads.X + d.MemberLoads.X + d.Reactions.X,
                                 d.JointLoads.Y + d.MemberLoads.Y + d.Reactions.Y,
@@ -715,12 +717,18 @@ void Report::Envelope() {
     return static_cast<std::size_t>(q == 0 ? d.X : q == 1 ? d.Y : d.Rotation);
   };
   const EnvelopeRows tables[] = {
-      {"Envelope of joint displacements", "Joint", joints,
+      {"Envelope of joint displacements",
+       "Joint",
+       joints,
        {withUnit("X", Quantity::Length), withUnit("Y", Quantity::Length),
         withUnit("Rotation", Quantity::Rotation)},
-       [&](int j, std::size_t q) -> const EnvelopeValue& { return envelope.Displacement[dof(j, q)]; },
+       [&](int j, std::size_t q) -> const EnvelopeValue& {
+         return envelope.Displacement[dof(j, q)];
+       },
        [](std::size_t q) { return q < 2 ? ValueGroup::Translation : ValueGroup::Rotation; }},
-      {"Envelope of member end forces", "Mbr", members,
+      {"Envelope of member end forces",
+       "Mbr",
+       members,
        {withUnit("Axial 1", Quantity::Force), withUnit("Shear 1", Quantity::Force),
         withUnit("Moment 1", Quantity::Moment), withUnit("Axial 2", Quantity::Force),
         withUnit("Shear 2", Quantity::Force), withUnit("Moment 2", Quantity::Moment)},
@@ -728,20 +736,27 @@ void Report::Envelope() {
          return envelope.Members[static_cast<std::size_t>(m)].EndForce[q + 1];
        },
        [](std::size_t q) { return q % 3 == 2 ? ValueGroup::Moment : ValueGroup::Force; }},
-      {"Envelope of support reactions", "Joint", supported,
+      {"Envelope of support reactions",
+       "Joint",
+       supported,
        {withUnit("X", Quantity::Force), withUnit("Y", Quantity::Force),
         withUnit("Moment", Quantity::Moment)},
        [&](int j, std::size_t q) -> const EnvelopeValue& { return envelope.Reaction[dof(j, q)]; },
        [](std::size_t q) { return q < 2 ? ValueGroup::Force : ValueGroup::Moment; }},
-      {"Envelope of span maxima and minima", "Mbr", members,
+      {"Envelope of span maxima and minima",
+       "Mbr",
+       members,
        {withUnit("M largest", Quantity::Moment), withUnit("M smallest", Quantity::Moment),
         withUnit("V largest", Quantity::Force), withUnit("V smallest", Quantity::Force)},
        [&](int m, std::size_t q) -> const EnvelopeValue& {
          const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
          return q < 2 ? e.Moment : e.Shear;
        },
-       [](std::size_t q) { return q < 2 ? ValueGroup::Moment : ValueGroup::Force; }, true},
-      {"Envelope of member deflections", "Mbr", members,
+       [](std::size_t q) { return q < 2 ? ValueGroup::Moment : ValueGroup::Force; },
+       true},
+      {"Envelope of member deflections",
+       "Mbr",
+       members,
        {withUnit("Relative largest", Quantity::Length),
         withUnit("Relative smallest", Quantity::Length),
         withUnit("Absolute largest", Quantity::Length)},
@@ -749,7 +764,8 @@ void Report::Envelope() {
          const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
          return q < 2 ? e.Deflection : e.Displacement;
        },
-       [](std::size_t) { return ValueGroup::Translation; }, true},
+       [](std::size_t) { return ValueGroup::Translation; },
+       true},
   };
   for (const EnvelopeRows& t : tables) {
     std::size_t keyWidth = 10;
@@ -807,10 +823,9 @@ void Report::Envelope() {
   drawn.EnvelopeOf = [this, &over](int member, std::vector<MemberState>& states) {
     MemberStatesUnder(run_.Cases, over, member, states);
   };
-  drawn.EnvelopeCaption = (run_.EnvelopeGroup.empty() ? "" : run_.EnvelopeGroup + ": ") +
-                          std::to_string(over.size()) +
-                          (run_.Combinations.empty() ? " load case" : " combination") +
-                          (over.size() == 1 ? "" : "s");
+  drawn.EnvelopeCaption =
+      (run_.EnvelopeGroup.empty() ? "" : run_.EnvelopeGroup + ": ") + std::to_string(over.size()) +
+      (run_.Combinations.empty() ? " load case" : " combination") + (over.size() == 1 ? "" : "s");
   Pictures(frame, {FrameView::MomentEnvelope}, drawn);
 }
 
@@ -818,9 +833,8 @@ void Report::Write(std::vector<int>& sectionPages) {
   const std::vector<DesignSection> sections = DesignSections(run_);
   Front(sections, sectionPages);
   sectionPages.assign(sections.size(), 0);
-  const std::vector<FrameView> resultViews = {FrameView::Loads, FrameView::Deformed,
-                                              FrameView::Moment, FrameView::Shear,
-                                              FrameView::Axial};
+  const std::vector<FrameView> resultViews = {
+      FrameView::Loads, FrameView::Deformed, FrameView::Moment, FrameView::Shear, FrameView::Axial};
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const DesignSection& s = sections[i];
     pages_.Section(s.Title);
@@ -868,21 +882,22 @@ void Report::Write(std::vector<int>& sectionPages) {
     }
   }
   pages_.Blank();
-  pages_.Text(std::string((PdfColumns - PdfLastFooter.size()) / 2, ' ') +
-                  std::string(PdfLastFooter),
-              true);
+  pages_.Text(
+      std::string((PdfColumns - PdfLastFooter.size()) / 2, ' ') + std::string(PdfLastFooter), true);
   pages_.Finish();
 }
 
 }  // namespace
 
-int WriteReportPdf(const DesignRun& run, const PdfReportOptions& options,
-                   const PictureSink& sink) {
+int WriteReportPdf(const DesignRun& run, const PdfReportOptions& options, const PictureSink& sink) {
   const FrameModel& frame = StructureOf(run);
   const ProjectInfo& p = frame.Project;
-  const PageTexts texts{FrameText(p.FirmName),     FrameText(p.ProjectName),
-                        FrameText(p.ProjectLocation), FrameText(p.ProjectCode),
-                        FrameText(p.DesignerName), FrameText(p.ProjectDate),
+  const PageTexts texts{FrameText(p.FirmName),
+                        FrameText(p.ProjectName),
+                        FrameText(p.ProjectLocation),
+                        FrameText(p.ProjectCode),
+                        FrameText(p.DesignerName),
+                        FrameText(p.ProjectDate),
                         options.Title};
   const std::size_t lines = ReportGridLines(options.Paper, PdfColumns);
   ReportPdfWriter writer(options.Paper, PdfColumns, sink);

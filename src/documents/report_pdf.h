@@ -42,7 +42,6 @@ constexpr std::string_view PdfLastFooter = "End of Calculations";
 // first lays out every page without working out any result, for the contents
 // and the number of pages; the second writes them. The run's texts are UTF-8;
 // the frame's own (its project) are code page 437. Returns the number of pages.
-int WriteReportPdf(const DesignRun& run, const PdfReportOptions& options,
-                   const PictureSink& sink);
+int WriteReportPdf(const DesignRun& run, const PdfReportOptions& options, const PictureSink& sink);
 
 }  // namespace kestrel

@@ -30,7 +30,8 @@ std::vector<DesignSection> DesignSections(const DesignRun& run) {
     sections.push_back({DesignPart::Combinations, 0, "Combinations", "COMBINATIONS"});
     for (std::size_t k = 0; k < run.Combinations.size(); ++k) {
       const std::string rest = run.Combinations[k].Name + " = " + CombinationExpression(run, k);
-      sections.push_back({DesignPart::Combination, k, "Combination " + rest, "COMBINATION " + rest});
+      sections.push_back(
+          {DesignPart::Combination, k, "Combination " + rest, "COMBINATION " + rest});
     }
   }
   if (run.Envelope) {
@@ -112,7 +113,8 @@ void ForEachMemberLoad(const FrameModel& frame,
 
 std::size_t MemberLoadTotal(const FrameModel& frame) {
   std::size_t total = 0;
-  for (int m = 1; m <= MemberTotal(frame); ++m) total += static_cast<std::size_t>(LoadTotal(frame, m));
+  for (int m = 1; m <= MemberTotal(frame); ++m)
+    total += static_cast<std::size_t>(LoadTotal(frame, m));
   return total;
 }
 

@@ -24,7 +24,7 @@ struct DesignRun {
   const std::vector<LoadCase>& Cases;         // solved, at least one
   std::span<const std::string> Files;         // the file of each case
   std::span<const Combination> Combinations;  // those reported, each with its results
-  bool Envelope = false;  // the envelope of the combinations, or of the cases without any
+  bool Envelope = false;      // the envelope of the combinations, or of the cases without any
   std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
   Units UnitNames;            // none: no units named
 };
@@ -81,13 +81,14 @@ struct JointLoadRow {
 std::vector<JointLoadRow> JointLoadRows(const FrameModel& frame);
 struct MemberLoadRow {
   int Member = 0;
-  int Number = 0;  // 1.. on its member
+  int Number = 0;    // 1.. on its member
   std::string Kind;  // the load-kind table's name, or "Type N (loads nothing)"
   MemberLoad Load;
   bool UsesLength = false;  // a spread load, whose length counts
 };
 // Calls row for each member load, member by member, in the loads' order.
-void ForEachMemberLoad(const FrameModel& frame, const std::function<void(const MemberLoadRow&)>& row);
+void ForEachMemberLoad(const FrameModel& frame,
+                       const std::function<void(const MemberLoadRow&)>& row);
 std::size_t MemberLoadTotal(const FrameModel& frame);
 
 // The joints with at least one restraint.

@@ -49,8 +49,8 @@ struct EnvelopeText {
 // The envelope tables: joint displacements, member end forces, support
 // reactions, span maxima and minima (and, asked for, the members'
 // deflections), each value with its combination.
-void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope,
-                       const EnvelopeText& text, const LineOut& out);
+void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope, const EnvelopeText& text,
+                       const LineOut& out);
 
 // The equilibrium check: the sums of the joint loads, the member loads and
 // the reactions, what is left of them, the relative residual and the degrees

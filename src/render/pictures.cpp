@@ -462,8 +462,8 @@ TextGrid GridFor(PaperSize size, std::size_t columns) {
   grid.Lines = static_cast<std::size_t>((paper.Height - 2 * PaperMargin) / grid.Pitch);
   grid.Width = static_cast<double>(columns) * MonoAdvance * grid.Size;
   grid.Left = (paper.Width - grid.Width) / 2;
-  grid.Top = (paper.Height - static_cast<double>(grid.Lines) * grid.Pitch) / 2 +
-             MonoAscent * grid.Size;
+  grid.Top =
+      (paper.Height - static_cast<double>(grid.Lines) * grid.Pitch) / 2 + MonoAscent * grid.Size;
   return grid;
 }
 
@@ -487,8 +487,8 @@ std::size_t ReportGridLines(PaperSize paper, std::size_t columns) {
 ReportPdfWriter::ReportPdfWriter(PaperSize paper, std::size_t columns, const PictureSink& sink)
     : writer_(std::make_unique<Writer>(paper, columns, sink)) {
   Writer& w = *writer_;
-  w.Surface.reset(cairo_pdf_surface_create_for_stream(SinkOut::Write, &w.Out, w.Sheet.Width,
-                                                      w.Sheet.Height));
+  w.Surface.reset(
+      cairo_pdf_surface_create_for_stream(SinkOut::Write, &w.Out, w.Sheet.Width, w.Sheet.Height));
   Check(cairo_surface_status(w.Surface.get()), LocReportRender);
   PdfMetadata(w.Surface.get());
   w.Context.reset(cairo_create(w.Surface.get()));

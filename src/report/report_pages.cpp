@@ -68,10 +68,11 @@ void PrintPageFooter(ReportJob& job) {
   SendReportLine(job, "");
   SendReportLine(job, Margin(DoubleRule));
   const std::string code = ReplaceCp437Controls(job.Frame.Project.ProjectCode);
-  SendReportLine(job, Margin(job.LastPage > 0
-                                 ? FormatMask(ProjectNumberOfPagesMask,
-                                              {code, job.State.PageNumber, job.LastPage})
-                                 : FormatMask(ProjectNumberLineMask, {code, job.State.PageNumber})));
+  SendReportLine(
+      job,
+      Margin(job.LastPage > 0
+                 ? FormatMask(ProjectNumberOfPagesMask, {code, job.State.PageNumber, job.LastPage})
+                 : FormatMask(ProjectNumberLineMask, {code, job.State.PageNumber})));
   SendReportLine(job, Margin(DoubleRule));
   job.Send("\f");
   ++job.State.PageNumber;
