@@ -13,8 +13,14 @@
 // - Member loads: a positive LoadWeight acts in +y for the transverse kinds
 //   (point, uniform, the two triangles) and in +x, toward end 2, for the axial
 //   kind; LoadStart is measured from end 1 along x. Gravity on a member drawn
-//   from left to right is therefore negative. Each kind, and what it does, is
-//   described once, in model/load_kinds.h.
+//   from left to right is therefore negative. A concentrated moment (a kind
+//   only a model file holds) is positive counter-clockwise. The kinds in
+//   global directions act in +X or +Y for a positive LoadWeight (gravity is
+//   negative whichever way the member is drawn); their spread kinds take
+//   LoadWeight as an intensity per unit length of the member, or of its
+//   projection (horizontal for Y, vertical for X), and resolve it into member
+//   axes by the member's direction. Each kind, and what it does, is described
+//   once, in model/load_kinds.h.
 // - MemberEndForce (m, 1..6) and MemberFixedEndForce: the forces and moments
 //   that the joints exert on the member, in member axes: 1 axial (+x), 2 shear
 //   (+y), 3 moment (counter-clockwise) at end 1; 4, 5, 6 the same at end 2. A

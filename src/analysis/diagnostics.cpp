@@ -54,6 +54,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
         const double at = ResultantAt(part);  // distance of the resultant from end 1
         double fx = 0;
         double fy = 0;
+        double moment = 0;
         switch (part.Axis) {
           case LoadAxis::Across:
             fx = -s * w;
@@ -63,9 +64,12 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
             fx = c * w;
             fy = s * w;
             break;
+          case LoadAxis::About:
+            moment = w;
+            break;
         }
         AddAt(diagnostics.MemberLoads, frame.JointX[end1] + at * c, frame.JointY[end1] + at * s, fx,
-              fy, 0);
+              fy, moment);
       }
     }
   }

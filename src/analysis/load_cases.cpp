@@ -638,24 +638,35 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
 
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
   if (states.empty()) return {};
-  // The moment is continuous along a member (no load is a couple), so one
-  // section a place serves both sides of a point load.
+  // The moment jumps only where a concentrated moment acts: there both sides
+  // are taken, elsewhere one section a place serves both sides of a point load.
   const double length = states.front().Length;
   n = std::max(n, 1);
-  std::vector<double> places;
-  for (int i = 0; i <= n; ++i) places.push_back(i == n ? length : length * i / n);
+  struct Place {
+    double At;
+    SectionSide Side;
+  };
+  std::vector<Place> places;
+  for (int i = 0; i <= n; ++i)
+    places.push_back({i == n ? length : length * i / n, SectionSide::After});
   for (const MemberState& state : states) {
-    for (double x : DiagramBreaks(state)) places.push_back(x);
+    for (double x : DiagramBreaks(state)) places.push_back({x, SectionSide::After});
+    for (double x : MomentJumps(state)) places.push_back({x, SectionSide::Before});
     const MemberExtremes e = ExtremesOf(state);
-    places.push_back(e.MaxMoment.At);
-    places.push_back(e.MinMoment.At);
+    places.push_back({e.MaxMoment.At, SectionSide::After});
+    places.push_back({e.MinMoment.At, SectionSide::After});
   }
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end()), places.end());
+  auto key = [](const Place& p) { return std::pair(p.At, p.Side == SectionSide::After); };
+  std::sort(places.begin(), places.end(),
+            [&](const Place& a, const Place& b) { return key(a) < key(b); });
+  places.erase(std::unique(places.begin(), places.end(),
+                           [&](const Place& a, const Place& b) { return key(a) == key(b); }),
+               places.end());
   std::vector<EnvelopeValue> along(places.size());
   for (std::size_t k = 0; k < states.size(); ++k) {
     for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+      const Place& p = places[i];
+      Consider(along[i], SectionAt(states[k], p.At, p.Side).Moment, static_cast<int>(k), p.At);
     }
   }
   return along;

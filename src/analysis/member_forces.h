@@ -30,10 +30,11 @@
 // E*I * d2v/dx2 = M and E*A * du/dx = N.
 //
 // Loads act as the analysis takes them (member loading stage), each in the
-// parts its kind gives in member axes (model/load_kinds.h): LoadWeight is the
-// total of the load; point, uniform and the two triangular loads act along +y,
-// the axial load along +x; a load of a type no kind has contributes nothing.
-// A uniform or triangular load of length 0 acts as a point load at its start.
+// parts its kind gives in member axes (model/load_kinds.h): forces across the
+// member (+y) and along it (+x), at a point or spread, and concentrated
+// moments (counter-clockwise), which make M drop by their value where they
+// act; a load of a type no kind has contributes nothing. A spread load of
+// length 0 acts as a point load at its start.
 #pragma once
 
 #include <array>
@@ -89,7 +90,8 @@ struct ScaledState {
 // empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);
 
-// Which limit a section takes at a point where a point load makes N or V jump.
+// Which limit a section takes at a point where a point load makes N or V jump,
+// or a concentrated moment M.
 enum class SectionSide {
   Before,  // towards end 1: the load not yet passed
   After,   // towards end 2: the load included
@@ -133,9 +135,13 @@ std::vector<MemberSection> Stations(const MemberState& state, int n);
 
 // The piece boundaries of the diagrams: 0, the load starts and ends and the
 // point loads inside the member, and Length, ascending and without repeats.
-// Between two of them N is constant, V a polynomial of degree 2 at most and
-// M of degree 3.
+// Between two of them N and V are polynomials of degree 2 at most and M of
+// degree 3.
 std::vector<double> DiagramBreaks(const MemberState& state);
+
+// Where concentrated moments act inside the member (0 < x < Length), the
+// places where M jumps, ascending and without repeats.
+std::vector<double> MomentJumps(const MemberState& state);
 
 struct ExtremeValue {
   double Value = 0;
@@ -145,7 +151,8 @@ struct ExtremeValue {
 // The largest and smallest axial force, shear and moment along a member, with
 // where they occur. Candidates are the ends, both sides of every piece
 // boundary, the points where the shear is 0 inside a piece (moment) and where
-// the load intensity is 0 inside a piece (shear). Values equal to within
+// the intensity of the loads across or along the member is 0 inside a piece
+// (shear, axial force). Values equal to within
 // rounding go to the candidate nearest end 1.
 struct MemberExtremes {
   ExtremeValue MaxMoment, MinMoment;

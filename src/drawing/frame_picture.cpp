@@ -289,6 +289,8 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
         case LoadAxis::Along:
           if (!UsesLength(*kind)) DrawAxialLoad(axes, layout, start, w, sketch);
           break;
+        case LoadAxis::About:
+          break;
       }
     }
   }
