@@ -32,6 +32,27 @@
 // - SupportReaction: the force in X and Y and the moment that the support
 //   exerts on the frame at a restrained degree of freedom, in global axes; 0 at
 //   a free one. Joint loads, member loads and reactions add up to zero.
+// Supports and loads only a model file gives (model/frame_model.h):
+// - Springs (DofSpring): stiffness >= 0 at a free degree of freedom, in
+//   global X, Y or rotation. Its force on the frame, -k * displacement, is
+//   that degree of freedom's SupportReaction, and the joint is listed among
+//   the supported joints.
+// - Settlements (DofSettlement): the displacement a restrained degree of
+//   freedom is given, positive in +X, +Y or counter-clockwise, as
+//   JointDisplacement shows it; the reactions and member forces follow.
+// - Inclined supports (JointSupportDirection N = (cos, sin) from +X): the
+//   joint is held along N and rolls freely across it. Its reaction along N
+//   (positive in +N) is InclinedReaction; SupportReaction gives it in X and
+//   Y. A settlement there is the support's movement in X and Y; only its part
+//   along N moves the joint.
+// - Temperature (per member): a uniform change dT lengthens the free member
+//   by alpha * dT per length; a gradient dT (the +y face less the -y face)
+//   curves it by -alpha * dT / depth, concave toward the cooler face. Held
+//   straight between two clamps they give the axial force -E*A*alpha*dT
+//   (compression when warmed: MemberEndForce +E*A*alpha*dT at end 1) and the
+//   sagging moment +E*I*alpha*dT/depth.
+// - Self weight (SelfWeightFactor): SelfWeightFactor * MemberUnitWeight *
+//   MemberArea per unit length of the member, in -Y.
 // By hand: a member from joint 1 (fixed) to joint 2 (free) along +X, length L,
 // with an upward load P at joint 2, has end forces 0, -P, -P*L at end 1 and
 // 0, +P, 0 at end 2; the reactions at joint 1 are X 0, Y -P, moment -P*L.
@@ -88,6 +109,9 @@ enum class AnalysisStatus {
   NoMembers,         // free degrees of freedom but no member at all
   PivotFailed,       // stiffness matrix not positive definite (a mechanism)
   UnstiffenedLoad,   // a load on a free degree of freedom that no member stiffens
+  SupportRefused,      // a spring or inclined support that cannot be taken (Joint)
+  SettlementRefused,   // a settlement at a degree of freedom not restrained (Joint)
+  TemperatureRefused,  // a temperature gradient on a member without a depth
 };
 
 // A degree of freedom by joint and direction (0 X, 1 Y, 2 rotation).
@@ -130,8 +154,10 @@ struct AnalysisDiagnostics {
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
-  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember), else 0
+  int Member = 0;  // the member refused (Incomplete, LoadOffMember, ZeroLengthMember,
+                   // TemperatureRefused), else 0
   int Load = 0;         // the load refused (LoadOffMember), else 0
+  int Joint = 0;        // the joint refused (SupportRefused, SettlementRefused), else 0
   int LastStage = 0;    // the last stage that ran
   AnalysisDiagnostics Diagnostics;
 };

@@ -2,6 +2,7 @@
 // solution and the degrees of freedom that no member stiffens.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/stages.h"
 
@@ -48,8 +49,10 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const double s = frame.MemberDirCos[m].Sin;
     if (frame.MemberLength[m] == 0) continue;
     const int loads = LoadTotal(frame, m);
-    for (int n = 1; n <= loads; ++n) {
-      for (const LoadPart& part : PartsOf(frame.MemberLoads[m][n], {c, s})) {
+    const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, m);
+    for (int n = 1; n <= loads + (selfWeight ? 1 : 0); ++n) {
+      const MemberLoad& load = n <= loads ? frame.MemberLoads[m][n] : *selfWeight;
+      for (const LoadPart& part : PartsOf(load, {c, s})) {
         const double w = part.Weight;
         const double at = ResultantAt(part);  // distance of the resultant from end 1
         double fx = 0;

@@ -52,6 +52,22 @@ std::string JointDifference(const FrameModel& first, const FrameModel& other, in
       return joint() + " is " + Restraint(b) + " in " + Directions[i] + ", not " + Restraint(a);
     }
   }
+  for (int i = 0; i < 3; ++i) {
+    const float a = first.DofSpring[dofs[i]];
+    const float b = other.DofSpring[dofs[i]];
+    if (!(a == b)) {
+      return Differs(joint() + " spring in " + Directions[i], Text(b), Text(a));
+    }
+  }
+  const DirectionCosines& a = first.JointSupportDirection[j];
+  const DirectionCosines& b = other.JointSupportDirection[j];
+  if (!(a.Cos == b.Cos) || !(a.Sin == b.Sin)) {
+    auto held = [](const DirectionCosines& n) {
+      return n.Cos == 0 && n.Sin == 0 ? std::string("none")
+                                      : "(" + Text(n.Cos) + ", " + Text(n.Sin) + ")";
+    };
+    return Differs(joint() + " inclined support", held(b), held(a));
+  }
   return {};
 }
 
@@ -104,6 +120,7 @@ AnalysisOutcome OutcomeOf(const FrameModel& frame, const AnalysisWork& work, int
   outcome.Message = work.Message;
   outcome.Member = work.RefusedMember;
   outcome.Load = work.RefusedLoad;
+  outcome.Joint = work.RefusedJoint;
   outcome.LastStage = lastStage;
   outcome.Diagnostics = ComputeDiagnostics(frame, work);
   return outcome;
@@ -406,7 +423,9 @@ LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memory
   work.MemoryLimitBytes = memoryLimitBytes;
   FrameModel& first = cases[0].Frame;
   if (const int stage = RunStages(1, 4, first, work); stage != 0) {
-    const bool loads = work.Status == AnalysisStatus::LoadOffMember;
+    const bool loads = work.Status == AnalysisStatus::LoadOffMember ||
+                       work.Status == AnalysisStatus::SettlementRefused ||
+                       work.Status == AnalysisStatus::TemperatureRefused;
     return Refused(loads ? LoadCasesStatus::CaseRefused : LoadCasesStatus::StructureRefused,
                    loads ? 0 : -1, OutcomeOf(first, work, stage));
   }

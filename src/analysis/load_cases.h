@@ -65,10 +65,11 @@ struct LoadCasesOutcome {
 // text naming the joint or member and both values ("joint 3 Y coordinate is
 // 4.5, not 4"); empty when the two are the same structure. Compared in this
 // order: storage fitting the counts, joint and member counts, the modulus,
-// then joint by joint the coordinates and restraints, member by member the
-// ends, pinned ends, inertia and area. Restraints and pinned ends are compared
-// as the analysis takes them (0 or not), member ends as joint numbers, the
-// numbers exactly. Loads, results and texts are not compared.
+// then joint by joint the coordinates, restraints, springs and inclined
+// supports, member by member the ends, pinned ends, inertia and area.
+// Restraints and pinned ends are compared as the analysis takes them (0 or
+// not), member ends as joint numbers, the numbers exactly. Loads (settlements,
+// temperatures and self weight among them), results and texts are not compared.
 std::string StructureDifference(const FrameModel& first, const FrameModel& other);
 
 // Solves every case (at least one). Refuses, before anything is calculated, a

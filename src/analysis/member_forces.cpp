@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory_resource>
+#include <optional>
 
 #include "core/errors.h"
 
@@ -225,8 +226,13 @@ ShapeBasis BasisOf(const Prepared& member) {
   const double clampMoment2 = -basis.ClampMoment1 + basis.ClampShear1 * length + moment;
   // End moments of the member: (2EI/L)(2 r1 + r2 - 3 chord) + m1 at end 1,
   // (2EI/L)(r1 + 2 r2 - 3 chord) + m2 at end 2.
-  const double p = 6 * chord - basis.ClampMoment1 * length / ei;
-  const double q = 6 * chord - clampMoment2 * length / ei;
+  // A thermal curvature k held straight takes the clamp moments E*I k at end 1
+  // and -E*I k at end 2, and no deflection.
+  const double k = state.ThermalCurvature;
+  const double p = k != 0 ? 6 * chord - (basis.ClampMoment1 / ei + k) * length
+                          : 6 * chord - basis.ClampMoment1 * length / ei;
+  const double q = k != 0 ? 6 * chord - (clampMoment2 / ei - k) * length
+                          : 6 * chord - clampMoment2 * length / ei;
   if (state.Pinned1 && state.Pinned2) {
     basis.Rotation1 = (2 * p - q) / 6;
     basis.Rotation2 = (2 * q - p) / 6;
@@ -407,8 +413,15 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
   }
 
   const int count = LoadTotal(frame, member);
-  state.Loads.reserve(static_cast<std::size_t>(count));
+  const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, member);
+  state.Loads.reserve(static_cast<std::size_t>(count) + (selfWeight ? 1 : 0));
   for (int n = 1; n <= count; ++n) state.Loads.push_back({frame.MemberLoads[member][n], 1.0});
+  if (selfWeight) state.Loads.push_back({*selfWeight, 1.0});
+  const double alpha = frame.MemberThermalCoeff[member];
+  const double depth = frame.MemberDepth[member];
+  if (alpha != 0 && frame.MemberTempGradient[member] != 0 && depth > 0) {
+    state.ThermalCurvature = -alpha * frame.MemberTempGradient[member] / depth;
+  }
   return state;
 }
 
@@ -437,6 +450,7 @@ MemberState CombineStates(std::span<const ScaledState> parts) {
       sum.EndForce[i] += part.Factor * s.EndForce[i];
       sum.EndDisplacement[i] += part.Factor * s.EndDisplacement[i];
     }
+    sum.ThermalCurvature += part.Factor * s.ThermalCurvature;
     for (const FactoredLoad& load : s.Loads)
       sum.Loads.push_back({load.Load, part.Factor * load.Factor});
   }

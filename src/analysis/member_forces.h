@@ -68,12 +68,18 @@ struct MemberState {
   MemberEndValues EndForce{};         // as MemberEndForce
   MemberEndValues EndDisplacement{};  // joint displacements in member axes: u, v, rotation
   std::vector<FactoredLoad> Loads;
+  // The curvature a temperature gradient gives the member free of stress,
+  // -alpha * dT / depth (dT the +y face less the -y face): E*I * d2v/dx2 = M
+  // + E*I * ThermalCurvature. A uniform change needs nothing here: the end
+  // displacements carry its stretch.
+  double ThermalCurvature = 0;
 };
 
 // Member m (1..MemberCount) of a solved frame: its length, E*A and E*I, pinned
 // ends (non-zero flags, as the analysis takes them), direction, MemberEndForce, the
-// displacements of its joints turned into member axes, and its loads
-// 1..LoadTotal with factor 1. Reads the frame only.
+// displacements of its joints turned into member axes, its loads 1..LoadTotal
+// and its self weight (SelfWeightOf) with factor 1, and the curvature of its
+// temperature gradient. Reads the frame only.
 MemberState MemberStateOf(const FrameModel& frame, int member);
 
 // A part of a combination: factor times a state.
@@ -85,7 +91,8 @@ struct ScaledState {
 // The state of factor_1 * state_1 + factor_2 * state_2 + ...: end forces and
 // end displacements summed with their factors, the loads of every part one
 // after the other with their factors multiplied. The parts must describe the
-// same member (length, E*A, E*I and pinned ends equal); otherwise raises 5 at
+// same member (length, E*A, E*I and pinned ends equal); the thermal
+// curvatures are summed with their factors; otherwise raises 5 at
 // LocCombineMismatch; the direction is the first part's. No parts give an
 // empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);

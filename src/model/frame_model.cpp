@@ -26,6 +26,23 @@ std::size_t ItemsFor(const FrameCounts& counts, TableKind kind) {
 
 }  // namespace
 
+std::optional<MemberLoad> SelfWeightOf(const FrameModel& frame, int member) {
+  const double weight = static_cast<double>(frame.SelfWeightFactor) *
+                        frame.MemberUnitWeight[member] * frame.MemberArea[member];
+  if (weight == 0) return std::nullopt;
+  return MemberLoad{static_cast<float>(UniformY), static_cast<float>(-weight), 0,
+                    frame.MemberLength[member]};
+}
+
+bool JointIsSupported(const FrameModel& frame, int joint) {
+  const JointDofs d = DofsOf(joint);
+  for (const int dof : {d.X, d.Y, d.Rotation}) {
+    if (frame.DofRestrained[dof] != 0 || frame.DofSpring[dof] != 0) return true;
+  }
+  const DirectionCosines& inclined = frame.JointSupportDirection[joint];
+  return inclined.Cos != 0 || inclined.Sin != 0;
+}
+
 int ItemsOfKind(const FrameModel& frame, TableKind kind) {
   switch (kind) {
     case TableKind::Joint:
