@@ -103,12 +103,12 @@ std::string_view StageStatusText(int stage);
 // How a calculation ended when it did not raise a run-time error.
 enum class AnalysisStatus {
   Solved,
-  Incomplete,        // a member end outside 1..JointCount, or storage not sized for the counts
-  LoadOffMember,     // a member load does not lie on its member
-  ZeroLengthMember,  // a member whose two ends are at one place
-  NoMembers,         // free degrees of freedom but no member at all
-  PivotFailed,       // stiffness matrix not positive definite (a mechanism)
-  UnstiffenedLoad,   // a load on a free degree of freedom that no member stiffens
+  Incomplete,          // a member end outside 1..JointCount, or storage not sized for the counts
+  LoadOffMember,       // a member load does not lie on its member
+  ZeroLengthMember,    // a member whose two ends are at one place
+  NoMembers,           // free degrees of freedom but no member at all
+  PivotFailed,         // stiffness matrix not positive definite (a mechanism)
+  UnstiffenedLoad,     // a load on a free degree of freedom that no member stiffens
   SupportRefused,      // a spring or inclined support that cannot be taken (Joint)
   SettlementRefused,   // a settlement at a degree of freedom not restrained (Joint)
   TemperatureRefused,  // a temperature gradient on a member without a depth
@@ -154,8 +154,8 @@ struct AnalysisDiagnostics {
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
-  int Member = 0;  // the member refused (Incomplete, LoadOffMember, ZeroLengthMember,
-                   // TemperatureRefused), else 0
+  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember,
+                        // TemperatureRefused), else 0
   int Load = 0;         // the load refused (LoadOffMember), else 0
   int Joint = 0;        // the joint refused (SupportRefused, SettlementRefused), else 0
   int LastStage = 0;    // the last stage that ran

@@ -83,7 +83,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     if (IsRestrained(work, dof)) continue;
     const double load = work.CombinedLoad[FreeIndex(work, dof)];
     largestLoad = std::max(largestLoad, std::fabs(load));
-    largestResidual = std::max(largestResidual, std::fabs(work.MemberForceSum[dof] - load));
+    largestResidual = std::max(largestResidual, std::fabs(SolutionForce(work, dof) - load));
   }
   diagnostics.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
   return diagnostics;

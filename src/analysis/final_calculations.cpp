@@ -53,9 +53,9 @@ void SupportReactions(AnalysisWork& work, std::vector<double>& normal) {
 
 void FinalCalculations(FrameModel& frame, AnalysisWork& work) {
   for (int d = 1; d <= work.DofCount; ++d) {
-    work.JointDisplacement[d] =
-        IsRestrained(work, d) ? (work.Settlement.empty() ? 0 : work.Settlement[d])
-                              : work.FreeDisplacement[FreeIndex(work, d)];
+    work.JointDisplacement[d] = IsRestrained(work, d)
+                                    ? (work.Settlement.empty() ? 0 : work.Settlement[d])
+                                    : work.FreeDisplacement[FreeIndex(work, d)];
     work.MemberForceSum[d] = 0;
   }
   for (int j = 1; !work.Inclined.empty() && j <= work.JointCount; ++j) {
@@ -110,7 +110,8 @@ void FinalCalculations(FrameModel& frame, AnalysisWork& work) {
   for (const double r : normal) fits = fits && FitsStoredValue(r);
   if (!fits) RaiseError(ErrOverflow, LocResultOverflow);
 
-  for (int j = 1; j <= work.JointCount; ++j) frame.InclinedReaction[j] = static_cast<float>(normal[j]);
+  for (int j = 1; j <= work.JointCount; ++j)
+    frame.InclinedReaction[j] = static_cast<float>(normal[j]);
 
   for (int d = 1; d <= work.DofCount; ++d) {
     frame.JointDisplacement[d] = static_cast<float>(work.JointDisplacement[d]);

@@ -110,7 +110,7 @@ void KeepResidual(const AnalysisWork& work, LoadCase& c) {
     if (IsRestrained(work, dof)) continue;
     const double load = work.CombinedLoad[EquationNumber(work, dof)];
     c.FreeLoad[dof] = load;
-    c.FreeResidual[dof] = work.MemberForceSum[dof] - load;
+    c.FreeResidual[dof] = SolutionForce(work, dof) - load;
   }
 }
 

@@ -61,8 +61,10 @@ EndForces TemperatureFixedEndForces(const FrameModel& frame, int member) {
   if (frame.MemberTempGradient[member] != 0) {
     const double moment = e * static_cast<double>(frame.MemberInertia[member]) * alpha *
                           frame.MemberTempGradient[member] / frame.MemberDepth[member];
-    const LoadedMember loaded{frame.MemberLength[member], frame.MemberPinned[member].End1 != 0,
-                              frame.MemberPinned[member].End2 != 0, {}};
+    const LoadedMember loaded{frame.MemberLength[member],
+                              frame.MemberPinned[member].End1 != 0,
+                              frame.MemberPinned[member].End2 != 0,
+                              {}};
     const EndForces bent = ReleasedEndMoments(-moment, moment, loaded);
     for (int i = 1; i <= 6; ++i) f[i] += bent[i];
   }

@@ -47,7 +47,7 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
     const double length = frame.MemberLength[m];
     if (length == 0) {
       RefuseRun(work, AnalysisStatus::ZeroLengthMember,
-             "Member " + std::to_string(m) + " has zero length - recheck input", m);
+                "Member " + std::to_string(m) + " has zero length - recheck input", m);
       return;
     }
     if (frame.MemberTempGradient[m] != 0 && frame.MemberThermalCoeff[m] != 0 &&
@@ -62,9 +62,9 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
     for (int n = 1; n <= loads; ++n) {
       if (!LoadLiesOnMember(frame.MemberLoads[m][n], length)) {
         RefuseRun(work, AnalysisStatus::LoadOffMember,
-               "Member " + std::to_string(m) + ": load " + std::to_string(n) +
-                   " lies outside the member - recheck input",
-               m, n);
+                  "Member " + std::to_string(m) + ": load " + std::to_string(n) +
+                      " lies outside the member - recheck input",
+                  m, n);
         return;
       }
     }
@@ -73,8 +73,8 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
 
 }  // namespace
 
-void RefuseRun(AnalysisWork& work, AnalysisStatus status, std::string message, int member,
-               int load, int joint) {
+void RefuseRun(AnalysisWork& work, AnalysisStatus status, std::string message, int member, int load,
+               int joint) {
   work.Status = status;
   work.Message = std::move(message);
   work.RefusedMember = member;

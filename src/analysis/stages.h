@@ -96,6 +96,9 @@ struct AnalysisWork {
   std::vector<SupportAxes> Inclined;
   std::vector<double> Spring;
   std::vector<double> Settlement;
+  // By DOF, what StoreSettlementLoads took off the loads of the free DOF:
+  // the part of MemberForceSum there that the prescribed displacements give.
+  std::vector<double> SettlementForce;
   bool DecompositionFailed = false;
   int FailedEquation = 0;  // equation whose pivot failed
 
@@ -176,8 +179,17 @@ void PlaceSupports(const FrameModel& frame, AnalysisWork& work);
 void AssembleSprings(AnalysisWork& work);
 
 // Stage 5: the forces the prescribed displacements put on the free DOF
-// through the members, taken off their loads.
+// through the members, taken off their loads and kept in SettlementForce.
 void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work);
+
+// K * x at free DOF d for the solution x of the free DOF alone: the stiffness
+// forces of stage 7 there less what the prescribed displacements give.
+inline double SolutionForce(const AnalysisWork& work, int dof) {
+  return work.SettlementForce.empty()
+             ? work.MemberForceSum[static_cast<std::size_t>(dof)]
+             : work.MemberForceSum[static_cast<std::size_t>(dof)] -
+                   work.SettlementForce[static_cast<std::size_t>(dof)];
+}
 
 // The member-axis end forces of member m per unit global end displacement
 // (rows and columns 1..6 in the local DOF order), for its factors and

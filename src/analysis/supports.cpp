@@ -48,8 +48,9 @@ void GatherSupports(const FrameModel& frame, AnalysisWork& work) {
     const DirectionCosines& held = frame.JointSupportDirection[j];
     if (held.Cos == 0 && held.Sin == 0) continue;
     if (work.Inclined.empty()) {
-      AllocateOrRaise(LocAnalysisStorage,
-                      [&] { work.Inclined.assign(static_cast<std::size_t>(work.JointCount) + 1, {}); });
+      AllocateOrRaise(LocAnalysisStorage, [&] {
+        work.Inclined.assign(static_cast<std::size_t>(work.JointCount) + 1, {});
+      });
     }
     // Made a unit vector again: the stored cosines are rounded.
     const double nx = held.Cos, ny = held.Sin;
@@ -59,8 +60,9 @@ void GatherSupports(const FrameModel& frame, AnalysisWork& work) {
   for (int dof = 1; dof <= work.DofCount; ++dof) {
     if (frame.DofSpring[dof] == 0) continue;
     if (work.Spring.empty()) {
-      AllocateOrRaise(LocAnalysisStorage,
-                      [&] { work.Spring.assign(static_cast<std::size_t>(work.DofCount) + 1, 0.0); });
+      AllocateOrRaise(LocAnalysisStorage, [&] {
+        work.Spring.assign(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
+      });
     }
     work.Spring[static_cast<std::size_t>(dof)] = frame.DofSpring[dof];
   }
@@ -90,6 +92,7 @@ void ToGlobalAxes(const AnalysisWork& work, int joint, double& x, double& y) {
 
 void PlaceSupports(const FrameModel& frame, AnalysisWork& work) {
   work.Settlement.clear();
+  work.SettlementForce.clear();
   for (int j = 1; j <= work.JointCount && work.Status == AnalysisStatus::Solved; ++j) {
     const JointDofs d = DofsOf(j);
     if (IsInclined(work, j) && (frame.DofRestrained[d.X] != 0 || frame.DofRestrained[d.Y] != 0)) {
@@ -173,6 +176,9 @@ void AssembleSprings(AnalysisWork& work) {
 
 void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work) {
   if (work.Settlement.empty()) return;
+  AllocateOrRaise(LocAnalysisStorage, [&] {
+    work.SettlementForce.assign(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
+  });
   double* load = work.CombinedLoad.data();
   for (int m = 1; m <= work.MemberCount; ++m) {
     if (m % InterruptCheckInterval == 0) CheckInterrupted();
@@ -186,8 +192,9 @@ void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work) {
       double x = IsRestrained(work, jd.X) ? work.Settlement[static_cast<std::size_t>(jd.X)] : 0;
       double y = IsRestrained(work, jd.Y) ? work.Settlement[static_cast<std::size_t>(jd.Y)] : 0;
       ToGlobalAxes(work, ends[end], x, y);
-      const double r =
-          IsRestrained(work, jd.Rotation) ? work.Settlement[static_cast<std::size_t>(jd.Rotation)] : 0;
+      const double r = IsRestrained(work, jd.Rotation)
+                           ? work.Settlement[static_cast<std::size_t>(jd.Rotation)]
+                           : 0;
       d[3 * end + 1] = x;
       d[3 * end + 2] = y;
       d[3 * end + 3] = r;
@@ -208,7 +215,9 @@ void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work) {
       const int dofs[] = {jd.X, jd.Y, jd.Rotation};
       const double g[] = {gx, gy, f[o + 3]};
       for (int i = 0; i < 3; ++i) {
-        if (!IsRestrained(work, dofs[i])) load[EquationNumber(work, dofs[i])] -= g[i];
+        if (IsRestrained(work, dofs[i])) continue;
+        load[EquationNumber(work, dofs[i])] -= g[i];
+        work.SettlementForce[static_cast<std::size_t>(dofs[i])] += g[i];
       }
     }
   }
