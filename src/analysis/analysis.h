@@ -134,8 +134,9 @@ struct EquilibriumSums {
 };
 
 struct AnalysisDiagnostics {
-  // Applied joint loads, member loads (their resultants) and support reactions.
-  // For a solved frame the three add up to zero.
+  // Applied joint loads, member loads (their resultants, self weight among
+  // them) and support reactions (the forces of springs among them). For a
+  // solved frame the three add up to zero.
   EquilibriumSums JointLoads;
   EquilibriumSums MemberLoads;
   EquilibriumSums Reactions;
