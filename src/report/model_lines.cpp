@@ -4,6 +4,8 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "format/masks.h"
 #include "format/text.h"
@@ -35,114 +37,96 @@ bool AnyOf(const OneBased<float>& table, const JointDofs& d) {
   return table[d.X] != 0 || table[d.Y] != 0 || table[d.Rotation] != 0;
 }
 
-// A table of the joints whose three values in table are not all 0.
-void JointTable(const FrameModel& frame, const OneBased<float>& table, std::string_view title,
+// A table whose headings are printed with its first row only, so that a frame
+// without such rows prints none of it.
+struct TableLines {
+  TableLines(const ReportLineOut& out, std::initializer_list<std::string_view> headings)
+      : Out(out), Headings(headings) {}
+  const ReportLineOut& Out;
+  std::vector<std::string_view> Headings;
+  bool Headed = false;
+  std::string Line;
+};
+
+void AddRow(TableLines& table, std::string_view mask, std::initializer_list<MaskValue> values) {
+  if (!table.Headed) {
+    for (std::string_view heading : table.Headings)
+      table.Out(heading.empty() ? "" : Margin(heading));
+    table.Headed = true;
+  }
+  table.Line.assign(ReportLeftMargin - 1, ' ');
+  AppendRowMask(table.Line, mask, values);
+  table.Out(table.Line);
+}
+
+// The notes under a table that has rows, and the empty line after it.
+void EndTable(TableLines& table, std::initializer_list<std::string_view> notes) {
+  if (!table.Headed) return;
+  for (std::string_view note : notes) table.Out(Margin(note));
+  table.Out("");
+}
+
+// A table of the joints whose three values in values are not all 0.
+void JointTable(const FrameModel& frame, const OneBased<float>& values, std::string_view title,
                 const ReportLineOut& out) {
-  std::string line;
-  bool headed = false;
+  TableLines table{out, {title, "Joint    ---- X ----     ---- Y ----  -- Rotation --"}};
   for (int j = 1; j <= JointTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    if (!AnyOf(table, d)) continue;
-    if (!headed) {
-      out(Margin(title));
-      out(Margin("Joint    ---- X ----     ---- Y ----  -- Rotation --"));
-      headed = true;
-    }
-    line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, JointValuesMask, {j, table[d.X], table[d.Y], table[d.Rotation]});
-    out(line);
+    if (AnyOf(values, d))
+      AddRow(table, JointValuesMask, {j, values[d.X], values[d.Y], values[d.Rotation]});
   }
-  if (headed) out("");
+  EndTable(table, {});
 }
 
 void InclinedTable(const FrameModel& frame, const ReportLineOut& out) {
-  std::string line;
-  bool headed = false;
+  TableLines table{out, {"========= Inclined Supports ==========", "Joint   Held at deg"}};
   for (int j = 1; j <= JointTotal(frame); ++j) {
-    if (!Inclined(frame, j)) continue;
-    if (!headed) {
-      out(Margin("========= Inclined Supports =========="));
-      out(Margin("Joint   Held at deg"));
-      headed = true;
-    }
-    line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, AngleMask.substr(0, 14), {j, HeldAngle(frame, j)});
-    out(line);
+    if (Inclined(frame, j)) AddRow(table, AngleMask.substr(0, 14), {j, HeldAngle(frame, j)});
   }
-  if (headed) {
-    out(Margin("Held along the direction given (from X, counter-clockwise);"));
-    out(Margin("free across it."));
-    out("");
-  }
-}
-
-bool Heated(const FrameModel& frame, int m) {
-  return frame.MemberTempChange[m] != 0 || frame.MemberTempGradient[m] != 0;
+  EndTable(table,
+           {"Held along the direction given (from X, counter-clockwise);", "free across it."});
 }
 
 void TemperatureTable(const FrameModel& frame, const ReportLineOut& out) {
-  std::string line;
-  bool headed = false;
+  TableLines table{out,
+                   {"=================== Member Temperatures ====================",
+                    "Mbr      Expansion        Depth      Change    Gradient"}};
   for (int m = 1; m <= MemberTotal(frame); ++m) {
-    if (!Heated(frame, m)) continue;
-    if (!headed) {
-      out(Margin("=================== Member Temperatures ===================="));
-      out(Margin("Mbr      Expansion        Depth      Change    Gradient"));
-      headed = true;
-    }
-    line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, TemperatureMask,
-                  {m, frame.MemberThermalCoeff[m], frame.MemberDepth[m], frame.MemberTempChange[m],
-                   frame.MemberTempGradient[m]});
-    out(line);
+    if (frame.MemberTempChange[m] == 0 && frame.MemberTempGradient[m] == 0) continue;
+    AddRow(table, TemperatureMask,
+           {m, frame.MemberThermalCoeff[m], frame.MemberDepth[m], frame.MemberTempChange[m],
+            frame.MemberTempGradient[m]});
   }
-  if (headed) {
-    out(Margin("Gradient: the +y face (left of end 1 to end 2) less the -y face."));
-    out("");
-  }
+  EndTable(table, {"Gradient: the +y face (left of end 1 to end 2) less the -y face."});
 }
 
 void SelfWeightTable(const FrameModel& frame, const ReportLineOut& out) {
   if (frame.SelfWeightFactor == 0) return;
-  std::string line;
-  out(Margin("========== Self Weight ==========="));
-  out(Margin("  Factor: " + NumberText(frame.SelfWeightFactor)));
-  out(Margin("Mbr     Unit weight      Per length"));
+  const std::string factor = "  Factor: " + NumberText(frame.SelfWeightFactor);
+  TableLines table{
+      out, {"========== Self Weight ===========", factor, "Mbr     Unit weight      Per length"}};
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const std::optional<MemberLoad> load = SelfWeightOf(frame, m);
-    if (!load) continue;
-    line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, WeightMask, {m, frame.MemberUnitWeight[m], load->LoadWeight});
-    out(line);
+    if (load) AddRow(table, WeightMask, {m, frame.MemberUnitWeight[m], load->LoadWeight});
   }
-  out(Margin("Per length: in -Y, factor x unit weight x area."));
-  out("");
+  EndTable(table, {"Per length: in -Y, factor x unit weight x area."});
 }
 
 void ModelLoadTable(const FrameModel& frame, const ReportLineOut& out) {
-  std::string line;
-  bool headed = false;
+  TableLines table{out,
+                   {"======================= Member Loads of the Model =====================",
+                    "Mbr  No  Kind                                     Weight    Start   Length"}};
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int n = 1; n <= LoadTotal(frame, m); ++n) {
       const MemberLoad& load = frame.MemberLoads[m][n];
       const LoadKindInfo* kind = FindLoadKind(load.LoadType);
       if (kind == nullptr || kind->InFrameFiles) continue;
-      if (!headed) {
-        out(Margin("======================= Member Loads of the Model ====================="));
-        out(Margin("Mbr  No  Kind                                     Weight    Start   Length"));
-        headed = true;
-      }
-      line.assign(ReportLeftMargin - 1, ' ');
-      AppendRowMask(line, LoadKindMask,
-                    {m, n, kind->Name, load.LoadWeight, load.LoadStart, load.LoadLength});
-      out(line);
+      AddRow(table, LoadKindMask,
+             {m, n, kind->Name, load.LoadWeight, load.LoadStart, load.LoadLength});
     }
   }
-  if (headed) {
-    out(Margin("Weight: a total; for a spread load in X or Y an intensity per length,"));
-    out(Margin("or per length of the projection where it says so."));
-    out("");
-  }
+  EndTable(table, {"Weight: a total; for a spread load in X or Y an intensity per length,",
+                   "or per length of the projection where it says so."});
 }
 
 }  // namespace
@@ -161,19 +145,13 @@ void ModelDescriptionLines(const FrameModel& frame, const ReportLineOut& out) {
 }
 
 void InclinedReactionLines(const FrameModel& frame, const ReportLineOut& out) {
-  std::string line;
-  bool headed = false;
+  TableLines table{out,
+                   {"", "====== Reactions of Inclined Supports ======",
+                    "Joint   Held at deg    Along that direction"}};
   for (int j = 1; j <= JointTotal(frame); ++j) {
-    if (!Inclined(frame, j)) continue;
-    if (!headed) {
-      out("");
-      out(Margin("====== Reactions of Inclined Supports ======"));
-      out(Margin("Joint   Held at deg    Along that direction"));
-      headed = true;
+    if (Inclined(frame, j)) {
+      AddRow(table, AngleMask, {j, HeldAngle(frame, j), frame.InclinedReaction[j]});
     }
-    line.assign(ReportLeftMargin - 1, ' ');
-    AppendRowMask(line, AngleMask, {j, HeldAngle(frame, j), frame.InclinedReaction[j]});
-    out(line);
   }
 }
 
