@@ -63,8 +63,12 @@ std::string JointDifference(const FrameModel& first, const FrameModel& other, in
   const DirectionCosines& b = other.JointSupportDirection[j];
   if (!(a.Cos == b.Cos) || !(a.Sin == b.Sin)) {
     auto held = [](const DirectionCosines& n) {
-      return n.Cos == 0 && n.Sin == 0 ? std::string("none")
-                                      : "(" + Text(n.Cos) + ", " + Text(n.Sin) + ")";
+      std::string text = "none";
+      if (n.Cos != 0 || n.Sin != 0) {
+        text = "(";
+        text.append(Text(n.Cos)).append(", ").append(Text(n.Sin)).append(")");
+      }
+      return text;
     };
     return Differs(joint() + " inclined support", held(b), held(a));
   }
