@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/envelope.h"
 #include "analysis/frame_builders.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"

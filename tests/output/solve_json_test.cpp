@@ -1,5 +1,5 @@
 // The solve outputs of a frame with the supports only a model file gives.
-#include "output/solve_output.h"
+#include "output/solve_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "bench/frame_builders.h"
+#include "output/solve_text.h"
 
 namespace kestrel {
 namespace {
@@ -49,7 +50,9 @@ TEST(SolveOutput, ReactionsTakeSpringsAndInclinedSupports) {
   EXPECT_GT(frame.InclinedReaction[3], 0);
 
   // The text's reaction table lists the same joints.
-  const std::string text = SolveText(ResultsOfFrame(frame, outcome.Diagnostics));
+  std::ostringstream textOut;
+  SendSolveText(textOut, ResultsOfFrame(frame, outcome.Diagnostics));
+  const std::string text = textOut.str();
   const auto table = text.find("Support Reactions");
   ASSERT_NE(table, std::string::npos);
   EXPECT_NE(text.find("\n      2 ", table), std::string::npos);
