@@ -118,6 +118,22 @@ std::vector<ClosedFormCase> ClosedFormCases() {
         {"reaction Y at joint 2", Reaction(j2.Y), 12 * EI * Settlement / (L * L * L)},
         {"reaction moment at joint 1", Reaction(j1.Rotation), -6 * EI * Settlement / (L * L)}}});
 
+  const double theta = 0.002;
+  cases.push_back(
+      {"fixed-fixed beam, end 2 turned by theta: moments 2EI theta/L and 4EI theta/L, shears "
+       "+-6EI theta/L^2",
+       [=] {
+         FrameModel f = Beam(Fixed, Fixed);
+         f.DofSettlement[j2.Rotation] = static_cast<float>(theta);
+         return f;
+       },
+       {{"moment end 1", EndForce(1, MomentEnd1), 2 * EI * theta / L},
+        {"moment end 2", EndForce(1, MomentEnd2), 4 * EI * theta / L},
+        {"shear end 1", EndForce(1, ShearEnd1), 6 * EI * theta / (L * L)},
+        {"shear end 2", EndForce(1, ShearEnd2), -6 * EI * theta / (L * L)},
+        {"joint 2 rotation", Displacement(j2.Rotation), theta},
+        {"member rotation at end 2", Along(1, L, &MemberSection::Rotation), theta}}});
+
   // Pinned at joint 1, roller and rotational spring k at joint 2, uniform
   // load W: M2 = (W L / 8) k / (k + 3EI/L), the propped cantilever's W L / 8
   // by the stiffness ratio; here k = 3EI/L, half of it.
