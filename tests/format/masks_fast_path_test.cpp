@@ -44,12 +44,20 @@ struct Field {
 
 // d.dddE-xx: the first digit, the others after a point, the power of ten of
 // the first digit with its sign and at least two digits.
+// Appended piece by piece, where GCC 12 at -O3 warns falsely of overlapping
+// copies in the concatenation.
 std::string ExponentText(const Decimal& number) {
   std::string text = number.Digits.substr(0, 1);
-  if (number.Digits.size() > 1) text.append(".").append(number.Digits, 1);
+  if (number.Digits.size() > 1) {
+    text += '.';
+    text.append(number.Digits, 1);
+  }
   const int power = number.Exponent - 1;
   const std::string digits = std::to_string(std::abs(power));
-  return text + (power < 0 ? "E-" : "E+") + (digits.size() < 2 ? "0" : "") + digits;
+  text += power < 0 ? "E-" : "E+";
+  if (digits.size() < 2) text += '0';
+  text += digits;
+  return text;
 }
 
 // The reference text of value in the field, each rounding on the value's full
