@@ -56,7 +56,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const int loads = LoadTotal(frame, m);
     const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, m);
     for (int n = 1; n <= loads + (selfWeight ? 1 : 0); ++n) {
-      const MemberLoad& load = n <= loads ? frame.MemberLoads[m][n] : *selfWeight;
+      const MemberLoad& load = n <= loads ? MemberLoadAt(frame, m, n) : *selfWeight;
       for (const LoadPart& part : PartsOf(load, {c, s})) {
         const double w = part.Weight;
         const double at = ResultantAt(part);  // distance of the resultant from end 1

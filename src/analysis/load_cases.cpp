@@ -340,6 +340,7 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
     if (frame.MemberLoadCount[m] == 0) continue;
     frame.MemberLoadCount[m] = 0;
     frame.MemberLoads[m] = MemberLoadSet{};
+    frame.MemberLoadsBeyond[m].clear();
   }
 }
 

@@ -416,7 +416,7 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
   const int count = LoadTotal(frame, member);
   const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, member);
   state.Loads.reserve(static_cast<std::size_t>(count) + (selfWeight ? 1 : 0));
-  for (int n = 1; n <= count; ++n) state.Loads.push_back({frame.MemberLoads[member][n], 1.0});
+  for (int n = 1; n <= count; ++n) state.Loads.push_back({MemberLoadAt(frame, member, n), 1.0});
   if (selfWeight) state.Loads.push_back({*selfWeight, 1.0});
   const double alpha = frame.MemberThermalCoeff[member];
   const double depth = frame.MemberDepth[member];

@@ -92,7 +92,7 @@ void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
       for (int i = 1; i <= 6; ++i) total[i] = f[i] + total[i];
       AddEquivalentJointLoads(work, j, k, c, s, f);
     };
-    for (int n = 1; n <= count; ++n) store(FixedEndForces(frame.MemberLoads[m][n], member));
+    for (int n = 1; n <= count; ++n) store(FixedEndForces(MemberLoadAt(frame, m, n), member));
     if (selfWeight) store(FixedEndForces(*selfWeight, member));
     if (heated) store(TemperatureFixedEndForces(frame, m));
     for (int i = 1; i <= 6; ++i) {

@@ -78,7 +78,7 @@ struct AnalysisWork {
   std::vector<int> EquationShift;
   std::vector<int> DofOfEquation;  // 1..DofCount
   // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
-  // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
+  // of BandWidth entries, laid out as band_kernel.h describes (BandIndex).
   BandStorage Band;
   std::vector<double> CombinedLoad;       // 1..DofCount by equation number
   std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
@@ -133,6 +133,12 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // stage 2 chose: the numbering of the frame's CombinedLoad and FreeDisplacement.
 int DofOrderEquation(const AnalysisWork& work, int dof);
 
+// True when the load lies on a member of the given length: its start, and for
+// the distributed kinds its end, within the member up to LoadPositionTolerance
+// of its length. A load of no kind (type 0) lies anywhere. Stage 1 refuses a
+// frame with a load for which this is false.
+bool LoadLiesOnMember(const MemberLoad& load, double length);
+
 // Stage 1. Checks that the storage fits the counts, numbers the equations
 // (a non-zero restraint flag counts as restrained), places the joint loads,
 // lists the supported joints and clears every result of an earlier run; then
@@ -185,10 +191,9 @@ void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work);
 // K * x at free DOF d for the solution x of the free DOF alone: the stiffness
 // forces of stage 7 there less what the prescribed displacements give.
 inline double SolutionForce(const AnalysisWork& work, int dof) {
-  return work.SettlementForce.empty()
-             ? work.MemberForceSum[static_cast<std::size_t>(dof)]
-             : work.MemberForceSum[static_cast<std::size_t>(dof)] -
-                   work.SettlementForce[static_cast<std::size_t>(dof)];
+  return work.SettlementForce.empty() ? work.MemberForceSum[static_cast<std::size_t>(dof)]
+                                      : work.MemberForceSum[static_cast<std::size_t>(dof)] -
+                                            work.SettlementForce[static_cast<std::size_t>(dof)];
 }
 
 // The member-axis end forces of member m per unit global end displacement

@@ -8,8 +8,8 @@
 namespace kestrel {
 namespace {
 
-// Number, name, axis, spread, direction, measure, bounds, in frame files, in
-// the dialogue.
+// Number, name, name in a model file, axis, spread, direction, measure,
+// bounds, in frame files, in the dialogue.
 constexpr LoadDirection Member = LoadDirection::MemberAxes;
 constexpr LoadDirection InX = LoadDirection::GlobalX;
 constexpr LoadDirection InY = LoadDirection::GlobalY;
@@ -22,40 +22,41 @@ constexpr LoadSpread Rising = LoadSpread::RisingToEnd2;
 constexpr LoadSpread Falling = LoadSpread::FallingToEnd2;
 constexpr LoadSpread Uniform = LoadSpread::Uniform;
 constexpr LoadSpread Point = LoadSpread::Point;
+constexpr LoadBounds Bounds = MemberLoadBounds;
 
 constexpr LoadKindInfo KindTable[] = {
-    {PointLoad, "Point", Across, Point, Member, Total, MemberLoadBounds, true, true},
-    {UniformLoad, "Uniform", Across, Uniform, Member, Total, MemberLoadBounds, true, true},
-    {IncreasingToEnd2, "Increase from left", Across, Rising, Member, Total, MemberLoadBounds, true,
-     true},
-    {IncreasingToEnd1, "Increase from right", Across, Falling, Member, Total, MemberLoadBounds,
-     true, true},
-    {AxialLoad, "Axial - along member", Along, Point, Member, Total, MemberLoadBounds, true, true},
-    {MomentLoad, "Moment", LoadAxis::About, Point, Member, Total, MemberLoadBounds, false, false},
-    {PointLoadX, "Point in X", Along, Point, InX, Total, MemberLoadBounds, false, false},
-    {PointLoadY, "Point in Y", Across, Point, InY, Total, MemberLoadBounds, false, false},
-    {UniformX, "Uniform in X", Along, Uniform, InX, PerLength, MemberLoadBounds, false, false},
-    {UniformXProjected, "Uniform in X, projected", Along, Uniform, InX, Projected, MemberLoadBounds,
-     false, false},
-    {UniformY, "Uniform in Y", Across, Uniform, InY, PerLength, MemberLoadBounds, false, false},
-    {UniformYProjected, "Uniform in Y, projected", Across, Uniform, InY, Projected,
-     MemberLoadBounds, false, false},
-    {IncreasingToEnd2X, "Increase from left in X", Along, Rising, InX, PerLength, MemberLoadBounds,
-     false, false},
-    {IncreasingToEnd2XProjected, "Increase from left in X, projected", Along, Rising, InX,
-     Projected, MemberLoadBounds, false, false},
-    {IncreasingToEnd2Y, "Increase from left in Y", Across, Rising, InY, PerLength, MemberLoadBounds,
-     false, false},
-    {IncreasingToEnd2YProjected, "Increase from left in Y, projected", Across, Rising, InY,
-     Projected, MemberLoadBounds, false, false},
-    {IncreasingToEnd1X, "Increase from right in X", Along, Falling, InX, PerLength,
-     MemberLoadBounds, false, false},
-    {IncreasingToEnd1XProjected, "Increase from right in X, projected", Along, Falling, InX,
-     Projected, MemberLoadBounds, false, false},
-    {IncreasingToEnd1Y, "Increase from right in Y", Across, Falling, InY, PerLength,
-     MemberLoadBounds, false, false},
-    {IncreasingToEnd1YProjected, "Increase from right in Y, projected", Across, Falling, InY,
-     Projected, MemberLoadBounds, false, false},
+    {PointLoad, "Point", "point", Across, Point, Member, Total, Bounds, true, true},
+    {UniformLoad, "Uniform", "uniform", Across, Uniform, Member, Total, Bounds, true, true},
+    {IncreasingToEnd2, "Increase from left", "increasing_to_end2", Across, Rising, Member, Total,
+     Bounds, true, true},
+    {IncreasingToEnd1, "Increase from right", "increasing_to_end1", Across, Falling, Member, Total,
+     Bounds, true, true},
+    {AxialLoad, "Axial - along member", "axial", Along, Point, Member, Total, Bounds, true, true},
+    {MomentLoad, "Moment", "moment", LoadAxis::About, Point, Member, Total, Bounds, false, false},
+    {PointLoadX, "Point in X", "point_x", Along, Point, InX, Total, Bounds, false, false},
+    {PointLoadY, "Point in Y", "point_y", Across, Point, InY, Total, Bounds, false, false},
+    {UniformX, "Uniform in X", "uniform_x", Along, Uniform, InX, PerLength, Bounds, false, false},
+    {UniformXProjected, "Uniform in X, projected", "uniform_x_projected", Along, Uniform, InX,
+     Projected, Bounds, false, false},
+    {UniformY, "Uniform in Y", "uniform_y", Across, Uniform, InY, PerLength, Bounds, false, false},
+    {UniformYProjected, "Uniform in Y, projected", "uniform_y_projected", Across, Uniform, InY,
+     Projected, Bounds, false, false},
+    {IncreasingToEnd2X, "Increase from left in X", "increasing_to_end2_x", Along, Rising, InX,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd2XProjected, "Increase from left in X, projected",
+     "increasing_to_end2_x_projected", Along, Rising, InX, Projected, Bounds, false, false},
+    {IncreasingToEnd2Y, "Increase from left in Y", "increasing_to_end2_y", Across, Rising, InY,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd2YProjected, "Increase from left in Y, projected",
+     "increasing_to_end2_y_projected", Across, Rising, InY, Projected, Bounds, false, false},
+    {IncreasingToEnd1X, "Increase from right in X", "increasing_to_end1_x", Along, Falling, InX,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd1XProjected, "Increase from right in X, projected",
+     "increasing_to_end1_x_projected", Along, Falling, InX, Projected, Bounds, false, false},
+    {IncreasingToEnd1Y, "Increase from right in Y", "increasing_to_end1_y", Across, Falling, InY,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd1YProjected, "Increase from right in Y, projected",
+     "increasing_to_end1_y_projected", Across, Falling, InY, Projected, Bounds, false, false},
 };
 
 bool TakenBy(const LoadKindInfo& kind, LoadUse use) {

@@ -118,7 +118,7 @@ void ModelLoadTable(const FrameModel& frame, const ReportLineOut& out) {
                     "Mbr  No  Kind                                     Weight    Start   Length"}};
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     for (int n = 1; n <= LoadTotal(frame, m); ++n) {
-      const MemberLoad& load = frame.MemberLoads[m][n];
+      const MemberLoad& load = MemberLoadAt(frame, m, n);
       const LoadKindInfo* kind = FindLoadKind(load.LoadType);
       if (kind == nullptr || kind->InFrameFiles) continue;
       AddRow(table, LoadKindMask,

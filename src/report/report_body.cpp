@@ -68,10 +68,9 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
     // The loads of the kinds frame files hold; the others have a table of
     // their own (ModelDescriptionLines).
     const int loads = LoadTotal(frame, m);
-    const MemberLoadSet& set = frame.MemberLoads[m];
     bool first = true;
     for (int k = 1; k <= loads; ++k) {
-      const MemberLoad& load = set[static_cast<std::size_t>(k)];
+      const MemberLoad& load = MemberLoadAt(frame, m, k);
       const LoadKindInfo* kind = FindLoadKind(load.LoadType);
       if (kind != nullptr && !kind->InFrameFiles) continue;
       if (first) {

@@ -53,8 +53,8 @@ std::string ExponentText(const Decimal& number) {
     text.append(number.Digits, 1);
   }
   const int power = number.Exponent - 1;
-  const std::string digits = std::to_string(std::abs(power));
   text += power < 0 ? "E-" : "E+";
+  const std::string digits = std::to_string(std::abs(power));
   if (digits.size() < 2) text += '0';
   text += digits;
   return text;
@@ -78,7 +78,8 @@ std::string Reference(const Field& field, double value, bool row) {
   for (int significant = 7; row && value != 0 && fewDigits && significant >= 1; --significant) {
     Decimal number = exact;
     RoundDigits(number, significant);
-    text = sign + ExponentText(number);
+    text = sign;
+    text += ExponentText(number);
     if (text.size() <= field.Width()) break;
     text.clear();
   }
@@ -95,7 +96,7 @@ std::string Reference(const Field& field, double value, bool row) {
     if (field.Point) text += '.';
     for (int power = -1; power >= -field.Decimals; --power) text += digit(power);
   }
-  if (text.size() > field.Width()) return "%" + text;
+  if (text.size() > field.Width()) return text.insert(0, 1, '%');
   return std::string(field.Width() - text.size(), ' ') + text;
 }
 
