@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/stages.h"
+#include "analysis/stored_value.h"
 #include "core/allocation.h"
 #include "core/errors.h"
 
@@ -176,8 +177,8 @@ void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work) {
     ToEquationAxes(work, j, x, y);
     work.CombinedLoad[EquationNumber(work, jd.X)] = x;
     work.CombinedLoad[EquationNumber(work, jd.Y)] = y;
-    frame.CombinedLoad[DofOrderEquation(work, jd.X)] = static_cast<float>(x);
-    frame.CombinedLoad[DofOrderEquation(work, jd.Y)] = static_cast<float>(y);
+    frame.CombinedLoad[DofOrderEquation(work, jd.X)] = StoredValue(x, LocLoadingOverflow);
+    frame.CombinedLoad[DofOrderEquation(work, jd.Y)] = StoredValue(y, LocLoadingOverflow);
   }
 
   // The joints with a support: a restraint, an inclined support or a spring.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -81,8 +83,11 @@ std::optional<MemberLoad> SelfWeightOf(const FrameModel& frame, int member) {
   const double weight = static_cast<double>(frame.SelfWeightFactor) *
                         frame.MemberUnitWeight[member] * frame.MemberArea[member];
   if (weight == 0) return std::nullopt;
-  return MemberLoad{static_cast<float>(UniformY), static_cast<float>(-weight), 0,
-                    frame.MemberLength[member]};
+  // Beyond single precision it is infinite, for the calculation to refuse.
+  const float stored = std::fabs(weight) <= FLT_MAX ? static_cast<float>(-weight)
+                       : weight > 0                 ? -HUGE_VALF
+                                                    : HUGE_VALF;
+  return MemberLoad{static_cast<float>(UniformY), stored, 0, frame.MemberLength[member]};
 }
 
 bool JointIsSupported(const FrameModel& frame, int joint) {
