@@ -1,7 +1,9 @@
 #include "analysis/envelope.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace kestrel {
 namespace {
@@ -70,40 +72,114 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
   return envelope;
 }
 
-std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
-  if (states.empty()) return {};
-  // The moment jumps only where a concentrated moment acts: there both sides
-  // are taken, elsewhere one section a place serves both sides of a point load.
-  const double length = states.front().Length;
-  n = std::max(n, 1);
-  struct Place {
-    double At;
-    SectionSide Side;
-  };
-  std::vector<Place> places;
-  for (int i = 0; i <= n; ++i)
-    places.push_back({i == n ? length : length * i / n, SectionSide::After});
-  for (const MemberState& state : states) {
-    for (double x : DiagramBreaks(state)) places.push_back({x, SectionSide::After});
-    for (double x : MomentJumps(state)) places.push_back({x, SectionSide::Before});
-    const MemberExtremes e = ExtremesOf(state);
-    places.push_back({e.MaxMoment.At, SectionSide::After});
-    places.push_back({e.MinMoment.At, SectionSide::After});
+namespace {
+
+// The place between a and b where the moments of states first and second
+// cross (first's the larger at a, second's at b): by halving, eight places at
+// a time, to a billionth of the member's length.
+double Crossing(const MemberState& first, const MemberState& second, double a, double b) {
+  constexpr int Probes = 8;
+  std::array<double, Probes> at{}, m1{}, m2{};
+  while (b - a > 1.0E-9 * first.Length) {
+    for (int i = 0; i < Probes; ++i) at[i] = a + (b - a) * (i + 1) / (Probes + 1);
+    MomentsAt(first, at, m1);
+    MomentsAt(second, at, m2);
+    int last = -1;  // the last probe where first is still the larger
+    for (int i = 0; i < Probes && m1[i] >= m2[i]; ++i) last = i;
+    const double from = last < 0 ? a : at[last];
+    b = last + 1 < Probes ? at[last + 1] : b;
+    a = from;
   }
-  auto key = [](const Place& p) { return std::pair(p.At, p.Side == SectionSide::After); };
-  std::sort(places.begin(), places.end(),
-            [&](const Place& a, const Place& b) { return key(a) < key(b); });
-  places.erase(std::unique(places.begin(), places.end(),
-                           [&](const Place& a, const Place& b) { return key(a) == key(b); }),
-               places.end());
+  return (a + b) / 2;
+}
+
+std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
+                                      const std::vector<double>& places) {
   std::vector<EnvelopeValue> along(places.size());
+  std::vector<double> moments(places.size());
   for (std::size_t k = 0; k < states.size(); ++k) {
+    MomentsAt(states[k], places, moments);
     for (std::size_t i = 0; i < places.size(); ++i) {
-      const Place& p = places[i];
-      Consider(along[i], SectionAt(states[k], p.At, p.Side).Moment, static_cast<int>(k), p.At);
+      Consider(along[i], moments[i], static_cast<int>(k), places[i]);
     }
   }
   return along;
+}
+
+// Where a concentrated moment of any state acts, the envelope of the sections
+// just before it, put ahead of the section there (the one after it).
+void AddBeforeJumps(std::span<const MemberState> states, std::vector<EnvelopeValue>& along) {
+  std::vector<double> jumps;
+  for (const MemberState& state : states) {
+    for (double x : MomentJumps(state)) jumps.push_back(x);
+  }
+  if (jumps.empty()) return;
+  std::sort(jumps.begin(), jumps.end());
+  jumps.erase(std::unique(jumps.begin(), jumps.end()), jumps.end());
+  for (const double x : jumps) {
+    EnvelopeValue before;
+    for (std::size_t k = 0; k < states.size(); ++k) {
+      Consider(before, SectionAt(states[k], x, SectionSide::Before).Moment, static_cast<int>(k), x);
+    }
+    const auto at = std::lower_bound(
+        along.begin(), along.end(), x,
+        [](const EnvelopeValue& value, double place) { return value.MaxAt < place; });
+    along.insert(at, before);
+  }
+}
+
+}  // namespace
+
+std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
+  if (states.empty()) return {};
+  // One section a place serves both sides of a point load: the moment is
+  // continuous there. It jumps where a concentrated moment acts; the side
+  // before it is added at the end.
+  const double length = states.front().Length;
+  n = std::max(n, 1);
+  std::vector<double> places;
+  for (int i = 0; i <= n; ++i) places.push_back(i == n ? length : length * i / n);
+  for (const MemberState& state : states) {
+    for (double x : DiagramBreaks(state)) places.push_back(x);
+    const MemberExtremes e = ExtremesOf(state);
+    places.push_back(e.MaxMoment.At);
+    places.push_back(e.MinMoment.At);
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<EnvelopeValue> along = EnvelopeAt(states, places);
+  // Where another combination takes over a curve between two sections, the
+  // place where the two cross: the largest curve's smallest value, or the
+  // smallest curve's largest, may lie there.
+  std::vector<double> crossings;
+  for (std::size_t i = 0; i + 1 < along.size(); ++i) {
+    const EnvelopeValue &a = along[i], &b = along[i + 1];
+    if (a.MaxOf != b.MaxOf && a.MaxOf >= 0 && b.MaxOf >= 0) {
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(a.MaxOf)],
+                                   states[static_cast<std::size_t>(b.MaxOf)], places[i],
+                                   places[i + 1]));
+    }
+    if (a.MinOf != b.MinOf && a.MinOf >= 0 && b.MinOf >= 0) {
+      // The smallest at a is the larger at b: the same halving with the two
+      // taken the other way round.
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(b.MinOf)],
+                                   states[static_cast<std::size_t>(a.MinOf)], places[i],
+                                   places[i + 1]));
+    }
+  }
+  std::vector<EnvelopeValue> merged;
+  if (crossings.empty()) {
+    merged = std::move(along);
+  } else {
+    std::sort(crossings.begin(), crossings.end());
+    crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+    std::vector<EnvelopeValue> more = EnvelopeAt(states, crossings);
+    merged.reserve(along.size() + more.size());
+    std::merge(along.begin(), along.end(), more.begin(), more.end(), std::back_inserter(merged),
+               [](const EnvelopeValue& a, const EnvelopeValue& b) { return a.MaxAt < b.MaxAt; });
+  }
+  AddBeforeJumps(states, merged);
+  return merged;
 }
 
 }  // namespace kestrel
