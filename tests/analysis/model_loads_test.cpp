@@ -600,6 +600,40 @@ TEST(ModelLoads, SuperposeInCombinations) {
   ExpectBalanced(d, 100);
 }
 
+// Each member of the portal described from its other end and solved again has
+// the reversed state of the first: along it the axial force and the shear are
+// the same at the same place, the moment and the displacements of the other
+// sign (a couple, the loads in X and Y and a gradient among its loads).
+TEST(ModelLoads, AMemberReadFromItsOtherEndIsTheReversedState) {
+  for (int which = 0; which < 2; ++which) {
+    FrameModel frame = Portal();
+    (which == 0 ? LoadG : LoadT)(frame, 1);
+    FrameModel other = frame;
+    for (int m = 1; m <= 4; ++m) testing::DescribeFromOtherEnd(other, m);
+    ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
+    ASSERT_EQ(AnalyseFrame(other).Status, AnalysisStatus::Solved);
+    for (int m = 1; m <= 4; ++m) {
+      SCOPED_TRACE(std::to_string(which) + " member " + std::to_string(m));
+      const MemberState state = MemberStateOf(frame, m);
+      const MemberState reversed = ReversedState(state);
+      const MemberState solved = MemberStateOf(other, m);
+      EXPECT_NEAR(reversed.ThermalCurvature, solved.ThermalCurvature, 1e-12);
+      for (double t : {0.0, 0.2, 0.35, 0.5, 0.8, 1.0}) {
+        const double x = t * state.Length;
+        const MemberSection a = SectionAt(state, x);
+        for (const MemberState* s : {&reversed, &solved}) {
+          const MemberSection b = SectionAt(*s, state.Length - x, SectionSide::Before);
+          EXPECT_NEAR(b.Axial, a.Axial, 1e-3) << t;
+          EXPECT_NEAR(b.Shear, a.Shear, 1e-3) << t;
+          EXPECT_NEAR(b.Moment, -a.Moment, 1e-3) << t;
+          EXPECT_NEAR(b.TransverseDisplacement, -a.TransverseDisplacement, 1e-8) << t;
+          EXPECT_NEAR(b.Rotation, a.Rotation, 1e-8) << t;
+        }
+      }
+    }
+  }
+}
+
 // The moment envelope takes both sides of a couple, where the moment jumps.
 TEST(ModelLoads, TheMomentEnvelopeTakesBothSidesOfACouple) {
   FrameModel frame = Beam(Pinned, Roller);
