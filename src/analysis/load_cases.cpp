@@ -329,6 +329,13 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
   CombineTable(terms, &FrameModel::CombinedLoad, dofs, sum, frame);
   CombineTable(terms, &FrameModel::DofLoad, dofs, sum, frame);
   CombineTable(terms, &FrameModel::FreeDisplacement, free, sum, frame);
+  // What only a model gives: each a table of zeros for a frame file's cases.
+  const auto joints = static_cast<std::size_t>(JointTotal(frame));
+  CombineTable(terms, &FrameModel::InclinedReaction, joints, sum, frame);
+  CombineTable(terms, &FrameModel::DofSettlement, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::MemberTempChange, members, sum, frame);
+  CombineTable(terms, &FrameModel::MemberTempGradient, members, sum, frame);
+  frame.SelfWeightFactor = Combined(terms, [](const FrameModel& f) { return f.SelfWeightFactor; });
   for (std::size_t d = free + 1; d <= dofs; ++d) frame.FreeDisplacement[d] = 0;
   CombineTable(terms, &FrameModel::MemberEndForce, members, sum, frame);
   CombineTable(terms, &FrameModel::MemberFixedEndForce, members, sum, frame);

@@ -91,12 +91,13 @@ std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases)
 
 // Writes the combination's results into frame, which must describe the cases'
 // structure (a copy of a case's frame): JointDisplacement, SupportReaction,
-// MemberEndForce, FreeDisplacement, CombinedLoad, MemberFixedEndForce and the
-// joint loads DofLoad, each the factored sum of the solved cases' stored
-// values, rounded once. The frame's member loads are cleared: a combination's
-// member loads do not fit a frame's load slots, and its forces along members
-// (with those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored
-// number, 5 when a term names a case that is not there.
+// InclinedReaction, MemberEndForce, FreeDisplacement, CombinedLoad,
+// MemberFixedEndForce, the joint loads DofLoad and the loads DofSettlement,
+// MemberTempChange, MemberTempGradient and SelfWeightFactor, each the factored
+// sum of the solved cases' stored values, rounded once. The frame's member loads are cleared: a
+// combination's member loads do not fit a frame's load slots, and its forces along members (with
+// those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored number,
+// 5 when a term names a case that is not there.
 void StoreCombination(const std::vector<LoadCase>& cases, const Combination& combination,
                       FrameModel& frame);
 

@@ -573,7 +573,11 @@ TEST(ModelLoads, SuperposeInCombinations) {
   for (int d = 1; d <= 15; ++d) {
     EXPECT_NEAR(combined.JointDisplacement[d], direct.JointDisplacement[d], 1e-7) << d;
     EXPECT_NEAR(combined.SupportReaction[d], direct.SupportReaction[d], 2e-3) << d;
+    EXPECT_FLOAT_EQ(combined.DofSettlement[d], direct.DofSettlement[d]) << d;
   }
+  EXPECT_NEAR(combined.InclinedReaction[5], direct.InclinedReaction[5], 2e-3);
+  EXPECT_FLOAT_EQ(combined.SelfWeightFactor, 1.35f);
+  EXPECT_FLOAT_EQ(combined.MemberTempGradient[2], direct.MemberTempGradient[2]);
   const Envelope envelope = EnvelopeOf(cases, std::vector<Combination>{combination});
   for (int m = 1; m <= 4; ++m) {
     SCOPED_TRACE(m);
