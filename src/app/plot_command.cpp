@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "app/pictures_command.h"
+#include "app/terminal_plot.h"
 #include "disk/frame_disk.h"
+#include "output/solve_output.h"
 #include "platform/files.h"
 #include "render/pictures.h"
 #include "shell/progress.h"
+#include "terminal/terminal.h"
 
 namespace kestrel {
 namespace {
@@ -20,6 +23,8 @@ struct PlotOptions {
   std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
   bool Envelope = false;
+  bool Terminal = false;  // the sketch as text on standard output, no file
+  int Width = 0;          // of that sketch; 0: the terminal's
 };
 
 // The frame and its loads are drawn from the file alone, so that a frame the
@@ -142,9 +147,38 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   return StatusSuccess;
 }
 
+// The sketch of one frame as text, as F9 shows it in the dialogue: the frame
+// and its loads, then the deflected shape and the moments as asked.
+int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  if (c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope) {
+    return Usage(err, "--terminal sketches one frame file: no load cases, --combo or --envelope");
+  }
+  if (!options.OutFile.empty()) {
+    return Usage(err, "--terminal writes to standard output, not to a file: leave out -o");
+  }
+  if (options.Views.Shear || options.Views.Axial) {
+    return Usage(err, "--terminal sketches the frame, --deformed and --moment only");
+  }
+  const std::string& file = c.Files.front();
+  const std::vector<FrameView> views = ViewsOf(options.Views);
+  FrameModel frame;
+  if (views.size() > 1) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, file);
+  }
+  const int width = options.Width > 0 ? options.Width : TerminalSketchWidth();
+  Send(out, TerminalSketches(frame, views, width, OutputShowsGlyphs()));
+  return StatusSuccess;
+}
+
 // One file without --combo, --combos or --envelope is drawn as a frame by
 // itself; anything more is a picture of load cases.
-int Plot(const PlotOptions& options, std::ostream& err) {
+int Plot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.Terminal) return PlotOnTerminal(options, out, err);
   const CaseOptions& c = options.Cases;
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
@@ -188,10 +222,20 @@ Subcommand AddPlotCommand(CLI::App& app) {
   plot->add_flag("--envelope", options->Envelope,
                  "Draw the moment envelope of the combinations (of the load cases when there "
                  "are none)");
+  plot->add_flag("--terminal", options->Terminal,
+                 "Print a sketch of the frame (with --deformed, --moment: of those too) to "
+                 "standard output, in braille, or ASCII without UTF-8; writes no file");
+  plot->add_option("--width", options->Width,
+                   "Columns of the --terminal sketch (default: the terminal's, else 80)")
+      ->check(CLI::Range(20, 1000))
+      ->type_name("N");
   plot->footer(HelpFooter);
 
-  return {plot, [options](std::ostream&, std::ostream& err) {
-            return Guarded(err, [&] { return Plot(*options, err); });
+  return {plot, [options](std::ostream& out, std::ostream& err) {
+            if (options->Width != 0 && !options->Terminal) {
+              return Usage(err, "--width sizes the --terminal sketch: give --terminal too");
+            }
+            return Guarded(err, [&] { return Plot(*options, out, err); });
           }};
 }
 

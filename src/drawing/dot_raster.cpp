@@ -27,7 +27,9 @@ void SetDot(DotCanvas& canvas, int x, int y, DotInk ink, char line, unsigned str
   canvas.Inks[i] = std::max(canvas.Inks[i], ink);
   if (line == 0) return;
   char& shown = canvas.Lines[i];
-  if (shown == 0 || canvas.Strokes[i] == stroke) {
+  if (shown == '+') {
+    // Two strokes crossed here.
+  } else if (shown == 0 || canvas.Strokes[i] == stroke) {
     shown = line;
   } else if (shown != line) {
     shown = '+';
@@ -43,29 +45,37 @@ char LineCharacter(double dx, double dy) {
   return (dx > 0) == (dy > 0) ? '\\' : '/';
 }
 
-// Cuts the line from a to b to the box [0, w] x [0, h] (Liang and Barsky);
-// false when no part of it lies inside.
+// Cuts the line from a to b to the box [0, w] x [0, h] (Cohen and
+// Sutherland); false when no part of it lies inside. Each cut puts an end on
+// an edge by the line's slope from the end that is moved, so that a line
+// between ends very far off (a member of a frame zoomed far in) still meets
+// the box where it should.
 bool Clip(Point& a, Point& b, double w, double h) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y;
-  double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.X, w - a.X, a.Y, h - a.Y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
+  enum : int { Left = 1, Right = 2, Above = 4, Below = 8 };
+  const auto code = [&](Point p) {
+    return (p.X < 0 ? Left : p.X > w ? Right : 0) | (p.Y < 0 ? Above : p.Y > h ? Below : 0);
+  };
+  int ca = code(a), cb = code(b);
+  for (int cuts = 0; cuts < 8; ++cuts) {
+    if ((ca | cb) == 0) return true;
+    if ((ca & cb) != 0) return false;
+    const bool first = ca != 0;
+    Point& p = first ? a : b;
+    const Point q = first ? b : a;
+    const int c = first ? ca : cb;
+    if (c & Above) {
+      p = {p.X + (q.X - p.X) * (0 - p.Y) / (q.Y - p.Y), 0};
+    } else if (c & Below) {
+      p = {p.X + (q.X - p.X) * (h - p.Y) / (q.Y - p.Y), h};
+    } else if (c & Left) {
+      p = {0, p.Y + (q.Y - p.Y) * (0 - p.X) / (q.X - p.X)};
     } else {
-      t1 = std::min(t1, t);
+      p = {w, p.Y + (q.Y - p.Y) * (w - p.X) / (q.X - p.X)};
     }
-    if (t0 > t1) return false;
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+    (first ? ca : cb) = code(p);
   }
-  b = {a.X + t1 * dx, a.Y + t1 * dy};
-  a = {a.X + t0 * dx, a.Y + t0 * dy};
-  return true;
+  return (ca | cb) == 0;
 }
 
 bool Finite(Point p) { return std::isfinite(p.X) && std::isfinite(p.Y); }

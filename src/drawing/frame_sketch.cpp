@@ -30,7 +30,7 @@ constexpr double PointsPerDot = 8;
 constexpr double Reach = 16;
 constexpr double ArrowDots = 7;
 constexpr double HeadDots = 2.5;
-constexpr double HingeRadius = 1.2;
+constexpr double HingeDots = 3;  // from its joint to a pinned end's glyph
 constexpr double FocusRadius = 2.6;
 // Numbers are drawn while the view holds no more than a joint (or member)
 // for this many cells: beyond that they would bury the frame.
@@ -141,7 +141,7 @@ class SketchBuilder {
     s.Arrow = ArrowDots;
     s.Head = HeadDots;
     s.Support = CellDotsDown;
-    s.Hinge = HingeRadius;
+    s.Hinge = 1;
     s.Line = 1;
     s.Diagram = std::clamp(0.3 * layout_.Member, 4.0, 12.0);
   }
@@ -189,15 +189,11 @@ class SketchBuilder {
       const MemberAxes& axes = member.Axes;
       if (axes.Length < 6) continue;
       const EndPair& pinned = frame_.MemberPinned[member.Number];
-      const double at = 2.5 * HingeRadius;
+      const double at = HingeDots;
       for (const auto& [flag, centre] : {std::pair{pinned.End1, axes.Start + at * axes.X},
                                          std::pair{pinned.End2, axes.End - at * axes.X}}) {
-        if (flag == 0) continue;
-        if (options_.Unicode) {
-          DrawDotCircle(canvas_, centre, HingeRadius, InkOf(SketchInk::Hinge));
-        } else {
-          PutGlyph(CellOf(centre), {U'o', 'o'}, SketchInk::Hinge);
-        }
+        // A ring of dots is a blot at this size: a glyph reads better.
+        if (flag != 0) PutGlyph(CellOf(centre), {U'◦', 'o'}, SketchInk::Hinge);
       }
     }
   }
@@ -215,9 +211,12 @@ class SketchBuilder {
     }
   }
 
-  void DrawFocusJoint() {
+  // The joint in focus: a ring of dots around it, drawn once the texts have
+  // their places so that its number stays beside it; on an ASCII picture a
+  // "*" on the joint.
+  void DrawFocusJoint(bool textsPlaced) {
     const int j = options_.FocusJoint;
-    if (j < 1 || j > layout_.Counts.Joints) return;
+    if (j < 1 || j > layout_.Counts.Joints || textsPlaced != options_.Unicode) return;
     const Point p = JointPoint(j);
     if (options_.Unicode) {
       DrawDotCircle(canvas_, p, FocusRadius, InkOf(SketchInk::Highlight));
@@ -294,6 +293,7 @@ class SketchBuilder {
   }
 
   SketchPicture Finish() {
+    picture_.Empty = members_.empty() && joints_.empty();
     // Joints are kept clear of the texts, as the supports are.
     if (JointNumbersShown()) {
       for (int j : joints_) {
@@ -302,6 +302,7 @@ class SketchBuilder {
       }
     }
     PlaceTexts();
+    DrawFocusJoint(true);
     picture_.Columns = canvas_.Columns;
     picture_.Rows = canvas_.Rows;
     picture_.Cells.resize(overlay_.size());
@@ -563,9 +564,31 @@ SketchView FitSketch(const FrameModel& frame, int columns, int rows) {
   return view;
 }
 
-SketchView ZoomSketch(const SketchView& view, double factor) {
+SketchView ZoomSketch(const FrameModel& frame, const SketchView& view, double factor,
+                      const SketchOptions& options, int columns, int rows) {
   SketchView zoomed = view;
   zoomed.Scale = std::clamp(view.Scale * factor, MinZoom * view.FitScale, MaxZoom * view.FitScale);
+  const DrawnCounts counts = DrawnCountsOf(frame);
+  Point focus;
+  if (options.FocusJoint >= 1 && options.FocusJoint <= counts.Joints) {
+    focus = {frame.JointX[options.FocusJoint], frame.JointY[options.FocusJoint]};
+  } else if (options.FocusMember >= 1 && options.FocusMember <= counts.Members &&
+             MemberDrawn(frame, counts, options.FocusMember)) {
+    const auto j = static_cast<int>(WholeNumber(frame.MemberEnd1[options.FocusMember]));
+    const auto k = static_cast<int>(WholeNumber(frame.MemberEnd2[options.FocusMember]));
+    focus = {(static_cast<double>(frame.JointX[j]) + frame.JointX[k]) / 2,
+             (static_cast<double>(frame.JointY[j]) + frame.JointY[k]) / 2};
+  } else {
+    return zoomed;
+  }
+  // Where the focus lies on the picture, as a share of its half-width and height.
+  const double halfWidth = 0.5 * CellDotsAcross * columns, halfHeight = 0.5 * CellDotsDown * rows;
+  const double across = view.Scale * (focus.X - view.CentreX) / halfWidth;
+  const double up = view.Scale * (focus.Y - view.CentreY) / halfHeight;
+  if (!(std::fabs(across) <= 1 && std::fabs(up) <= 1)) return zoomed;
+  const double kept = view.Scale / zoomed.Scale;
+  zoomed.CentreX = focus.X + (view.CentreX - focus.X) * kept;
+  zoomed.CentreY = focus.Y + (view.CentreY - focus.Y) * kept;
   return zoomed;
 }
 
@@ -597,7 +620,7 @@ SketchPicture DrawSketch(const FrameModel& frame, const SketchView& view,
   builder.DrawMembers();
   builder.DrawHinges();
   if (options.Loads) builder.DrawLoads();
-  builder.DrawFocusJoint();
+  builder.DrawFocusJoint(false);
   builder.DrawSupports();
   builder.AskNumbers();
   return builder.Finish();

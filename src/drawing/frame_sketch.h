@@ -55,9 +55,13 @@ struct SketchView {
 // The whole frame on a picture of columns x rows cells, with room around it
 // for supports, loads and labels, as a picture is fitted.
 SketchView FitSketch(const FrameModel& frame, int columns, int rows);
-// The view magnified by factor about its middle, within 1/8 and a million
-// times the fitted scale.
-SketchView ZoomSketch(const SketchView& view, double factor);
+struct SketchOptions;
+
+// The view magnified by factor, within 1/8 and a million times the fitted
+// scale: about the joint or member in focus (its middle) while it is in view,
+// which then stays where it is on the picture, else about the view's middle.
+SketchView ZoomSketch(const FrameModel& frame, const SketchView& view, double factor,
+                      const SketchOptions& options, int columns, int rows);
 // The view moved by the fractions of its width and height given (right and
 // up positive), its middle kept within the frame.
 SketchView PanSketch(const SketchView& view, double across, double up, int columns, int rows);
@@ -84,6 +88,8 @@ struct SketchPicture {
   std::vector<SketchCell> Cells;  // row by row from the top left
   // Joint numbers left out because too many joints are in view.
   bool NumbersHidden = false;
+  // No joint and no member is in view.
+  bool Empty = false;
   const SketchCell& At(int column, int row) const {  // from 0
     return Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns) +
                  static_cast<std::size_t>(column)];

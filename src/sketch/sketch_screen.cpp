@@ -120,21 +120,21 @@ std::string FocusText(const SketchFocus& focus) {
   return "";
 }
 
-void DrawBorder(const SketchState& state, const SketchFocus& focus, bool empty,
-                bool numbersHidden) {
+// The border, the title and what the view shows in the top edge, and in the
+// bottom edge a note on what the picture lacks.
+void DrawBorder(const SketchState& state, const SketchFocus& focus, bool noJoints,
+                const SketchPicture& picture) {
   const bool unicode = state.Options.Unicode;
   SetColor(Brown, Black);
-  std::string top = "┌─ Sketch of the frame ─";
+  std::string top = "┌─ Sketch of the frame ";
+  for (int i = 0; i < 56; ++i) top += "─";
+  PrintAt(1, 1, BorderText(top + "┐", unicode));
   const std::string right = FocusText(focus) + ZoomText(state.View);
-  int used = 24 + static_cast<int>(right.size()) + 2;
-  for (; used < 80; ++used) top += "─";
-  PrintAt(1, 1, BorderText(top, unicode));
   if (!right.empty()) {
     SetColor(LightGrey, Black);
     PrintAt(1, 79 - static_cast<int>(right.size()), right);
     SetColor(Brown, Black);
   }
-  PrintAt(1, 80, BorderText("┐", unicode));
   for (int row = SketchFirstRow; row < SketchFirstRow + SketchRows; ++row) {
     PrintAt(row, 1, BorderText("│", unicode));
     PrintAt(row, 80, BorderText("│", unicode));
@@ -143,8 +143,9 @@ void DrawBorder(const SketchState& state, const SketchFocus& focus, bool empty,
   for (int i = 0; i < 78; ++i) bottom += "─";
   PrintAt(24, 1, BorderText(bottom + "┘", unicode));
   SetColor(LightGrey, Black);
-  const std::string note = empty ? " The frame has no joints yet "
-                           : numbersHidden
+  const std::string note = noJoints        ? " The frame has no joints yet "
+                           : picture.Empty ? " Nothing of the frame in view: Home shows it all "
+                           : picture.NumbersHidden
                                ? " Too many joints in view for their numbers: + zooms in "
                                : "";
   if (!note.empty()) PrintAt(24, 41 - static_cast<int>(note.size()) / 2, note);
@@ -222,7 +223,7 @@ void DrawSketchScreen(const FrameModel& frame, const SketchFocus& focus, SketchR
   const SketchPicture picture =
       DrawSketch(frame, state.View, state.Options, SketchColumns, SketchRows, state.Results.get());
   DrawPicture(picture);
-  DrawBorder(state, focus, DrawnCountsOf(frame).Joints == 0, picture.NumbersHidden);
+  DrawBorder(state, focus, DrawnCountsOf(frame).Joints == 0, picture);
   DrawBottomLine(state, results);
 }
 
@@ -283,10 +284,12 @@ void SketchScreen(const FrameModel& frame, const SketchFocus& focus, SketchResul
     switch (key.Code) {
       case '+':
       case '=':
-        state.View = ZoomSketch(state.View, ZoomStep);
+        state.View =
+            ZoomSketch(frame, state.View, ZoomStep, state.Options, SketchColumns, SketchRows);
         break;
       case '-':
-        state.View = ZoomSketch(state.View, 1 / ZoomStep);
+        state.View =
+            ZoomSketch(frame, state.View, 1 / ZoomStep, state.Options, SketchColumns, SketchRows);
         break;
       case 'n':
       case 'N':
