@@ -6,7 +6,7 @@
 
 #include "core/startup.h"
 #include "documents/report_pdf.h"
-#include "output/solve_output.h"
+#include "output/solve_results.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "render/pictures.h"

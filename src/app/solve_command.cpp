@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "output/solve_output.h"
+#include "output/solve_json.h"
+#include "output/solve_text.h"
 
 namespace kestrel {
 namespace {

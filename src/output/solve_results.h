@@ -1,10 +1,9 @@
-// What "kestrel solve" writes: the results of a solved frame, of each load case
-// and of each combination, as the report's result tables with the span table
-// and the equilibrium check, or as a JSON document; and the envelope of the
-// combinations as tables or JSON.
+// The results that "kestrel solve" writes, whatever the format: one solved
+// frame, or the load cases, combinations and envelope of one structure; and
+// the one way the output reaches its stream. The formats are solve_text.h and
+// solve_json.h.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <span>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/combination_text.h"
+#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "model/frame_model.h"
@@ -37,15 +38,6 @@ SolvedResults ResultsOfFrame(const FrameModel& frame, const AnalysisDiagnostics&
 // Writes bytes to out and flushes; raises 57 at LocOutputWrite when it fails.
 void Send(std::ostream& out, std::string_view bytes);
 
-// The four result tables, the span maxima and minima and the equilibrium
-// check, each line with its line end.
-std::string SolveText(const SolvedResults& results);
-// The same text sent to out as it is made, in pieces of about a megabyte.
-void SendSolveText(std::ostream& out, const SolvedResults& results);
-
-// The solve document of one frame: the object below and a line end.
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);
-
 // The load cases and combinations of one structure, solved, as solve writes them.
 struct LoadCaseRun {
   const std::vector<LoadCase>& Cases;          // solved
@@ -57,14 +49,14 @@ struct LoadCaseRun {
   int Stations = 0;                            // JSON only; 0: none
 };
 
-// Each case under a heading naming it and its file, then each combination
-// under a heading with its terms (both with the tables of SolveText), then the
-// envelope tables.
-void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run);
+// Writes each combination of run in turn into one frame of the structure and
+// hands its results to write.
+void ForEachCombination(
+    const LoadCaseRun& run,
+    const std::function<void(const Combination& combination, const SolvedResults& results)>& write);
 
-// {"cases": {NAME: {...}, ...}, "combinations": {NAME: {...}, ...},
-//  "envelope": {...}} (the envelope with --envelope only): each case and
-// combination an object with the keys of the one-frame document.
-void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run);
+// The name of the combination (or case) an envelope index refers to; empty
+// for an index outside names.
+std::string EnvelopeName(std::span<const std::string> names, int index);
 
 }  // namespace kestrel
