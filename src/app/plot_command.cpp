@@ -9,7 +9,7 @@
 #include "app/pictures_command.h"
 #include "app/terminal_plot.h"
 #include "disk/frame_disk.h"
-#include "output/solve_output.h"
+#include "output/solve_results.h"
 #include "platform/files.h"
 #include "render/pictures.h"
 #include "shell/progress.h"
