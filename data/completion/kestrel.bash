@@ -32,7 +32,7 @@ _kestrel_options() {
     solve) echo "-h --help --json --stations --combo --combos --envelope" ;;
     report) echo "-h --help -o --output --first-page --designation --paper" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope" ;;
+                --envelope --terminal --width" ;;
   esac
 }
 
@@ -44,7 +44,7 @@ _kestrel_value() {
     report:-o | report:--output) _kestrel_files ;;
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
     report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
-    *:--stations | *:--first-page | *:--designation | *:--combo) ;;  # a number, a text
+    *:--stations | *:--first-page | *:--designation | *:--combo | plot:--width) ;;  # a number, a text
     *) return 1 ;;
   esac
 }
