@@ -29,18 +29,24 @@ struct PlotOptions {
 
 // The frame and its loads are drawn from the file alone, so that a frame the
 // engine refuses can still be looked at; the result views need the calculation.
+// False when the engine refused a frame the views need calculated (reported).
+bool LoadForViews(const std::string& file, const std::vector<FrameView>& views, FrameModel& frame,
+                  std::ostream& err) {
+  if (views.size() > 1) {
+    AnalysisOutcome outcome;
+    return LoadAndSolve(file, frame, outcome, err);
+  }
+  Progress progress;
+  LoadFrameFile(frame, progress, file);
+  return true;
+}
+
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
-  if (views.size() > 1) {
-    AnalysisOutcome outcome;
-    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
-  } else {
-    Progress progress;
-    LoadFrameFile(frame, progress, file);
-  }
+  if (!LoadForViews(file, views, frame, err)) return StatusFailed;
   ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
                       LocPlotWrite);
   return StatusSuccess;
@@ -160,16 +166,9 @@ int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& 
   if (options.Views.Shear || options.Views.Axial) {
     return Usage(err, "--terminal sketches the frame, --deformed and --moment only");
   }
-  const std::string& file = c.Files.front();
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
-  if (views.size() > 1) {
-    AnalysisOutcome outcome;
-    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
-  } else {
-    Progress progress;
-    LoadFrameFile(frame, progress, file);
-  }
+  if (!LoadForViews(c.Files.front(), views, frame, err)) return StatusFailed;
   const int width = options.Width > 0 ? options.Width : TerminalSketchWidth();
   Send(out, TerminalSketches(frame, views, width, OutputShowsGlyphs()));
   return StatusSuccess;

@@ -31,27 +31,6 @@ std::vector<Point> MemberDirections(const FrameModel& frame, const FrameLayout& 
   return sum;
 }
 
-// The side a support symbol faces. A support that holds Y stands under the
-// joint (over it when all its members hang below); one that holds X alone
-// beside it, away from its members; a fixed one away from its members.
-Point SupportSide(SupportKind kind, Point members) {
-  const Point down{0, 1}, up{0, -1}, left{-1, 0}, right{1, 0};
-  switch (kind) {
-    case SupportKind::Pinned:
-    case SupportKind::RollerInX:
-    case SupportKind::SlidingInX:
-      return members.Y > 0.5 ? up : down;
-    case SupportKind::RollerInY:
-    case SupportKind::SlidingInY:
-      return members.X > 0 ? left : right;
-    default:
-      break;
-  }
-  if (std::hypot(members.X, members.Y) < 1e-9) return down;
-  if (std::fabs(members.Y) >= std::fabs(members.X)) return members.Y > 0 ? up : down;
-  return members.X > 0 ? left : right;
-}
-
 void DrawMembers(const FrameModel& frame, const FrameLayout& layout, bool faint, Sketch& sketch) {
   const DrawingSizes& s = layout.Sizes;
   const Colour colour = faint ? Grey : Ink;
@@ -320,6 +299,24 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
   if (y) return r ? SupportKind::SlidingInX : SupportKind::RollerInX;
   if (x) return r ? SupportKind::SlidingInY : SupportKind::RollerInY;
   return r ? SupportKind::RotationOnly : SupportKind::None;
+}
+
+Point SupportSide(SupportKind kind, Point members) {
+  const Point down{0, 1}, up{0, -1}, left{-1, 0}, right{1, 0};
+  switch (kind) {
+    case SupportKind::Pinned:
+    case SupportKind::RollerInX:
+    case SupportKind::SlidingInX:
+      return members.Y > 0.5 ? up : down;
+    case SupportKind::RollerInY:
+    case SupportKind::SlidingInY:
+      return members.X > 0 ? left : right;
+    default:
+      break;
+  }
+  if (std::hypot(members.X, members.Y) < 1e-9) return down;
+  if (std::fabs(members.Y) >= std::fabs(members.X)) return members.Y > 0 ? up : down;
+  return members.X > 0 ? left : right;
 }
 
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,

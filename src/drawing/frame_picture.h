@@ -61,6 +61,13 @@ enum class SupportKind {
 // The support of joint j (1..JointCount), read from DofRestrained.
 SupportKind SupportKindOf(const FrameModel& frame, int joint);
 
+// The page direction (y down) a support's symbol faces from its joint, given
+// the unit page vectors along the joint's members summed: one that holds Y
+// stands under the joint (over it when all its members hang below), one that
+// holds X alone beside it, away from its members; a fixed one away from its
+// members.
+Point SupportSide(SupportKind kind, Point members);
+
 // The size of a panel that shows the frame at a readable scale: members of
 // ordinary length about an inch long, within limits for very small and very
 // large frames (whose labels are then thinned).

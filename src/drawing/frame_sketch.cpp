@@ -77,26 +77,11 @@ Glyph SupportGlyph(SupportKind kind, const CellStep& side) {
   return {U' ', ' '};
 }
 
-// The side a support's glyph lies on, away from the joint's members (their
-// directions summed as unit page vectors), as the pictures draw symbols: one
-// that holds Y under the joint (over it when all its members hang below),
-// one that holds X alone beside it.
-CellStep SupportSide(SupportKind kind, Point members) {
-  const CellStep down{0, 1}, up{0, -1}, left{-1, 0}, right{1, 0};
-  switch (kind) {
-    case SupportKind::Pinned:
-    case SupportKind::RollerInX:
-    case SupportKind::SlidingInX:
-      return members.Y > 0.5 ? up : down;
-    case SupportKind::RollerInY:
-    case SupportKind::SlidingInY:
-      return members.X > 0 ? left : right;
-    default:
-      break;
-  }
-  if (std::hypot(members.X, members.Y) < 1e-9) return down;
-  if (std::fabs(members.Y) >= std::fabs(members.X)) return members.Y > 0 ? up : down;
-  return members.X > 0 ? left : right;
+// The cell beside a joint that its support's glyph takes: the side the
+// pictures' symbol faces.
+CellStep SupportCell(SupportKind kind, Point members) {
+  const Point side = SupportSide(kind, members);
+  return {static_cast<int>(std::lround(side.X)), static_cast<int>(std::lround(side.Y))};
 }
 
 DotInk InkOf(SketchInk ink) { return static_cast<DotInk>(ink); }
@@ -202,7 +187,7 @@ class SketchBuilder {
     for (int j : joints_) {
       const SupportKind kind = SupportKindOf(frame_, j);
       if (kind == SupportKind::None) continue;
-      const CellStep side = SupportSide(kind, directions_[j]);
+      const CellStep side = SupportCell(kind, directions_[j]);
       supportSides_.emplace(
           j, Point{static_cast<double>(side.Across), static_cast<double>(side.Down)});
       const auto [column, row] = CellOf(JointPoint(j));
