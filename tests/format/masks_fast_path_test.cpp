@@ -46,7 +46,12 @@ struct Field {
 // the first digit with its sign and at least two digits.
 std::string ExponentText(const Decimal& number) {
   std::string text = number.Digits.substr(0, 1);
-  if (number.Digits.size() > 1) text += "." + number.Digits.substr(1);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely of overlapping
+  // copies for a literal put before a temporary string here.
+  if (number.Digits.size() > 1) {
+    text += '.';
+    text += number.Digits.substr(1);
+  }
   const int power = number.Exponent - 1;
   const std::string digits = std::to_string(std::abs(power));
   return text + (power < 0 ? "E-" : "E+") + (digits.size() < 2 ? "0" : "") + digits;
