@@ -396,7 +396,11 @@ class SketchBuilder {
 
   void AskMemberNumber(const SeenMember& member, bool focus) {
     const MemberAxes& axes = member.Axes;
-    const std::string text = "[" + std::to_string(member.Number) + "]";
+    // Appended: GCC 12 at -O3 warns falsely of overlapping copies for a
+    // literal put before a temporary string.
+    std::string text = "[";
+    text += std::to_string(member.Number);
+    text += ']';
     const int length = static_cast<int>(text.size());
     const Point mid = 0.5 * (axes.Start + axes.End);
     // Beside the middle, on either side, then along the member.

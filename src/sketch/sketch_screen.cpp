@@ -1,5 +1,6 @@
 #include "sketch/sketch_screen.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,19 +102,28 @@ std::string BorderText(std::string_view utf8, bool unicode) {
   return ascii;
 }
 
+// " name N ", built by appending: GCC 12 at -O3 warns falsely of overlapping
+// copies for a literal put before a temporary string.
+std::string Named(std::string_view name, long long number) {
+  std::string text(name);
+  text += std::to_string(number);
+  text += ' ';
+  return text;
+}
+
 std::string ZoomText(const SketchView& view) {
   const double zoom = view.Scale / view.FitScale;
   if (zoom > 0.999 && zoom < 1.001) return "";
-  const auto whole = [](double v) { return std::to_string(static_cast<long long>(v + 0.5)); };
-  return zoom >= 1 ? " zoom x" + whole(zoom) + " " : " zoom x1/" + whole(1 / zoom) + " ";
+  return zoom >= 1 ? Named(" zoom x", std::llround(zoom))
+                   : Named(" zoom x1/", std::llround(1 / zoom));
 }
 
 std::string FocusText(const SketchFocus& focus) {
   switch (focus.What) {
     case SketchFocus::Kind::Joint:
-      return " joint " + std::to_string(focus.Number) + " ";
+      return Named(" joint ", focus.Number);
     case SketchFocus::Kind::Member:
-      return " member " + std::to_string(focus.Number) + " ";
+      return Named(" member ", focus.Number);
     case SketchFocus::Kind::None:
       break;
   }

@@ -148,6 +148,52 @@ TEST_F(SketchKeyTest, TheSketchShowsTheValuesAsConfirmed) {
   EXPECT_NE(shown[2], shown[0]) << "a confirmed one is";
 }
 
+// Whether D draws is decided when the sketch opens: inside the joint screen,
+// a load changed since the calculation makes the results out of date though
+// the main menu has not seen the change yet.
+TEST_F(SketchKeyTest, TheResultTogglesFollowTheResultsAsTheyStandWhenTheSketchOpens) {
+  std::string bottom;
+  const auto sketchBottomLine = [&] {
+    if (RowText(1).find("Sketch of the frame") != std::string::npos) bottom = RowText(25);
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Reach;
+    std::string_view Reason;  // empty: D draws
+  } cases[] = {
+      {"loaded, not calculated", [] { TypeKeys("g", Keys::Enter); }, NotCalculatedText},
+      {"calculated", [] { TypeKeys("g", Keys::Enter, "r"); }, ""},
+      {"a joint load typed anew on its screen after the calculation",
+       [] {
+         TypeKeys("g", Keys::Enter, "r", "3", Keys::Down, Keys::Enter);
+         for (int field = 1; field < 6; ++field) TypeKeys(Keys::Enter);
+         TypeKeys(Keys::CtrlEnd, "40", Keys::Enter);
+       },
+       OutOfDateText},
+      {"the same load typed but not confirmed",
+       [] {
+         TypeKeys("g", Keys::Enter, "r", "3", Keys::Down, Keys::Enter);
+         for (int field = 1; field < 6; ++field) TypeKeys(Keys::Enter);
+         TypeKeys(Keys::CtrlEnd, "40");
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    bottom.clear();
+    Run([&] {
+      c.Reach();
+      TypeKeys(Keys::F9, "d");
+      SetKeyReadObserver(sketchBottomLine);  // the bottom line once D is pressed
+    });
+    ASSERT_FALSE(bottom.empty()) << c.Name;
+    if (c.Reason.empty()) {
+      EXPECT_TRUE(bottom.starts_with(" N Numbers")) << c.Name << ": " << bottom;
+    } else {
+      EXPECT_NE(bottom.find(c.Reason), std::string::npos) << c.Name << ": " << bottom;
+    }
+  }
+}
+
 TEST_F(SketchKeyTest, F9ElsewhereIsRefusedWithTheBell) {
   const struct {
     const char* Name;

@@ -67,7 +67,10 @@ TEST_F(SketchScreenTest, TheFrameFillsTheScreenInsideItsBorderWithTheTogglesBelo
   const SketchPicture picture =
       DrawSketch(frame, FitSketch(frame, SketchColumns, SketchRows), {}, SketchColumns, SketchRows);
   for (int row = 0; row < SketchRows; ++row) {
-    EXPECT_EQ(RowText(SketchFirstRow + row), "│" + ShownText(picture, row) + "│") << row;
+    std::string shown = "│";
+    shown += ShownText(picture, row);
+    shown += "│";
+    EXPECT_EQ(RowText(SketchFirstRow + row), shown) << row;
   }
   std::string rule;
   for (int i = 0; i < 78; ++i) rule += "─";
