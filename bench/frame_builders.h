@@ -61,7 +61,12 @@ inline void SetMember(FrameModel& frame, int member, int end1, int end2, float i
 inline void AddLoad(FrameModel& frame, int member, LoadKind type, float weight, float start,
                     float length = 0) {
   const int n = LoadTotal(frame, member) + 1;
-  frame.MemberLoads[member][n] = MemberLoad{static_cast<float>(type), weight, start, length};
+  const MemberLoad load{static_cast<float>(type), weight, start, length};
+  if (n <= MemberLoadSlots) {
+    frame.MemberLoads[member][n] = load;
+  } else {
+    frame.MemberLoadsBeyond[member].push_back(load);
+  }
   frame.MemberLoadCount[member] = static_cast<float>(n);
 }
 

@@ -23,16 +23,17 @@ _kestrel_files() {
   done
 }
 
-_kestrel_commands="solve report plot"
+_kestrel_commands="solve report plot convert"
 
 # _kestrel_options COMMAND: the options of COMMAND ("" for the program itself).
 _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
-    solve) echo "-h --help --json --stations --combo --combos --envelope" ;;
-    report) echo "-h --help -o --output --first-page --designation --paper" ;;
+    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group" ;;
+    report) echo "-h --help -o --output --first-page --designation --paper --case" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope --terminal --width" ;;
+                --envelope --case --group --terminal --width" ;;
+    convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
 
@@ -43,8 +44,9 @@ _kestrel_value() {
     *:--combos) _kestrel_files txt ;;
     report:-o | report:--output) _kestrel_files ;;
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
+    convert:-o | convert:--output) _kestrel_files json ;;  # a model file, or a directory
     report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
-    *:--stations | *:--first-page | *:--designation | *:--combo | plot:--width) ;;  # a number, a text
+    *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group | plot:--width) ;;  # a number, a text, a name
     *) return 1 ;;
   esac
 }

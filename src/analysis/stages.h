@@ -67,7 +67,7 @@ struct AnalysisWork {
   std::vector<int> EquationShift;
   std::vector<int> DofOfEquation;  // 1..DofCount
   // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
-  // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
+  // of BandWidth entries, laid out as band_kernel.h describes (BandIndex).
   BandStorage Band;
   std::vector<double> CombinedLoad;       // 1..DofCount by equation number
   std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number
@@ -105,6 +105,12 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // The equation of d with the free DOF in ascending DOF order, whatever order
 // stage 2 chose: the numbering of the frame's CombinedLoad and FreeDisplacement.
 int DofOrderEquation(const AnalysisWork& work, int dof);
+
+// True when the load lies on a member of the given length: its start, and for
+// the distributed kinds its end, within the member up to LoadPositionTolerance
+// of its length. A load of no kind (type 0) lies anywhere. Stage 1 refuses a
+// frame with a load for which this is false.
+bool LoadLiesOnMember(const MemberLoad& load, double length);
 
 // Stage 1. Checks that the storage fits the counts, numbers the equations
 // (a non-zero restraint flag counts as restrained), places the joint loads,

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/command_support.h"
+#include "app/convert_command.h"
 #include "app/plot_command.h"
 #include "app/report_command.h"
 #include "app/solve_command.h"
+#include "core/interrupt.h"
 #include "core/startup.h"
 #include "disk/frame_disk.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace kestrel {
 namespace {
@@ -37,9 +40,11 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
 
   std::string openFile;
   CLI::Option* openOption =
-      app.add_option("FILE", openFile, "Frame file to open after the disclaimer")->type_name("");
+      app.add_option("FILE", openFile, "Frame file to open after the disclaimer (not a model file)")
+          ->type_name("");
 
-  const Subcommand commands[] = {AddSolveCommand(app), AddReportCommand(app), AddPlotCommand(app)};
+  const Subcommand commands[] = {AddSolveCommand(app), AddReportCommand(app), AddPlotCommand(app),
+                                 AddConvertCommand(app)};
   auto commandParsed = [&commands] {
     return std::any_of(std::begin(commands), std::end(commands),
                        [](const Subcommand& c) { return c.Options->parsed(); });
@@ -66,9 +71,21 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   }
 
   for (const Subcommand& command : commands) {
-    if (command.Options->parsed()) return command.Run(out, err);
+    if (!command.Options->parsed()) continue;
+    // A terminating signal ends the command at its next look, its temporary
+    // file removed, and then leaves here as ExitRequested.
+    const TerminatingSignalsNoted noted;
+    const int status = command.Run(out, err);
+    CheckInterrupted();
+    return status;
   }
   if (openOption->count() == 0) return interactive({});
+  if (IsModelFile(openFile)) {
+    return Usage(err, openFile +
+                          " is a model file; the full-screen program reads frame files only: "
+                          "make frame files of it with \"kestrel convert " +
+                          openFile + " -o DIR/\"");
+  }
   return interactive([openFile](ProgramState& state) {
     ClearScreen();
     LoadFrameFile(state.Frame, state.Progress, openFile);

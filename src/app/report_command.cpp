@@ -9,6 +9,7 @@
 #include "output/solve_results.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "render/pictures.h"
 #include "report/report_pages.h"
 #include "report/report_state.h"
@@ -20,18 +21,62 @@ constexpr int LastPageNumber = 255;  // the printout menu's bound for the starti
 
 struct ReportOptions {
   std::string File;
-  std::string OutFile;
+  std::string OutFile;  // empty: standard output
+  bool OutFileGiven = false;
   int FirstPage = StartingPageNumber;
   std::string Designation;  // UTF-8 as typed; the frame's designation when not given
   bool DesignationGiven = false;
   PaperSize Paper = PaperSize::A4;  // for a PDF report
   std::string PaperName = "a4";     // as given
+  std::string Case;                 // of a model file
 };
 
+// The frame of the model file's load case that the report is of, solved:
+// the one --case names, or the only one. The usage status when it names none
+// or the model has several and none is named (reported), StatusFailed when
+// the engine refuses the frame (reported).
+int SolveModelCase(const ReportOptions& options, FrameModel& frame, std::ostream& err) {
+  const CaseOptions none;
+  ModelRun run;
+  if (const int status = ReadModelRun(options.File, none, {options.Case, ""}, run, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  if (run.Case < 0 && run.Names.size() > 1) {
+    std::string list;
+    for (const std::string& name : run.Names) list += (list.empty() ? "" : ", ") + name;
+    return Usage(err, options.File + " has " + std::to_string(run.Names.size()) + " load cases (" +
+                          list + "): the report is of one, named with --case NAME");
+  }
+  std::vector<LoadCase> cases = ModelLoadCases(run.Source, options.File);
+  frame = std::move(cases[static_cast<std::size_t>(std::max(run.Case, 0))].Frame);
+  const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+  if (outcome.Status == AnalysisStatus::Solved) return StatusSuccess;
+  ReportRefusal(err, outcome);
+  return StatusFailed;
+}
+
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.OutFileGiven) {
+    if (options.OutFile.empty()) return Usage(err, "--output: the report file's name is empty");
+    if (const int status = RefuseOutputOverInput(options.OutFile, {&options.File, 1}, err);
+        status != StatusSuccess) {
+      return status;
+    }
+  }
   FrameModel frame;
-  AnalysisOutcome outcome;
-  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  if (IsModelFile(options.File)) {
+    if (const int status = SolveModelCase(options, frame, err); status != StatusSuccess) {
+      return status;
+    }
+  } else {
+    if (!options.Case.empty()) {
+      return Usage(
+          err, "--case chooses a load case of a model file; " + options.File + " is a frame file");
+    }
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  }
   ReportState state;
   state.PageNumber = options.FirstPage;
   // The report's texts are code page 437, like everything the dialogue types;
@@ -41,10 +86,10 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   if (options.OutFile.empty()) {
     Send(out, BuildReport(frame, state, designation));
   } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
-    ReplaceFileContents(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
-                        LocReportWrite);
+    WriteOutputFile(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
+                    LocReportWrite, err);
   } else {
-    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation), LocReportWrite);
+    WriteOutputFile(options.OutFile, BuildReport(frame, state, designation), LocReportWrite, err);
   }
   return StatusSuccess;
 }
@@ -54,14 +99,15 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
 Subcommand AddReportCommand(CLI::App& app) {
   CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
   auto options = std::make_shared<ReportOptions>();
-  report->add_option("FILE", options->File, "Frame file (either layout)")
+  report->add_option("FILE", options->File, "Frame file (either layout) or model file")
       ->required()
       ->type_name("");
-  report
-      ->add_option("-o,--output", options->OutFile,
-                   "Write the report to OUTFILE instead of standard output")
-      ->type_name("OUTFILE");
+  CLI::Option* output = report
+                            ->add_option("-o,--output", options->OutFile,
+                                         "Write the report to OUTFILE instead of standard output")
+                            ->type_name("OUTFILE");
   report->add_option("--first-page", options->FirstPage, "Number of the first page (1-255)")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, LastPageNumber))
       ->type_name("N");
   CLI::Option* designation =
@@ -74,10 +120,15 @@ Subcommand AddReportCommand(CLI::App& app) {
                    "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
       ->type_name("a4|letter");
+  report
+      ->add_option("--case", options->Case,
+                   "Of a model file: the load case NAME (needed when it has several)")
+      ->type_name("NAME");
   report->footer(HelpFooter);
 
-  return {report, [options, designation](std::ostream& out, std::ostream& err) {
+  return {report, [options, designation, output](std::ostream& out, std::ostream& err) {
             options->DesignationGiven = designation->count() > 0;
+            options->OutFileGiven = output->count() > 0;
             options->Paper = CLI::detail::to_lower(options->PaperName) == "letter"
                                  ? PaperSize::Letter
                                  : PaperSize::A4;

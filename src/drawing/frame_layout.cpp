@@ -52,7 +52,7 @@ int StackedLoads(const FrameModel& frame, const DrawnCounts& counts) {
   for (int m = 1; m <= counts.Members; ++m) {
     int stacked = 0;
     for (int n = 1; n <= LoadTotal(frame, m); ++n) {
-      if (IsDistributed(WholeNumber(frame.MemberLoads[m][n].LoadType))) ++stacked;
+      if (IsDistributed(WholeNumber(MemberLoadAt(frame, m, n).LoadType))) ++stacked;
     }
     most = std::max(most, stacked);
   }
@@ -79,10 +79,10 @@ DrawnCounts DrawnCountsOf(const FrameModel& frame) {
   const auto jointRoom =
       std::min({frame.JointX.Count(), frame.JointY.Count(), frame.DofRestrained.Count() / 3,
                 frame.DofLoad.Count() / 3, frame.JointDisplacement.Count() / 3});
-  const auto memberRoom = std::min({frame.MemberEnd1.Count(), frame.MemberEnd2.Count(),
-                                    frame.MemberPinned.Count(), frame.MemberLoadCount.Count(),
-                                    frame.MemberLoads.Count(), frame.MemberEndForce.Count(),
-                                    frame.MemberInertia.Count(), frame.MemberArea.Count()});
+  const auto memberRoom = std::min(
+      {frame.MemberEnd1.Count(), frame.MemberEnd2.Count(), frame.MemberPinned.Count(),
+       frame.MemberLoadCount.Count(), frame.MemberLoads.Count(), frame.MemberLoadsBeyond.Count(),
+       frame.MemberEndForce.Count(), frame.MemberInertia.Count(), frame.MemberArea.Count()});
   const long joints = std::clamp<long>(JointTotal(frame), 0, static_cast<long>(jointRoom));
   const long members = std::clamp<long>(MemberTotal(frame), 0, static_cast<long>(memberRoom));
   return {static_cast<int>(joints), static_cast<int>(members)};

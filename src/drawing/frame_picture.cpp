@@ -224,7 +224,7 @@ std::vector<FactoredLoad> DrawnLoads(const FrameModel& frame, const DrawnResults
                : std::vector<FactoredLoad>{};
   }
   std::vector<FactoredLoad> loads;
-  for (int n = 1; n <= LoadTotal(frame, m); ++n) loads.push_back({frame.MemberLoads[m][n], 1});
+  for (int n = 1; n <= LoadTotal(frame, m); ++n) loads.push_back({MemberLoadAt(frame, m, n), 1});
   return loads;
 }
 

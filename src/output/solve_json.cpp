@@ -210,6 +210,10 @@ void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
   json.BeginObject();
   json.Key("over");
   json.Raw(run.EnvelopeOverCases ? "\"cases\"" : "\"combinations\"");
+  if (!run.EnvelopeGroup.empty()) {
+    json.Key("group");
+    json.String(run.EnvelopeGroup);
+  }
   json.Key("displacements");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {

@@ -14,8 +14,9 @@ namespace kestrel {
 void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);
 
 // {"cases": {NAME: {...}, ...}, "combinations": {NAME: {...}, ...},
-//  "envelope": {...}} (the envelope with --envelope only): each case and
-// combination an object with the keys of the one-frame document.
+//  "envelope": {...}} (the envelope with --envelope only, with "group": NAME
+// after "over" for a group's envelope): each case and combination an object
+// with the keys of the one-frame document.
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run);
 
 }  // namespace kestrel

@@ -305,8 +305,9 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   for (const std::string& name : run.EnvelopeNames) {
     table.NameWidth = std::max(table.NameWidth, name.size());
   }
-  std::string text = heading(run.EnvelopeOverCases ? "ENVELOPE OF THE LOAD CASES"
-                                                   : "ENVELOPE OF THE COMBINATIONS");
+  std::string text = heading(!run.EnvelopeGroup.empty() ? "ENVELOPE OF GROUP " + run.EnvelopeGroup
+                             : run.EnvelopeOverCases    ? "ENVELOPE OF THE LOAD CASES"
+                                                        : "ENVELOPE OF THE COMBINATIONS");
   // Sent in pieces: the tables of a large frame have many rows.
   EnvelopeLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
     text.append(line);

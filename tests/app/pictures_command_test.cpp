@@ -91,7 +91,7 @@ TEST(DefaultPictureName, ReplacesTheExtensionOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(DefaultPictureName(c.File), c.Picture) << c.File;
 }
 
-TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
+TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByteAndTheControls) {
   const std::string bad = "\xEF\xBF\xBD";
   const struct {
     std::string Text;
@@ -106,6 +106,10 @@ TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
       {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
       {"\xE2\x82", bad + bad},
+      {"U\x1b]0;X\x07\x7f\xC2\x9B"
+       "2J",
+       "U?]0;X???2J"},  // controls
+      {"\x9B", bad},
   };
   for (const auto& c : cases) EXPECT_EQ(PictureText(c.Text), c.Drawn) << c.Text;
 }
@@ -264,7 +268,8 @@ TEST_F(PicturesCommandTest, PlotOnTheTerminalRefusesWhatItCannotDraw) {
       {{"plot", "PORTAL.FRM", "--terminal", "--shear"},
        "kestrel: --terminal sketches the frame, --deformed and --moment only\n"},
       {{"plot", "PORTAL.FRM", "MECH.FRM", "--terminal"},
-       "kestrel: --terminal sketches one frame file: no load cases, --combo or --envelope\n"},
+       "kestrel: --terminal sketches one frame: no load cases, --combo, --case, --group or "
+       "--envelope\n"},
       {{"plot", "PORTAL.FRM", "--width", "60"},
        "kestrel: --width sizes the --terminal sketch: give --terminal too\n"},
       {{"plot", "PORTAL.FRM", "--terminal", "--width", "5"}, "kestrel: --width: "},
