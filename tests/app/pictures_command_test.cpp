@@ -282,6 +282,20 @@ TEST_F(PicturesCommandTest, PlotOnTheTerminalRefusesWhatItCannotDraw) {
     EXPECT_EQ(run.Out, "");
   }
   EXPECT_FALSE(fs::exists(Path("P.svg")));
+  // A model file of one load case is sketched as its frame; one of several is refused.
+  for (const char* model : {"beam-loads.json", "design.json"}) {
+    fs::copy_file(std::string(KESTREL_SOURCE_DIR) + "/data/examples/" + model, Path(model));
+  }
+  const ToolRun beam = KestrelIn({"LC_ALL=C.UTF-8", "TERM=xterm"},
+                                 {"plot", "beam-loads.json", "--terminal", "--moment"});
+  EXPECT_EQ(beam.Status, StatusSuccess) << beam.Err;
+  EXPECT_TRUE(beam.Out.starts_with("Frame and loads\n")) << beam.Out;
+  EXPECT_NE(beam.Out.find("\nBending moments (drawn on the tension side)\n"), std::string::npos);
+  EXPECT_NE(beam.Out.find("⣀"), std::string::npos);
+  const ToolRun design = Kestrel({"plot", "design.json", "--terminal"});
+  EXPECT_EQ(design.Status, StatusUsage);
+  EXPECT_NE(design.Err.find("load cases: --terminal sketches a model of one"), std::string::npos)
+      << design.Err;
   const ToolRun mechanism = Kestrel({"plot", "MECH.FRM", "--terminal", "--moment"});
   EXPECT_EQ(mechanism.Status, StatusFailed);
   EXPECT_EQ(mechanism.Out, "");
