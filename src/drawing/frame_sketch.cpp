@@ -448,7 +448,7 @@ class SketchBuilder {
         (static_cast<double>(frame_.JointY[k]) - frame_.JointY[j]) / length};
     const Colour red = LoadRed;
     for (int n = 1; n <= LoadTotal(frame_, m); ++n) {
-      for (const LoadPart& part : PartsOf(frame_.MemberLoads[m][n], direction)) {
+      for (const LoadPart& part : PartsOf(MemberLoadAt(frame_, m, n), direction)) {
         const double w = part.Weight;
         if (w == 0 || !std::isfinite(w)) continue;
         // A load that lies off its member is drawn off it too, within limits.
