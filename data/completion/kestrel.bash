@@ -32,7 +32,8 @@ _kestrel_options() {
     solve) echo "-h --help --json --stations --combo --combos --envelope --case --group" ;;
     report) echo "-h --help -o --output --first-page --designation --paper --case" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope --case --group --terminal --width" ;;
+                --envelope --case --group --deflection-scale --diagram-scale --separate
+                --paper --landscape --units --terminal --width" ;;
     convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
@@ -45,8 +46,11 @@ _kestrel_value() {
     report:-o | report:--output) _kestrel_files ;;
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
     convert:-o | convert:--output) _kestrel_files json ;;  # a model file, or a directory
-    report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
-    *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group | plot:--width) ;;  # a number, a text, a name
+    report:--paper | plot:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
+    *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
+    plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
+    plot:--width) ;;                                                   # a number
     *) return 1 ;;
   esac
 }

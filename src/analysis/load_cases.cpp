@@ -335,6 +335,27 @@ MemberState CombinationMemberState(const std::vector<LoadCase>& cases,
   return CombineStates(parts);
 }
 
+void MemberStatesUnder(const std::vector<LoadCase>& cases,
+                       std::span<const Combination> combinations, int member,
+                       std::vector<MemberState>& states) {
+  std::vector<MemberState> own(cases.size());
+  std::vector<bool> made(cases.size(), false);
+  std::vector<ScaledState> parts;
+  for (const Combination& combination : combinations) {
+    parts.clear();
+    for (const CombinationTerm& term : combination.Terms) {
+      const LoadCase& c = CaseOf(cases, term);
+      const auto k = static_cast<std::size_t>(&c - cases.data());
+      if (!made[k]) {
+        own[k] = MemberStateOf(c.Frame, member);
+        made[k] = true;
+      }
+      parts.push_back({term.Factor, &own[k]});
+    }
+    states.push_back(CombineStates(parts));
+  }
+}
+
 std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& cases,
                                                  const Combination& combination) {
   std::vector<MemberState> states(1);

@@ -95,15 +95,28 @@ int RefuseOutputOverInput(const std::string& output, std::span<const std::string
   return StatusSuccess;
 }
 
-void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
-                     std::ostream& err) {
-  const int others = ReplaceFileContents(path, bytes, location);
+namespace {
+
+// Says that the other names of a file replaced keep its old contents.
+void SayOtherNames(const std::string& path, int others, std::ostream& err) {
   if (others == 1) {
     Say(err, path + " had another name (a hard link), which keeps the old contents");
   } else if (others > 1) {
     Say(err, path + " had " + std::to_string(others) +
                  " other names (hard links), which keep the old contents");
   }
+}
+
+}  // namespace
+
+void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
+                     std::ostream& err) {
+  SayOtherNames(path, ReplaceFileContents(path, bytes, location), err);
+}
+
+void WriteOutputFileBy(const std::string& path, const std::function<void(const ByteSink&)>& write,
+                       int location, std::ostream& err) {
+  SayOtherNames(path, ReplaceFileContentsBy(path, write, location), err);
 }
 
 std::string DecimalDigitsOnly(std::string& text) {

@@ -18,6 +18,7 @@
 #include "core/interrupt.h"
 #include "model/frame_model.h"
 #include "modelfile/model_file.h"
+#include "platform/files.h"
 
 namespace CLI {
 class App;
@@ -66,6 +67,10 @@ int RefuseOutputOverInput(const std::string& output, std::span<const std::string
 // names (hard links), which keep the old contents.
 void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
                      std::ostream& err);
+// The same with the bytes made as they are written (ReplaceFileContentsBy):
+// write is given a sink for them.
+void WriteOutputFileBy(const std::string& path, const std::function<void(const ByteSink&)>& write,
+                       int location, std::ostream& err);
 
 // CLI11's transform of a whole-number option: decimal digits alone, so that 0x10
 // and 010 are refused or read as the decimal number they spell (CLI11 itself

@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/pictures_command.h"
 #include "app/terminal_plot.h"
 #include "disk/frame_disk.h"
+#include "format/units.h"
 #include "output/solve_results.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -25,50 +29,87 @@ struct PlotOptions {
   PlotViews Views;
   bool Envelope = false;
   ModelChoice Choice;     // of a model file
-  bool Terminal = false;  // the sketch as text on standard output, no file
-  int Width = 0;          // of that sketch; 0: the terminal's
+  bool Separate = false;  // one file a view
+  PictureStyle Style;     // units and scales; the title texts come from the frame
+  PaperChoice Paper;      // for a PDF
+  std::string PaperName = "a4";
+  bool PaperGiven = false;  // --paper or --landscape
+  bool Terminal = false;    // the sketch as text on standard output, no file
+  int Width = 0;            // of that sketch; 0: the terminal's
 };
 
-// The frame and its loads are drawn from the file alone, so that a frame the
-// engine refuses can still be looked at; the result views need the calculation.
-// False when the engine refused a frame the views need calculated (reported).
-bool LoadForViews(const std::string& file, const std::vector<FrameView>& views, FrameModel& frame,
-                  std::ostream& err) {
-  if (views.size() > 1) {
-    AnalysisOutcome outcome;
-    if (!LoadAndSolve(file, frame, outcome, err)) return false;
-    CheckForcesAlongFit(frame);
-    return true;
-  }
-  Progress progress;
-  LoadFrameFile(frame, progress, file);
-  return true;
+// The files the pictures go to: outFile, or with --separate a file a view
+// that the options may ask for.
+std::vector<std::string> PictureFiles(const PlotOptions& options, const std::string& outFile) {
+  if (!options.Separate) return {outFile};
+  std::vector<FrameView> views = ViewsOf(options.Views);
+  if (options.Envelope) views.push_back(FrameView::MomentEnvelope);
+  std::vector<std::string> files;
+  for (const FrameView view : views) files.push_back(SeparatePictureName(outFile, view));
+  return files;
 }
 
-// The frame of a model file's one load case, calculated when the views need
-// it; false when the engine refused it (reported).
-bool SolveForViews(FrameModel& frame, const std::vector<FrameView>& views, std::ostream& err) {
-  if (views.size() <= 1) return true;
-  const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
-  if (outcome.Status != AnalysisStatus::Solved) {
-    ReportRefusal(err, outcome);
-    return false;
+// Refuses pictures that would be written over one of the inputs.
+int RefusePicturesOverInputs(const PlotOptions& options, const std::string& outFile,
+                             std::span<const std::string> inputs, std::ostream& err) {
+  for (const std::string& file : PictureFiles(options, outFile)) {
+    if (const int status = RefuseOutputOverInput(file, inputs, err); status != StatusSuccess) {
+      return status;
+    }
   }
-  CheckForcesAlongFit(frame);
-  return true;
+  return StatusSuccess;
 }
 
+// Writes the views to outFile, or with --separate each view to a file of its
+// own named after it.
+void WritePictures(const PlotOptions& options, const std::string& outFile, const FrameModel& frame,
+                   const std::vector<FrameView>& views, const DrawnResults& drawn,
+                   std::ostream& err) {
+  const PictureFormat format = *PictureFormatOf(outFile);
+  // Written as they are drawn: a picture of a large frame is never held whole.
+  auto write = [&](const std::string& name, const std::vector<FrameView>& drawnViews) {
+    WriteOutputFileBy(
+        name,
+        [&](const ByteSink& sink) {
+          DrawFramePicture(frame, drawnViews, format, drawn, options.Paper, sink);
+        },
+        LocPlotWrite, err);
+  };
+  if (!options.Separate) {
+    write(outFile, views);
+    return;
+  }
+  for (const FrameView view : views) write(SeparatePictureName(outFile, view), {view});
+}
+
+// The frame and its loads are drawn even when the engine refuses the frame,
+// so that it can still be looked at: without reactions, and with a note of
+// why; the result views need the calculation.
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
-  if (const int status = RefuseOutputOverInput(outFile, {&file, 1}, err); status != StatusSuccess) {
+  if (const int status = RefusePicturesOverInputs(options, outFile, {&file, 1}, err);
+      status != StatusSuccess) {
     return status;
   }
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
-  if (!LoadForViews(file, views, frame, err)) return StatusFailed;
-  WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)), LocPlotWrite,
-                  err);
+  DrawnResults drawn;
+  drawn.Style = options.Style;
+  if (views.size() > 1) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+    drawn.Solved = true;
+    CheckForcesAlongFit(frame);
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, file);
+    const AnalysisOutcome outcome = SolvedForReactions(frame);
+    drawn.Solved = outcome.Status == AnalysisStatus::Solved;
+    if (!drawn.Solved) drawn.Refusal = outcome.Message;
+  }
+  drawn.Style.Title = TitleOf(frame);
+  WritePictures(options, outFile, frame, views, drawn, err);
   return StatusSuccess;
 }
 
@@ -137,30 +178,38 @@ int DrawCases(const PlotOptions& options, const std::string& outFile, const Case
   const bool drawsOne = p.Drawn != nullptr || p.Case >= 0;
   std::vector<FrameView> views;
   if (drawsOne) views = ViewsOf(options.Views);
-  FrameModel frame = p.Cases[static_cast<std::size_t>(std::max(p.Case, 0))].Frame;
+  // The frame drawn: a case's own, or a copy that takes a combination's results.
+  const FrameModel& first = p.Cases[static_cast<std::size_t>(std::max(p.Case, 0))].Frame;
+  FrameModel combined;
+  if (p.Drawn != nullptr) combined = first;
+  const FrameModel& frame = p.Drawn != nullptr ? combined : first;
   DrawnResults drawn;
+  drawn.Style = options.Style;
+  drawn.Style.Title = TitleOf(frame);
+  drawn.Solved = true;
   if (p.Drawn != nullptr) {
-    StoreCombination(p.Cases, *p.Drawn, frame);
+    StoreCombination(p.Cases, *p.Drawn, combined);
     drawn.States = CombinationMemberStates(p.Cases, *p.Drawn);
     drawn.Caption = PictureText(p.Drawn->Name + " = " + CombinationText(*p.Drawn, p.Names));
   } else if (p.Case >= 0) {
     drawn.Caption = "Load case " + PictureText(p.Names[static_cast<std::size_t>(p.Case)]);
   }
+  const std::vector<Combination> over =
+      p.EnvelopeOver.empty() ? CasesAsCombinations(p.Cases) : p.EnvelopeOver;
   if (p.Envelope) {
-    const std::vector<Combination> over =
-        p.EnvelopeOver.empty() ? CasesAsCombinations(p.Cases) : p.EnvelopeOver;
-    for (const Combination& c : over) {
-      drawn.EnvelopeNames.push_back(PictureText(c.Name));
-      drawn.EnvelopeStates.push_back(CombinationMemberStates(p.Cases, c));
-    }
+    // Each member's states under the combinations are made when the envelope
+    // reaches it, and let go, so that they are never all held at once.
+    for (const Combination& c : over) drawn.EnvelopeNames.push_back(PictureText(c.Name));
+    drawn.EnvelopeOf = [&cases = p.Cases, &over](int member, std::vector<MemberState>& states) {
+      MemberStatesUnder(cases, over, member, states);
+    };
     drawn.EnvelopeCaption = (p.EnvelopeGroup.empty() ? "" : PictureText(p.EnvelopeGroup) + ": ") +
                             std::to_string(over.size()) +
                             (p.EnvelopeOver.empty() ? " load case" : " combination") +
                             (over.size() == 1 ? "" : "s");
     views.push_back(FrameView::MomentEnvelope);
   }
-  WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile), drawn),
-                  LocPlotWrite, err);
+  WritePictures(options, outFile, frame, views, drawn, err);
   return StatusSuccess;
 }
 
@@ -182,7 +231,7 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   }
   std::vector<std::string> inputs = files;
   if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
-  if (const int status = RefuseOutputOverInput(options.OutFile, inputs, err);
+  if (const int status = RefusePicturesOverInputs(options, options.OutFile, inputs, err);
       status != StatusSuccess) {
     return status;
   }
@@ -216,7 +265,8 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
   std::vector<std::string> inputs = {file};
   if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
-  if (const int status = RefuseOutputOverInput(outFile, inputs, err); status != StatusSuccess) {
+  if (const int status = RefusePicturesOverInputs(options, outFile, inputs, err);
+      status != StatusSuccess) {
     return status;
   }
   ModelRun run;
@@ -229,6 +279,11 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
   if (run.Case >= 0 && combination) {
     return Usage(err, "--case and --combo each choose what to draw: give one of them");
   }
+  // The model's own units label the picture unless --units names others.
+  PlotOptions styled = options;
+  if (!styled.Style.UnitNames.Named() && !run.Source.ForceUnit.empty()) {
+    ParseUnits(run.Source.ForceUnit + "," + run.Source.LengthUnit, styled.Style.UnitNames);
+  }
   CasePicture picture;
   picture.Names = run.Names;
   picture.Cases = ModelLoadCases(run.Source, file);
@@ -240,9 +295,23 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
     }
     FrameModel& frame = picture.Cases.front().Frame;
     const std::vector<FrameView> views = ViewsOf(options.Views);
-    if (!SolveForViews(frame, views, err)) return StatusFailed;
-    WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
-                    LocPlotWrite, err);
+    DrawnResults drawn;
+    drawn.Style = styled.Style;
+    if (views.size() > 1) {
+      const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+      if (outcome.Status != AnalysisStatus::Solved) {
+        ReportRefusal(err, outcome);
+        return StatusFailed;
+      }
+      drawn.Solved = true;
+      CheckForcesAlongFit(frame);
+    } else {
+      const AnalysisOutcome outcome = SolvedForReactions(frame);
+      drawn.Solved = outcome.Status == AnalysisStatus::Solved;
+      if (!drawn.Solved) drawn.Refusal = outcome.Message;
+    }
+    drawn.Style.Title = TitleOf(frame);
+    WritePictures(styled, outFile, frame, views, drawn, err);
     return StatusSuccess;
   }
   if (!SolveCases(picture.Cases, err)) return StatusFailed;
@@ -253,12 +322,13 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
   if (run.Group >= 0) {
     picture.EnvelopeGroup = run.Source.Groups[static_cast<std::size_t>(run.Group)].Name;
   }
-  return DrawCases(options, outFile, picture, err);
+  return DrawCases(styled, outFile, picture, err);
 }
 
 // The sketch of one frame as text, as F9 shows it in the dialogue: the frame
-// and its loads, then the deflected shape and the moments as asked. The frame
-// of a frame file, or of a model file's only load case.
+// and its loads, then the deflected shape and the moments as asked, scaled
+// and their values labelled as the picture options say. The frame of a frame
+// file, or of a model file's only load case.
 int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   if (c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope ||
@@ -267,14 +337,18 @@ int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& 
                  "--terminal sketches one frame: no load cases, --combo, --case, --group or "
                  "--envelope");
   }
-  if (!options.OutFile.empty()) {
-    return Usage(err, "--terminal writes to standard output, not to a file: leave out -o");
+  if (!options.OutFile.empty() || options.Separate || options.PaperGiven) {
+    return Usage(err,
+                 "--terminal writes to standard output, not to a file: leave out -o, "
+                 "--separate, --paper and --landscape");
   }
   if (options.Views.Shear || options.Views.Axial) {
     return Usage(err, "--terminal sketches the frame, --deformed and --moment only");
   }
   const std::string& file = c.Files.front();
   const std::vector<FrameView> views = ViewsOf(options.Views);
+  const bool calculated = views.size() > 1;
+  PictureStyle style = options.Style;
   FrameModel frame;
   if (IsModelFile(file)) {
     ModelRun run;
@@ -287,13 +361,27 @@ int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& 
       return Usage(err, file + " has " + std::to_string(cases.size()) +
                             " load cases: --terminal sketches a model of one");
     }
+    if (!style.UnitNames.Named() && !run.Source.ForceUnit.empty()) {
+      ParseUnits(run.Source.ForceUnit + "," + run.Source.LengthUnit, style.UnitNames);
+    }
     frame = std::move(cases.front().Frame);
-    if (!SolveForViews(frame, views, err)) return StatusFailed;
-  } else if (!LoadForViews(file, views, frame, err)) {
-    return StatusFailed;
+    if (calculated) {
+      const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+      if (outcome.Status != AnalysisStatus::Solved) {
+        ReportRefusal(err, outcome);
+        return StatusFailed;
+      }
+    }
+  } else if (calculated) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, file);
   }
+  if (calculated) CheckForcesAlongFit(frame);
   const int width = options.Width > 0 ? options.Width : TerminalSketchWidth();
-  Send(out, TerminalSketches(frame, views, width, OutputShowsGlyphs()));
+  Send(out, TerminalSketches(frame, views, width, OutputShowsGlyphs(), style));
   return StatusSuccess;
 }
 
@@ -317,6 +405,23 @@ int Plot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
 std::string PictureNameCheck(const std::string& name) {
   return PictureFormatOf(name) ? std::string()
                                : "the picture's name must end in .svg, .pdf or .png: " + name;
+}
+
+constexpr double LargestScale = 1.0E6;
+
+std::string ScaleCheck(const std::string& text) {
+  char* end = nullptr;
+  const double f = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != 0 || !(f > 0) || !(f <= LargestScale)) {
+    return "a factor greater than 0 and at most 1000000 is expected: " + text;
+  }
+  return {};
+}
+
+std::string UnitsCheck(const std::string& text) {
+  Units units;
+  const std::optional<std::string> fault = ParseUnits(text, units);
+  return fault ? *fault + ": " + PictureText(text) : std::string();
 }
 
 }  // namespace
@@ -356,6 +461,28 @@ Subcommand AddPlotCommand(CLI::App& app) {
   plot->add_option("--group", options->Choice.Group,
                    "Of a model file: draw the moment envelope of its group NAME of combinations")
       ->type_name("NAME");
+  plot->add_option("--deflection-scale", options->Style.DeflectionScale,
+                   "Magnify the deflected shape F times more than it is drawn by itself")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_option("--diagram-scale", options->Style.DiagramScale,
+                   "Draw the diagrams F times as large as they are drawn by themselves")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_flag("--separate", options->Separate,
+                 "Write each view to a file of its own: OUTFILE's name with -frame, -deformed, "
+                 "-moment, -shear, -axial or -envelope before its extension");
+  plot->add_option("--paper", options->PaperName,
+                   "Paper of a PDF picture (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+      ->type_name("a4|letter");
+  plot->add_flag("--landscape", options->Paper.Landscape, "Print a PDF picture across the paper");
+  auto units = std::make_shared<std::string>();
+  plot->add_option("--units", *units,
+                   "Label every value with its unit in FORCE and LENGTH, such as kN,m (the "
+                   "values are as entered; this only names their units)")
+      ->check(CLI::Validator(UnitsCheck, ""))
+      ->type_name("FORCE,LENGTH");
   plot->add_flag("--terminal", options->Terminal,
                  "Print a sketch of the frame (with --deformed, --moment: of those too) to "
                  "standard output, in braille, or ASCII without UTF-8; writes no file");
@@ -365,7 +492,12 @@ Subcommand AddPlotCommand(CLI::App& app) {
       ->type_name("N");
   plot->footer(HelpFooter);
 
-  return {plot, [options](std::ostream& out, std::ostream& err) {
+  return {plot, [plot, options, units](std::ostream& out, std::ostream& err) {
+            options->Paper.Size = CLI::detail::to_lower(options->PaperName) == "letter"
+                                      ? PaperSize::Letter
+                                      : PaperSize::A4;
+            options->PaperGiven = plot->count("--paper") > 0 || plot->count("--landscape") > 0;
+            if (!units->empty()) ParseUnits(*units, options->Style.UnitNames);
             if (options->Width != 0 && !options->Terminal) {
               return Usage(err, "--width sizes the --terminal sketch: give --terminal too");
             }

@@ -86,7 +86,7 @@ int TerminalSketchRows(const FrameModel& frame, int width) {
 }
 
 std::string TerminalSketches(const FrameModel& frame, const std::vector<FrameView>& views,
-                             int width, bool unicode) {
+                             int width, bool unicode, const PictureStyle& style) {
   std::string out;
   const bool results = std::any_of(views.begin(), views.end(), ShowsResults);
   const std::shared_ptr<const SketchResults> drawn = results ? GatherSketchResults(frame) : nullptr;
@@ -95,7 +95,9 @@ std::string TerminalSketches(const FrameModel& frame, const std::vector<FrameVie
   bool first = true;
   for (const FrameView shown : views) {
     if (!first) out += '\n';
-    std::string title = TitleText(ViewTitle(frame, shown), unicode);
+    DrawnResults titled;
+    titled.Style = style;
+    std::string title = TitleText(ViewTitle(frame, shown, titled), unicode);
     if (first && !unicode) title += " (in ASCII lines: the locale has no UTF-8)";
     out += title + '\n';
     first = false;

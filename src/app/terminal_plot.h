@@ -26,6 +26,6 @@ int TerminalSketchRows(const FrameModel& frame, int width);
 // first title then says. Lines end without trailing blanks; the text is UTF-8. The frame must be
 // calculated for the result views.
 std::string TerminalSketches(const FrameModel& frame, const std::vector<FrameView>& views,
-                             int width, bool unicode);
+                             int width, bool unicode, const PictureStyle& style = {});
 
 }  // namespace kestrel

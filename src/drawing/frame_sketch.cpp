@@ -8,6 +8,7 @@
 #include "drawing/dot_raster.h"
 #include "drawing/frame_layout.h"
 #include "drawing/frame_picture.h"
+#include "drawing/loads_view.h"
 #include "drawing/result_views.h"
 #include "drawing/scene.h"
 #include "drawing/symbols.h"
@@ -215,7 +216,7 @@ class SketchBuilder {
   // load is a row of arrows under a line.
   void DrawLoads() {
     Scene scene;
-    Sketch sketch{scene, {}};
+    Sketch sketch{scene, {}, {}, {}};
     const Colour red = LoadRed;
     for (int j : joints_) {
       const Point p = JointPoint(j);
@@ -244,8 +245,8 @@ class SketchBuilder {
       if (m < all.States.size()) seen.States[m] = all.States[m];
     }
     Scene scene;
-    Sketch sketch{scene, {}};
-    DrawResultView(frame_, view, layout_, seen, sketch);
+    Sketch sketch{scene, {}, {}, {}};
+    DrawResultView(frame_, view, layout_, seen, PictureStyle{}, sketch);
     for (const Shape& shape : scene.Shapes) DrawDotShape(canvas_, shape, InkOf(ink));
     if (!ValuesShown()) return;
     for (const LabelRequest& label : sketch.Labels) {

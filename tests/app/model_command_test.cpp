@@ -74,7 +74,8 @@ TEST_F(ModelCommandTest, AModelOfOneLoadCaseGivesExactlyWhatItsFrameFileGives) {
             Output({"solve", "PORTAL.FRM", "--json", "--stations", "4"}));
   EXPECT_EQ(Output({"report", "portal.json"}), Output({"report", "PORTAL.FRM"}));
   Output({"plot", "portal.json", "--moment", "--deformed", "-o", "model.svg"});
-  Output({"plot", "PORTAL.FRM", "--moment", "--deformed", "-o", "frame.svg"});
+  // The model names its units, which label its picture as --units would.
+  Output({"plot", "PORTAL.FRM", "--moment", "--deformed", "--units", "kN,m", "-o", "frame.svg"});
   EXPECT_EQ(Read("model.svg"), Read("frame.svg"));
   Output({"plot", "portal.json"});  // named after the model
   EXPECT_TRUE(fs::exists(Path("portal.svg")));
