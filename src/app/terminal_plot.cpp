@@ -36,9 +36,10 @@ std::string TitleText(const std::string& title, bool unicode) {
   return out;
 }
 
-SketchOptions OptionsFor(FrameView view, bool unicode) {
+SketchOptions OptionsFor(FrameView view, bool unicode, const PictureStyle& style) {
   SketchOptions options;
   options.Unicode = unicode;
+  options.Style = style;
   switch (view) {
     case FrameView::Deformed:
       options.Deflected = true;
@@ -89,7 +90,8 @@ std::string TerminalSketches(const FrameModel& frame, const std::vector<FrameVie
                              int width, bool unicode, const PictureStyle& style) {
   std::string out;
   const bool results = std::any_of(views.begin(), views.end(), ShowsResults);
-  const std::shared_ptr<const SketchResults> drawn = results ? GatherSketchResults(frame) : nullptr;
+  const std::shared_ptr<const SketchResults> drawn =
+      results ? GatherSketchResults(frame, style) : nullptr;
   const int rows = TerminalSketchRows(frame, width);
   const SketchView view = FitSketch(frame, width, rows);
   bool first = true;
@@ -102,7 +104,7 @@ std::string TerminalSketches(const FrameModel& frame, const std::vector<FrameVie
     out += title + '\n';
     first = false;
     const SketchPicture picture =
-        DrawSketch(frame, view, OptionsFor(shown, unicode), width, rows, drawn.get());
+        DrawSketch(frame, view, OptionsFor(shown, unicode, style), width, rows, drawn.get());
     for (int row = 0; row < picture.Rows; ++row) {
       std::string line;
       for (int column = 0; column < picture.Columns; ++column) {

@@ -80,7 +80,8 @@ bool Clip(Point& a, Point& b, double w, double h) {
 
 bool Finite(Point p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
-void Stroke(DotCanvas& canvas, Point a, Point b, DotInk ink, char line, unsigned stroke) {
+void Stroke(DotCanvas& canvas, Point a, Point b, DotInk ink, char line, unsigned stroke,
+            int every = 1) {
   if (!Finite(a) || !Finite(b)) return;
   const double w = DotsWide(canvas), h = DotsHigh(canvas);
   if (!Clip(a, b, w, h)) return;
@@ -93,8 +94,8 @@ void Stroke(DotCanvas& canvas, Point a, Point b, DotInk ink, char line, unsigned
   const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
   const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
   int error = dx + dy;
-  for (;;) {
-    SetDot(canvas, x, y, ink, line, stroke);
+  for (int step = 0;; ++step) {
+    if (step % every == 0) SetDot(canvas, x, y, ink, line, stroke);
     if (x == x1 && y == y1) break;
     const int e2 = 2 * error;
     if (e2 >= dy) {
@@ -126,6 +127,10 @@ DotCanvas NewDotCanvas(int columns, int rows) {
 void DrawDotLine(DotCanvas& canvas, Point a, Point b, DotInk ink) {
   const unsigned stroke = ++canvas.StrokeCount;
   Stroke(canvas, a, b, ink, LineCharacter(b.X - a.X, b.Y - a.Y), stroke);
+}
+
+void DrawDottedLine(DotCanvas& canvas, Point a, Point b, DotInk ink) {
+  Stroke(canvas, a, b, ink, '.', ++canvas.StrokeCount, 2);
 }
 
 void DrawDotPolyline(DotCanvas& canvas, const std::vector<Point>& points, bool closed, DotInk ink) {

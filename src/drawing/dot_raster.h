@@ -43,6 +43,9 @@ inline int DotsHigh(const DotCanvas& canvas) { return CellDotsDown * canvas.Rows
 // so that its work grows with the part that is seen; a line with an end that
 // is not finite is not drawn.
 void DrawDotLine(DotCanvas& canvas, Point a, Point b, DotInk ink);
+// The same line dotted: every second dot, and "." for its ASCII character (a
+// leader from a label to what it describes).
+void DrawDottedLine(DotCanvas& canvas, Point a, Point b, DotInk ink);
 // The polyline through points; closed, back to the first point too.
 void DrawDotPolyline(DotCanvas& canvas, const std::vector<Point>& points, bool closed, DotInk ink);
 // A circle of radius dots around centre.

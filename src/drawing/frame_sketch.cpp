@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "drawing/dot_raster.h"
 #include "drawing/frame_layout.h"
 #include "drawing/frame_picture.h"
+#include "drawing/labels.h"
 #include "drawing/loads_view.h"
 #include "drawing/result_views.h"
 #include "drawing/scene.h"
@@ -39,10 +41,10 @@ constexpr int CellsPerNumber = 8;
 constexpr double MinZoom = 1.0 / 8;
 constexpr double MaxZoom = 1.0e6;
 
-// Label ranks: the focus first, then joint numbers, values, member numbers.
-constexpr int RankFocus = -2;
-constexpr int RankJoint = -1;
-constexpr int RankMember = 2 * ValueRanks;
+// Label ranks, as on a picture: the focus first, then joint numbers, values
+// and member numbers.
+constexpr int RankFocus = RankJointNumber - 1;
+constexpr int RankJoint = RankJointNumber;
 
 // A glyph and its ASCII form.
 struct Glyph {
@@ -87,21 +89,34 @@ CellStep SupportCell(SupportKind kind, Point members) {
 
 DotInk InkOf(SketchInk ink) { return static_cast<DotInk>(ink); }
 
-bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+// The sketch's labels in dots, placed by the pictures' placement step: a
+// character a cell wide.
+constexpr double TextSize = CellDotsAcross / MonoAdvance;  // em, in dots
+// A text's box is 3 dots high and half a dot clear all round: 4 dots, a row,
+// so that texts in rows one under the other do not overlap, while on a row
+// two texts keep a cell apart, and a text in the cell beside a line does not
+// cross it.
+const TextMetrics CellMetrics{MonoAdvance, 1.5 / TextSize, 1.5 / TextSize, 0.5};
 
-// A text waiting for its place: the first of its places (start column and
-// row of its first character) where it covers nothing drawn and no other
-// text; failing that, the first where it covers no other text; failing that
-// it is left out.
-struct TextRequest {
-  std::string Text;
-  SketchInk Ink = SketchInk::None;
-  std::vector<std::pair<int, int>> Places;
-  int Rank = 0;
-};
+// The code points of a label's UTF-8 text; in ASCII, each beyond ASCII as its
+// nearest ASCII form or "?".
+std::u32string CodePoints(std::string_view text, bool unicode) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    if (!unicode && c >= 0x80) {
+      c = c == U'×' ? U'x' : c == U'·' ? U'*' : c == U'²' ? U'2' : c == U'³' ? U'3' : U'?';
+    }
+    out += c;
+  }
+  return out;
+}
 
 class SketchBuilder {
  public:
@@ -111,8 +126,7 @@ class SketchBuilder {
         options_(options),
         canvas_(NewDotCanvas(columns, rows)),
         overlay_(static_cast<std::size_t>(std::max(columns, 0)) *
-                 static_cast<std::size_t>(std::max(rows, 0))),
-        grid_(4) {
+                 static_cast<std::size_t>(std::max(rows, 0))) {
     const double w = DotsWide(canvas_), h = DotsHigh(canvas_);
     layout_.Counts = DrawnCountsOf(frame);
     layout_.Scale = view.Scale;
@@ -122,8 +136,8 @@ class SketchBuilder {
     layout_.Member = view.Scale * view.MedianMember;
     layout_.Panel = layout_.Frame = {0, 0, w, h};
     DrawingSizes& s = layout_.Sizes;
-    s.Text = CellDotsAcross / MonoAdvance;  // a character a cell wide
-    s.Title = s.Text;
+    s.Text = TextSize;
+    s.Title = TextSize;
     s.Arrow = ArrowDots;
     s.Head = HeadDots;
     s.Support = CellDotsDown;
@@ -197,12 +211,12 @@ class SketchBuilder {
     }
   }
 
-  // The joint in focus: a ring of dots around it, drawn once the texts have
+  // The joint in focus: a ring of dots around it, drawn once the labels have
   // their places so that its number stays beside it; on an ASCII picture a
   // "*" on the joint.
-  void DrawFocusJoint(bool textsPlaced) {
+  void DrawFocusJoint(bool labelsPlaced) {
     const int j = options_.FocusJoint;
-    if (j < 1 || j > layout_.Counts.Joints || textsPlaced != options_.Unicode) return;
+    if (j < 1 || j > layout_.Counts.Joints || labelsPlaced != options_.Unicode) return;
     const Point p = JointPoint(j);
     if (options_.Unicode) {
       DrawDotCircle(canvas_, p, FocusRadius, InkOf(SketchInk::Highlight));
@@ -211,31 +225,20 @@ class SketchBuilder {
     }
   }
 
-  // The loads of the joints and members in view, as arrows: a force ends at
-  // the point it acts on, a moment turns around its joint, a distributed
-  // load is a row of arrows under a line.
+  // The loads of the joints and members in view, drawn by the pictures' loads
+  // view on the sketch's scale, with their values.
   void DrawLoads() {
-    Scene scene;
-    Sketch sketch{scene, {}, {}, {}};
-    const Colour red = LoadRed;
-    for (int j : joints_) {
-      const Point p = JointPoint(j);
-      const JointDofs dofs = DofsOf(j);
-      const double fx = frame_.DofLoad[dofs.X], fy = frame_.DofLoad[dofs.Y];
-      const double moment = frame_.DofLoad[dofs.Rotation];
-      if (fx != 0) Arrow(sketch, p - ArrowDots * Point{Sign(fx), 0}, p, HeadDots);
-      if (fy != 0) Arrow(sketch, p - ArrowDots * Point{0, -Sign(fy)}, p, HeadDots);
-      if (moment != 0) {
-        AddMomentArrow(sketch, Part::JointLoad, p, 0.55 * ArrowDots, moment > 0, red, 1, HeadDots);
-      }
+    DrawnResults own;
+    own.Style = options_.Style;
+    for (int j : joints_) DrawJointLoadsOf(frame_, layout_, options_.Style, j, sketch_);
+    for (const SeenMember& member : members_) {
+      DrawMemberLoadsOf(frame_, own, layout_, member.Number, sketch_);
     }
-    for (const SeenMember& member : members_) DrawMemberLoads(member, sketch);
-    for (const Shape& shape : scene.Shapes) DrawDotShape(canvas_, shape, InkOf(SketchInk::Load));
   }
 
   // The deflected shape or the moments of the members in view, drawn by the
-  // pictures' result view on the sketch's scale, with its values.
-  void DrawResult(FrameView view, const ResultData& all, SketchInk ink) {
+  // pictures' result view on the sketch's scale, with their values.
+  void DrawResult(FrameView view, const ResultData& all) {
     ResultData seen;
     seen.Largest = all.Largest;
     seen.Magnification = all.Magnification;
@@ -244,21 +247,7 @@ class SketchBuilder {
       const auto m = static_cast<std::size_t>(member.Number);
       if (m < all.States.size()) seen.States[m] = all.States[m];
     }
-    Scene scene;
-    Sketch sketch{scene, {}, {}, {}};
-    DrawResultView(frame_, view, layout_, seen, PictureStyle{}, sketch);
-    for (const Shape& shape : scene.Shapes) DrawDotShape(canvas_, shape, InkOf(ink));
-    if (!ValuesShown()) return;
-    for (const LabelRequest& label : sketch.Labels) {
-      if (!IsAscii(label.Text.Text)) continue;
-      TextRequest request{label.Text.Text, SketchInk::Value, {}, label.Rank};
-      const int length = static_cast<int>(label.Text.Text.size());
-      for (const Point& centre : label.Centres) {
-        const auto [column, row] = CellOf(centre - Point{CellDotsAcross * 0.5 * (length - 1), 0});
-        request.Places.emplace_back(column, row);
-      }
-      texts_.push_back(std::move(request));
-    }
+    DrawResultView(frame_, view, layout_, seen, options_.Style, sketch_);
   }
 
   void AskNumbers() {
@@ -280,14 +269,8 @@ class SketchBuilder {
 
   SketchPicture Finish() {
     picture_.Empty = members_.empty() && joints_.empty();
-    // Joints are kept clear of the texts, as the supports are.
-    if (JointNumbersShown()) {
-      for (int j : joints_) {
-        const auto [column, row] = CellOf(JointPoint(j));
-        if (InPicture(column, row)) grid_.Reserve(CellMark(column, row));
-      }
-    }
-    PlaceTexts();
+    for (const Shape& shape : drawn_.Shapes) DrawShape(shape);
+    PlaceLabels();
     DrawFocusJoint(true);
     picture_.Columns = canvas_.Columns;
     picture_.Rows = canvas_.Rows;
@@ -315,8 +298,6 @@ class SketchBuilder {
     MemberAxes Axes;
   };
 
-  static double Sign(double x) { return x < 0 ? -1 : 1; }
-
   Point JointPoint(int j) const { return layout_.Page(frame_.JointX[j], frame_.JointY[j]); }
 
   std::pair<int, int> CellOf(Point p) const {
@@ -335,16 +316,9 @@ class SketchBuilder {
     return column >= 0 && row >= 0 && column < canvas_.Columns && row < canvas_.Rows;
   }
 
-  // A text's box in the placement grid, in cells, half a cell wider on each
-  // side: two texts on a row keep a blank between them.
-  static Box TextBox(int column, int row, int length) {
-    return {column - 0.5, static_cast<double>(row), column + length + 0.5,
-            static_cast<double>(row + 1)};
-  }
-  // What texts keep off: the middle of a cell, which a text beside it does
-  // not reach.
-  static Box CellMark(int column, int row) {
-    return {column + 0.5, row + 0.5, column + 0.5, row + 0.5};
+  // The middle, in dots, of a text of length cells that starts in the cell.
+  static Point TextCentre(int column, int row, int length) {
+    return {CellDotsAcross * (column + 0.5 * length), CellDotsDown * (row + 0.5)};
   }
 
   int Cells() const { return canvas_.Columns * canvas_.Rows; }
@@ -360,7 +334,7 @@ class SketchBuilder {
     const auto [column, row] = cell;
     if (!InPicture(column, row)) return;
     overlay_[Index(column, row)] = {options_.Unicode ? glyph.Unicode : glyph.Ascii, ink};
-    grid_.Reserve(CellMark(column, row));
+    glyphCells_.push_back(cell);
   }
 
   void AskJointNumber(int j, Point members, bool focus) {
@@ -389,10 +363,12 @@ class SketchBuilder {
       };
       return away(a) > away(b) + 1e-9;
     });
-    TextRequest request{
-        text, focus ? SketchInk::Focus : SketchInk::JointNumber, {}, focus ? RankFocus : RankJoint};
-    for (const Place& p : places) request.Places.emplace_back(p.Column, p.Row);
-    texts_.push_back(std::move(request));
+    std::vector<Point> centres;
+    for (const Place& p : places) centres.push_back(TextCentre(p.Column, p.Row, length));
+    LabelRequest& r = AskLabel(sketch_, Part::Joint, text, TextSize, Ink, JointOwner(j),
+                               JointPoint(j), std::move(centres), focus ? RankFocus : RankJoint);
+    r.Value = false;
+    r.MayMove = false;
   }
 
   void AskMemberNumber(const SeenMember& member, bool focus) {
@@ -404,132 +380,145 @@ class SketchBuilder {
     text += ']';
     const int length = static_cast<int>(text.size());
     const Point mid = 0.5 * (axes.Start + axes.End);
-    // Beside the middle, on either side, then along the member.
-    const Point off = 3.0 * axes.Y;
-    const Point along = (0.25 * axes.Length) * axes.X;
-    TextRequest request{text,
-                        focus ? SketchInk::Focus : SketchInk::MemberNumber,
-                        {},
-                        focus ? RankFocus : RankMember};
-    for (const Point& centre : {mid + off, mid - off, mid + along + off, mid - along + off,
-                                mid + along - off, mid - along - off, mid}) {
-      const auto [column, row] = CellOf(centre - Point{CellDotsAcross * 0.5 * (length - 1), 0});
-      request.Places.emplace_back(column, row);
+    // In the cells beside the middle, on either side, then a quarter of the
+    // member either way: left and right of a steep member, above and below
+    // a flat one.
+    const bool steep = std::fabs(axes.X.Y) > std::fabs(axes.X.X);
+    std::vector<Point> centres;
+    for (const double at : {0.0, 0.25, -0.25}) {
+      const auto [column, row] = CellOf(mid + (at * axes.Length) * axes.X);
+      if (steep) {
+        centres.push_back(TextCentre(column - length, row, length));
+        centres.push_back(TextCentre(column + 1, row, length));
+      } else {
+        centres.push_back(TextCentre(column - (length - 1) / 2, row - 1, length));
+        centres.push_back(TextCentre(column - (length - 1) / 2, row + 1, length));
+      }
     }
-    texts_.push_back(std::move(request));
+    LabelRequest& r = AskLabel(sketch_, Part::Member, std::move(text), TextSize, MemberBlue,
+                               MemberOwner(member.Number), mid, std::move(centres),
+                               focus ? RankFocus : RankMemberNumber);
+    r.Value = false;
+    r.MayMove = false;
   }
 
-  // An arrow with its head at tip; on an ASCII picture its head is a glyph
-  // ("v", "^", "<", ">") in the cell before the tip.
-  void Arrow(Sketch& sketch, Point tail, Point tip, double head) {
-    if (options_.Unicode) {
-      AddArrow(sketch, Part::MemberLoad, tail, tip, LoadRed, 1, head);
+  // A shape of the loads, the results or a leader line in dots, in the ink of
+  // what it draws. On an ASCII picture an arrowhead (a small filled
+  // triangle) is a glyph at its tip, "v", "^", "<" or ">".
+  void DrawShape(const Shape& shape) {
+    const SketchInk ink = InkOfPart(shape.Of, shape.Line);
+    const bool head = shape.Closed && shape.Filled && shape.Points.size() == 3 &&
+                      (shape.Of == Part::JointLoad || shape.Of == Part::MemberLoad);
+    if (head && !options_.Unicode) {
+      const Point tip = shape.Points[0];
+      const Point d = tip - 0.5 * (shape.Points[1] + shape.Points[2]);
+      const char glyph =
+          std::fabs(d.X) > std::fabs(d.Y) ? (d.X > 0 ? '>' : '<') : (d.Y > 0 ? 'v' : '^');
+      const Point before =
+          tip - Point{0.75 * CellDotsAcross * Sign(d.X) * (std::fabs(d.X) > std::fabs(d.Y)),
+                      0.75 * CellDotsDown * Sign(d.Y) * (std::fabs(d.X) <= std::fabs(d.Y))};
+      PutGlyph(CellOf(before), {static_cast<char32_t>(glyph), glyph}, SketchInk::Load);
       return;
     }
-    const Point d = tip - tail;
-    const double length = std::hypot(d.X, d.Y);
-    if (!(length > 0)) return;
-    const Point unit = (1 / length) * d;
-    const Point before = tip - Point{0.75 * CellDotsAcross * unit.X, 0.75 * CellDotsDown * unit.Y};
-    AddLine(sketch, Part::MemberLoad, {tail, before}, LoadRed, 1);
-    const bool across = std::fabs(d.X) > std::fabs(d.Y);
-    const char glyph = across ? (d.X > 0 ? '>' : '<') : (d.Y > 0 ? 'v' : '^');
-    PutGlyph(CellOf(before), {static_cast<char32_t>(glyph), glyph}, SketchInk::Load);
+    DrawDotShape(canvas_, shape, InkOf(ink));
   }
 
-  void DrawMemberLoads(const SeenMember& member, Sketch& sketch) {
-    const int m = member.Number;
-    const MemberAxes& axes = member.Axes;
-    const double length = axes.Length / layout_.Scale;
-    if (!(length > 0)) return;
-    const int j = static_cast<int>(WholeNumber(frame_.MemberEnd1[m]));
-    const int k = static_cast<int>(WholeNumber(frame_.MemberEnd2[m]));
-    const MemberDirection direction{
-        (static_cast<double>(frame_.JointX[k]) - frame_.JointX[j]) / length,
-        (static_cast<double>(frame_.JointY[k]) - frame_.JointY[j]) / length};
-    const Colour red = LoadRed;
-    for (int n = 1; n <= LoadTotal(frame_, m); ++n) {
-      for (const LoadPart& part : PartsOf(MemberLoadAt(frame_, m, n), direction)) {
-        const double w = part.Weight;
-        if (w == 0 || !std::isfinite(w)) continue;
-        // A load that lies off its member is drawn off it too, within limits.
-        const double start = std::clamp(part.Start, -0.25 * length, 1.25 * length);
-        if (part.Axis == LoadAxis::Along) {
-          const Point d = Sign(w) * axes.X;
-          const Point tip = AlongMember(axes, layout_, start, 2);
-          Arrow(sketch, tip - ArrowDots * d, tip, HeadDots);
-          continue;
-        }
-        const Point d = Sign(w) * axes.Y;
-        if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
-          const Point tip = AlongMember(axes, layout_, start, 0);
-          Arrow(sketch, tip - ArrowDots * d, tip, HeadDots);
-          continue;
-        }
-        const double span = std::clamp(part.Length, 0.0, 1.5 * length);
-        const double onPage = layout_.Scale * span;
-        const int steps = std::clamp(static_cast<int>(std::lround(onPage / 8)), 1, 24);
-        std::vector<Point> profile;
-        for (int i = 0; i <= steps; ++i) {
-          const double t = static_cast<double>(i) / steps;
-          const Point tip = AlongMember(axes, layout_, start + t * span, 0);
-          const double height = ArrowDots * RelativeIntensity(part.Spread, t);
-          profile.push_back(tip - height * d);
-          if (height > 2) Arrow(sketch, tip - height * d, tip, 1.5);
-        }
-        AddLine(sketch, Part::MemberLoad, std::move(profile), red, 1);
-      }
+  static double Sign(double x) { return x < 0 ? -1 : 1; }
+
+  static SketchInk InkOfPart(Part part, const Colour& line) {
+    switch (part) {
+      case Part::JointLoad:
+      case Part::MemberLoad:
+        return SketchInk::Load;
+      case Part::Deflected:
+        return SketchInk::Deflected;
+      case Part::Diagram:
+        return SketchInk::Moment;
+      case Part::Leader:
+        return line == Ink          ? SketchInk::JointNumber
+               : line == MemberBlue ? SketchInk::MemberNumber
+               : line == LoadRed || line == JointLoadRed || line == WarningOrange
+                   ? SketchInk::Load
+                   : SketchInk::Value;
+      default:
+        return SketchInk::Member;
     }
   }
 
-  // Places the texts by rank (and within a rank in the order asked) and
-  // writes them over the dots.
-  void PlaceTexts() {
-    std::stable_sort(texts_.begin(), texts_.end(),
-                     [](const TextRequest& a, const TextRequest& b) { return a.Rank < b.Rank; });
-    const Box bounds{-0.5, 0, canvas_.Columns + 0.5, static_cast<double>(canvas_.Rows)};
-    for (const TextRequest& request : texts_) {
-      const int length = static_cast<int>(request.Text.size());
-      bool placed = false;
-      for (const bool clearOfDots : {true, false}) {
-        for (const auto& [column, row] : request.Places) {
-          if (!InPicture(column, row) || !InPicture(column + length - 1, row)) continue;
-          if (clearOfDots && Covers(column, row, length)) continue;
-          if (!grid_.TryPlace(TextBox(column, row, length), bounds)) continue;
-          for (int i = 0; i < length; ++i) {
-            overlay_[Index(column + i, row)] = {static_cast<char32_t>(request.Text[i]),
-                                                request.Ink};
-          }
-          placed = true;
-          break;
-        }
-        if (placed) break;
-      }
+  SketchInk LabelInk(const Label& label) const {
+    const bool focus = (label.Owner.Kind == OwnerKind::Joint && label.Of == Part::Joint &&
+                        label.Owner.Number == options_.FocusJoint) ||
+                       (label.Owner.Kind == OwnerKind::Member && label.Of == Part::Member &&
+                        label.Owner.Number == options_.FocusMember);
+    if (focus) return SketchInk::Focus;
+    switch (label.Of) {
+      case Part::Joint:
+        return SketchInk::JointNumber;
+      case Part::Member:
+        return SketchInk::MemberNumber;
+      case Part::JointLoad:
+      case Part::MemberLoad:
+        return SketchInk::LoadValue;
+      default:
+        return SketchInk::Value;
     }
   }
 
-  // Whether the cells hold dots or a glyph already.
-  bool Covers(int column, int row, int length) const {
-    for (int i = 0; i < length; ++i) {
-      if (CellInked(canvas_, column + i, row) ||
-          overlay_[Index(column + i, row)].Ink != SketchInk::None) {
-        return true;
+  // Places the labels asked for with the pictures' placement step: off the
+  // members, joints, glyphs and arrows in view, each nearer its own member or
+  // joint than any other. Numbers are always asked for (while there is room
+  // for them); values only while the view is not too full for them.
+  void PlaceLabels() {
+    const double w = DotsWide(canvas_), h = DotsHigh(canvas_);
+    LabelPlacement placement({0, 0, w, h}, 6 * CellDotsAcross, CellMetrics);
+    for (const SeenMember& member : members_) {
+      placement.AddMember(member.Number, member.Axes.Start, member.Axes.End);
+    }
+    for (int j : joints_) placement.AddJoint(j, JointPoint(j));
+    for (const auto& [column, row] : glyphCells_) {
+      placement.AddObstacle({CellDotsAcross * column + 0.5, CellDotsDown * row + 0.5,
+                             CellDotsAcross * (column + 1.0) - 0.5,
+                             CellDotsDown * (row + 1.0) - 0.5});
+    }
+    for (const Box& box : sketch_.Obstacles) placement.AddObstacle(box);
+    for (const auto& [a, b] : sketch_.Lines) placement.AddObstacleLine(a, b);
+    std::vector<LabelRequest> asked;
+    for (LabelRequest& request : sketch_.Labels) {
+      if (request.Value && !ValuesShown()) continue;
+      asked.push_back(std::move(request));
+    }
+    Scene placed;
+    picture_.ValuesLeftOut = static_cast<int>(placement.Place(std::move(asked), placed).size());
+    for (const Shape& leader : placed.Shapes) {
+      if (leader.Points.size() == 2) {
+        DrawDottedLine(canvas_, leader.Points[0], leader.Points[1],
+                       InkOf(InkOfPart(leader.Of, leader.Line)));
       }
     }
-    return false;
+    for (const Label& label : placed.Labels) {
+      const int column = static_cast<int>(std::lround(label.At.X / CellDotsAcross));
+      const int row = static_cast<int>(std::floor(label.At.Y / CellDotsDown));
+      const SketchInk ink = LabelInk(label);
+      const std::u32string text = CodePoints(label.Text, options_.Unicode);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const int c = column + static_cast<int>(i);
+        if (InPicture(c, row)) overlay_[Index(c, row)] = {text[i], ink};
+      }
+    }
   }
 
   const FrameModel& frame_;
   SketchOptions options_;
   FrameLayout layout_;
   DotCanvas canvas_;
-  std::vector<SketchCell> overlay_;  // glyphs and texts, over the dots
-  LabelGrid grid_;
+  std::vector<SketchCell> overlay_;  // glyphs and labels, over the dots
+  std::vector<std::pair<int, int>> glyphCells_;
+  Scene drawn_;                        // loads and results, in dots
+  Sketch sketch_{drawn_, {}, {}, {}};  // and the labels they ask for
   std::vector<SeenMember> members_;
   std::vector<int> joints_;
   std::unordered_map<int, Point> directions_;    // of the joints in view
   std::unordered_map<int, Point> supportSides_;  // where their support glyphs lie
-  std::vector<TextRequest> texts_;
   SketchPicture picture_;
 };
 
@@ -591,9 +580,13 @@ SketchView PanSketch(const SketchView& view, double across, double up, int colum
   return moved;
 }
 
-std::shared_ptr<const SketchResults> GatherSketchResults(const FrameModel& frame) {
-  return std::make_shared<const SketchResults>(SketchResults{
-      GatherResults(frame, FrameView::Deformed), GatherResults(frame, FrameView::Moment)});
+std::shared_ptr<const SketchResults> GatherSketchResults(const FrameModel& frame,
+                                                         const PictureStyle& style) {
+  DrawnResults own;
+  own.Style = style;
+  return std::make_shared<const SketchResults>(
+      SketchResults{GatherResults(frame, FrameView::Deformed, own),
+                    GatherResults(frame, FrameView::Moment, own)});
 }
 
 SketchPicture DrawSketch(const FrameModel& frame, const SketchView& view,
@@ -601,11 +594,9 @@ SketchPicture DrawSketch(const FrameModel& frame, const SketchView& view,
                          const SketchResults* results) {
   SketchBuilder builder(frame, view, options, columns, rows);
   builder.FindWhatIsSeen();
-  if (results != nullptr && options.Moment) {
-    builder.DrawResult(FrameView::Moment, results->Moment, SketchInk::Moment);
-  }
+  if (results != nullptr && options.Moment) builder.DrawResult(FrameView::Moment, results->Moment);
   if (results != nullptr && options.Deflected) {
-    builder.DrawResult(FrameView::Deformed, results->Deflected, SketchInk::Deflected);
+    builder.DrawResult(FrameView::Deformed, results->Deflected);
   }
   builder.DrawMembers();
   builder.DrawHinges();

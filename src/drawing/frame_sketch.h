@@ -2,9 +2,10 @@
 // members in braille dots (ASCII lines where the terminal has no Unicode),
 // a glyph for each kind of support, pinned ends, joint numbers and, as asked,
 // member numbers, the loads as arrows, the deflected shape and the bending
-// moments. The frame is fitted as a picture is (frame_layout.h), the result
-// lines are the pictures' own (result_views.h) and the labels go through the
-// pictures' placement grid (scene.h). Only the part of the frame in view is
+// moments. The frame is fitted as a picture is (frame_layout.h), the loads
+// and the result lines are the pictures' own (loads_view.h, result_views.h)
+// on a page of dots, and every label goes through the pictures' placement step
+// (labels.h) in the cells' measure. Only the part of the frame in view is
 // drawn and labelled: a member is cut to the view before its dots are set, so
 // the work beyond one test a member grows with what is seen.
 #pragma once
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/frame_picture.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -31,8 +33,9 @@ enum class SketchInk : std::uint8_t {
   Support,
   JointNumber,
   MemberNumber,
-  Value,  // a value of the deflected shape or the moments
-  Focus,  // the number of the joint or member the user is on
+  Value,      // a value of the deflected shape or the moments
+  LoadValue,  // the size of a load
+  Focus,      // the number of the joint or member the user is on
 };
 
 struct SketchCell {
@@ -74,13 +77,15 @@ struct SketchOptions {
   bool Unicode = true;     // braille dots and glyphs; false: ASCII only
   int FocusJoint = 0;      // highlighted, with its number; 0: none
   int FocusMember = 0;
+  PictureStyle Style;  // the units of the values, the scales of the results
 };
 
 // The results a sketch draws, gathered once from the frame's last calculation
 // (the result views' GatherResults), so that the deflection and the moments
 // keep their scale however the view moves.
 struct SketchResults;
-std::shared_ptr<const SketchResults> GatherSketchResults(const FrameModel& frame);
+std::shared_ptr<const SketchResults> GatherSketchResults(const FrameModel& frame,
+                                                         const PictureStyle& style = {});
 
 struct SketchPicture {
   int Columns = 0;
@@ -90,6 +95,8 @@ struct SketchPicture {
   bool NumbersHidden = false;
   // No joint and no member is in view.
   bool Empty = false;
+  // Values (of loads and results) that found no room, and are not shown.
+  int ValuesLeftOut = 0;
   const SketchCell& At(int column, int row) const {  // from 0
     return Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns) +
                  static_cast<std::size_t>(column)];

@@ -59,6 +59,14 @@ std::vector<LoadKey> LargestLoads(const FrameModel& frame, const DrawnResults& r
 void DrawLoads(const FrameModel& frame, const DrawnResults& results, const FrameLayout& layout,
                Sketch& sketch, const std::vector<LoadKey>* only = nullptr);
 
+// The loads of joint j (1..), and those of member m (1..), as DrawLoads draws
+// them: for a picture of part of a frame (the sketch of what is in view),
+// whose work then grows with that part.
+void DrawJointLoadsOf(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                      int joint, Sketch& sketch);
+void DrawMemberLoadsOf(const FrameModel& frame, const DrawnResults& results,
+                       const FrameLayout& layout, int member, Sketch& sketch);
+
 // Draws the reactions of a solved frame (SupportReaction) at its supports as
 // arrows that point the way the support pushes the frame, each labelled with
 // its size; a moment as a curved arrow.

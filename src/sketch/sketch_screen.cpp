@@ -50,6 +50,8 @@ std::uint8_t InkColours(SketchInk ink) {
       return Attr(Cyan, Black);
     case SketchInk::Value:
       return Attr(LightMagenta, Black);
+    case SketchInk::LoadValue:
+      return Attr(LightRed, Black);
     case SketchInk::Focus:
       return Attr(Black, LightGrey);
     case SketchInk::None:
@@ -153,11 +155,16 @@ void DrawBorder(const SketchState& state, const SketchFocus& focus, bool noJoint
   for (int i = 0; i < 78; ++i) bottom += "─";
   PrintAt(24, 1, BorderText(bottom + "┘", unicode));
   SetColor(LightGrey, Black);
-  const std::string note = noJoints        ? " The frame has no joints yet "
-                           : picture.Empty ? " Nothing of the frame in view: Home shows it all "
-                           : picture.NumbersHidden
-                               ? " Too many joints in view for their numbers: + zooms in "
-                               : "";
+  std::string note;
+  if (noJoints) {
+    note = " The frame has no joints yet ";
+  } else if (picture.Empty) {
+    note = " Nothing of the frame in view: Home shows it all ";
+  } else if (picture.NumbersHidden) {
+    note = " Too many joints in view for their numbers: + zooms in ";
+  } else if (picture.ValuesLeftOut > 0) {
+    note = " Some values have no room here: + zooms in ";
+  }
   if (!note.empty()) PrintAt(24, 41 - static_cast<int>(note.size()) / 2, note);
 }
 

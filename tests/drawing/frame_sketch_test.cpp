@@ -65,6 +65,8 @@ char InkLetter(SketchInk ink) {
       return 'n';
     case SketchInk::Value:
       return 'v';
+    case SketchInk::LoadValue:
+      return 'w';
     case SketchInk::Focus:
       return 'F';
   }
@@ -83,14 +85,6 @@ std::string GridText(const SketchPicture& picture) {
     inks += '\n';
   }
   return glyphs + '\n' + inks;
-}
-
-std::string RowOf(const SketchPicture& picture, int row) {
-  std::string text;
-  for (int column = 0; column < picture.Columns; ++column) {
-    text += Utf8(picture.At(column, row).Glyph);
-  }
-  return text;
 }
 
 // The cell of a frame point in the view (column, row from 0).
@@ -270,8 +264,10 @@ TEST(FrameSketchTest, ASingleBeamFillsTheWidthAndATallBuildingShowsItsOutlineThe
   const SketchPicture detail = DrawSketch(building, foot, {}, Columns, Rows);
   EXPECT_FALSE(detail.NumbersHidden);
   EXPECT_GE(TextsOf(detail, SketchInk::JointNumber).size(), 20u);
-  const std::string bottom = RowOf(detail, SpanOf(detail).Bottom);
-  EXPECT_GE(std::count(bottom.begin(), bottom.end(), ' '), 10) << "columns apart: " << bottom;
+  // The fixed feet of the columns, one by one.
+  EXPECT_GE(std::count_if(detail.Cells.begin(), detail.Cells.end(),
+                          [](const SketchCell& c) { return c.Ink == SketchInk::Support; }),
+            10);
 }
 
 TEST(FrameSketchTest, OnlyThePartInViewIsDrawnAndLabelled) {
@@ -382,7 +378,9 @@ TEST(FrameSketchTest, AFrameHalfDescribedIsDrawnAsFarAsItGoes) {
   FrameModel fresh = frames::NewFrame(4, 3, 2.0E+8);
   const SketchPicture picture = Sketch(fresh, {});
   EXPECT_EQ(SpanOf(picture).First, -1);
-  EXPECT_FALSE(TextsOf(picture, SketchInk::JointNumber).empty());
+  EXPECT_FALSE(picture.Empty) << "its joints are in view";
+  // Joints on one point: a number there would belong to none of them.
+  EXPECT_TRUE(TextsOf(picture, SketchInk::JointNumber).empty());
   // Members between some joints; one of them of no length; none at all.
   frames::SetJoint(fresh, 2, 5, 0);
   fresh.MemberEnd1[1] = 1;
