@@ -16,6 +16,7 @@
 #include "analysis/analysis.h"
 #include "bench/frame_builders.h"
 #include "drawing/scene.h"
+#include "support/picture_corpus.h"
 #include "support/picture_frames.h"
 #include "support/sketch_frames.h"
 #include "support/test_files.h"
@@ -134,7 +135,7 @@ std::vector<Drawn> GoldenSketches() {
   SketchOptions numbers;
   numbers.MemberNumbers = true;
   return {{"portal", testing::PicturePortal(), everything},
-          {"gable", testing::SketchGable(), everything},
+          {"gable", testing::GableFrame(), everything},
           {"supports", testing::SketchSupportKinds(), numbers}};
 }
 
@@ -179,7 +180,7 @@ TEST(FrameSketchTest, EveryJointNumberStandsBesideItsJoint) {
 }
 
 TEST(FrameSketchTest, TheJointOrMemberInFocusIsHighlighted) {
-  const FrameModel frame = testing::SketchGable();
+  const FrameModel frame = testing::GableFrame();
   const SketchView view = FitSketch(frame, Columns, Rows);
   for (const bool unicode : {true, false}) {
     // Member 2, from joint 2 to the ridge: its cells and its number, though
@@ -295,14 +296,14 @@ TEST(FrameSketchTest, OnlyThePartInViewIsDrawnAndLabelled) {
 }
 
 TEST(FrameSketchTest, ZoomKeepsTheFocusInPlaceAndPanningStaysOnTheFrame) {
-  const FrameModel frame = testing::SketchGable();
+  const FrameModel frame = testing::GableFrame();
   const SketchView fitted = FitSketch(frame, Columns, Rows);
   SketchOptions options;
   options.FocusJoint = 2;
-  const auto before = CellOf(fitted, 0, 5);
+  const auto before = CellOf(fitted, 0, 4);
   const SketchView zoomed = ZoomSketch(frame, fitted, 4, options, Columns, Rows);
   EXPECT_DOUBLE_EQ(zoomed.Scale, 4 * fitted.Scale);
-  const auto after = CellOf(zoomed, 0, 5);
+  const auto after = CellOf(zoomed, 0, 4);
   EXPECT_LE(std::abs(after.first - before.first), 1);
   EXPECT_LE(std::abs(after.second - before.second), 1);
   // Without a focus, about the middle; within 1/8 and a million times the fit.
@@ -313,8 +314,8 @@ TEST(FrameSketchTest, ZoomKeepsTheFocusInPlaceAndPanningStaysOnTheFrame) {
   EXPECT_DOUBLE_EQ(ZoomSketch(frame, fitted, 1e12, {}, Columns, Rows).Scale, fitted.Scale * 1e6);
   // Panning far moves the middle to the frame's edge, no further.
   const SketchView right = PanSketch(middle, 100, 100, Columns, Rows);
-  EXPECT_DOUBLE_EQ(right.CentreX, 12);
-  EXPECT_DOUBLE_EQ(right.CentreY, 7.5);
+  EXPECT_DOUBLE_EQ(right.CentreX, 10);
+  EXPECT_DOUBLE_EQ(right.CentreY, 6);
   EXPECT_DOUBLE_EQ(PanSketch(middle, -100, -100, Columns, Rows).CentreX, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "drawing/frame_sketch.h"
 #include "platform/cp437.h"
+#include "support/picture_corpus.h"
 #include "support/picture_frames.h"
 #include "support/sketch_frames.h"
 #include "support/test_support.h"
@@ -60,7 +61,7 @@ std::string ShownText(const SketchPicture& picture, int row) {
 }
 
 TEST_F(SketchScreenTest, TheFrameFillsTheScreenInsideItsBorderWithTheTogglesBelow) {
-  const FrameModel frame = testing::SketchGable();
+  const FrameModel frame = testing::GableFrame();
   EXPECT_TRUE(Shows(frame, SketchResultsState::Current));
   EXPECT_TRUE(RowText(1).starts_with("┌─ Sketch of the frame ───")) << RowText(1);
   EXPECT_TRUE(RowText(1).ends_with("─┐"));
@@ -82,7 +83,7 @@ TEST_F(SketchScreenTest, TheFrameFillsTheScreenInsideItsBorderWithTheTogglesBelo
 }
 
 TEST_F(SketchScreenTest, TogglesZoomPanAndFitAndThreeKeysLeave) {
-  const FrameModel frame = testing::SketchGable();
+  const FrameModel frame = testing::GableFrame();
   TypeKeys("n");
   EXPECT_TRUE(Shows(frame, SketchResultsState::Current));
   EXPECT_TRUE(OnScreen("[1]"));
@@ -121,7 +122,7 @@ TEST_F(SketchScreenTest, TogglesZoomPanAndFitAndThreeKeysLeave) {
 }
 
 TEST_F(SketchScreenTest, ResultTogglesRefuseWithTheReasonWhileTheResultsAreNotCurrent) {
-  const FrameModel frame = testing::SketchGable();
+  const FrameModel frame = testing::GableFrame();
   const struct {
     SketchResultsState State;
     std::string_view Reason;
@@ -146,7 +147,7 @@ TEST_F(SketchScreenTest, ResultTogglesRefuseWithTheReasonWhileTheResultsAreNotCu
     }
   }
   // Current results: drawn.
-  FrameModel solved = testing::SketchGable();
+  FrameModel solved = testing::GableFrame();
   ASSERT_EQ(AnalyseFrame(solved).Status, AnalysisStatus::Solved);
   ResetScreenState();
   Screen().ShowsGlyphs = true;
@@ -165,19 +166,19 @@ TEST_F(SketchScreenTest, ResultTogglesRefuseWithTheReasonWhileTheResultsAreNotCu
 
 TEST_F(SketchScreenTest, F1ShowsAHelpLineUntilTheNextKey) {
   TypeKeys(Keys::F1);
-  EXPECT_TRUE(Shows(testing::SketchGable(), SketchResultsState::Current));
+  EXPECT_TRUE(Shows(testing::GableFrame(), SketchResultsState::Current));
   EXPECT_TRUE(RowText(25).starts_with(" +- zoom  ←↑↓→ pan  Home fit │ ▓ fixed ▲ pinned ○ roller"))
       << RowText(25);
   EXPECT_TRUE(Contains(RowText(25), "⊗ turn held"));
   TypeKeys(Keys::F1, "l");
-  EXPECT_TRUE(Shows(testing::SketchGable(), SketchResultsState::Current));
+  EXPECT_TRUE(Shows(testing::GableFrame(), SketchResultsState::Current));
   EXPECT_TRUE(RowText(25).starts_with(" N Numbers"));
 }
 
 TEST_F(SketchScreenTest, TheFocusIsNamedInTheBorder) {
-  EXPECT_TRUE(Shows(testing::SketchGable(), SketchResultsState::Current, JointFocus(3)));
+  EXPECT_TRUE(Shows(testing::GableFrame(), SketchResultsState::Current, JointFocus(3)));
   EXPECT_TRUE(RowText(1).ends_with(" joint 3 ─┐")) << RowText(1);
-  EXPECT_TRUE(Shows(testing::SketchGable(), SketchResultsState::Current, MemberFocus(4)));
+  EXPECT_TRUE(Shows(testing::GableFrame(), SketchResultsState::Current, MemberFocus(4)));
   EXPECT_TRUE(RowText(1).ends_with(" member 4 ─┐")) << RowText(1);
   // A frame without joints yet.
   EXPECT_TRUE(Shows(FrameModel{}, SketchResultsState::NotCalculated));

@@ -1,28 +1,11 @@
-// The small frames the sketch tests draw, besides the picture portal.
+// The small frames the sketch tests draw, besides the pictures' portal and gable
+// (support/picture_frames.h, support/picture_corpus.h).
 #pragma once
 
 #include "bench/frame_builders.h"
 #include "model/frame_model.h"
 
 namespace kestrel::testing {
-
-// A gable frame 12 wide: columns 5 high fixed at their feet, the ridge 2.5
-// above the eaves; a sway load at the left eave and a load at the ridge.
-inline FrameModel SketchGable() {
-  using namespace kestrel::frames;
-  FrameModel frame = NewFrame(5, 4, 2.1E+8);
-  SetJoint(frame, 1, 0, 0, Fixed);
-  SetJoint(frame, 2, 0, 5, Free, {8, 0, 0});
-  SetJoint(frame, 3, 6, 7.5f, Free, {0, -20, 0});
-  SetJoint(frame, 4, 12, 5);
-  SetJoint(frame, 5, 12, 0, Fixed);
-  SetMember(frame, 1, 1, 2, 2.5E-4f, 1.5E-2f);
-  SetMember(frame, 2, 2, 3, 2.3E-4f, 8.4E-3f);
-  SetMember(frame, 3, 3, 4, 2.3E-4f, 8.4E-3f);
-  SetMember(frame, 4, 4, 5, 2.5E-4f, 1.5E-2f);
-  AddLoad(frame, 2, UniformLoad, -30, 0, 6.5f);
-  return frame;
-}
 
 // Every kind of support along a beam on short posts: joints 1 to 7 each hold
 // one kind (fixed, pinned, roller in X, roller in Y, rotation only, sliding in
