@@ -33,7 +33,7 @@ _kestrel_options() {
     report) echo "-h --help -o --output --first-page --designation --paper --case" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
-                --paper --landscape --units" ;;
+                --paper --landscape --units --terminal --width" ;;
     convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
@@ -50,6 +50,7 @@ _kestrel_value() {
     plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
+    plot:--width) ;;                                                   # a number
     *) return 1 ;;
   esac
 }
