@@ -34,7 +34,7 @@ _kestrel_options() {
                   --envelope --case --group --checked-by --revision --units" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
-                --paper --landscape --units" ;;
+                --paper --landscape --units --terminal --width" ;;
     convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
@@ -52,6 +52,7 @@ _kestrel_value() {
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
     report:--checked-by | report:--revision) ;;                      # a text
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
+    plot:--width) ;;                                                   # a number
     *) return 1 ;;
   esac
 }

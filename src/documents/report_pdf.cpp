@@ -380,6 +380,11 @@ void Report::Units() {
       PdfColumns));
 }
 
+// " (unit)", or nothing without units.
+std::string InBrackets(const std::string& unit) {
+  return unit.empty() ? std::string() : " (" + unit + ")";
+}
+
 std::string Restraints(const FrameModel& frame, int j) {
   const JointDofs d = DofsOf(j);
   std::string text;
@@ -441,15 +446,6 @@ void Report::Structure() {
               {}});
 }
 
-// The intensity of a spread load: its total over its length, twice that at
-// the peak of a triangle; none for a point or axial load.
-std::optional<double> Intensity(const MemberLoadRow& r) {
-  if (!r.UsesLength || !(r.Load.LoadLength > 0)) return std::nullopt;
-  const LoadKindInfo* kind = FindLoadKind(r.Load.LoadType);
-  const double w = static_cast<double>(r.Load.LoadWeight) / r.Load.LoadLength;
-  return kind != nullptr && kind->Spread != LoadSpread::Uniform ? 2 * w : w;
-}
-
 void Report::CaseLoads(const FrameModel& frame) {
   const std::string force = Unit(Quantity::Force), length = Unit(Quantity::Length);
   const std::vector<JointLoadRow> joints = JointLoadRows(frame);
@@ -488,8 +484,8 @@ void Report::CaseLoads(const FrameModel& frame) {
       {"Member loads",
        {{"Mbr", "", WholeWidth, Column::Whole},
         {"Load", "", WholeWidth, Column::Whole},
-        {"Kind", "", 22, Column::Label},
-        {"Total", force},
+        {"Kind", "", 32, Column::Label},
+        {"Value", ""},
         {"Start", length},
         {"Length", length},
         {"Intensity", Unit(Quantity::Distributed)}},
@@ -502,11 +498,15 @@ void Report::CaseLoads(const FrameModel& frame) {
          c[3] = {l.Load.LoadWeight, {}};
          c[4] = {l.Load.LoadStart, {}};
          c[5] = l.UsesLength ? Cell{l.Load.LoadLength, {}} : Cell{NAN, "-"};
-         const std::optional<double> w = Intensity(l);
+         const std::optional<double> w = LoadIntensity(l);
          c[6] = w ? Cell{*w, {}} : Cell{NAN, "-"};
        },
-       {"Total: the whole load, along the member's y axis (x for an axial load). Start: from "
-        "end 1. Intensity: the load per length, at its peak for a triangle."}});
+       {"Value: the whole load" + InBrackets(force) +
+        ", along the member's y axis, x for an axial load; for a kind in X or Y spread "
+        "over a length its intensity per length of the member, or of its projection "
+        "where the kind says so" +
+        InBrackets(Unit(Quantity::Distributed)) + "; for a moment, the moment" +
+        InBrackets(Unit(Quantity::Moment)) + ". Start: from end 1. Intensity: at its peak."}});
 }
 
 RoundOffScales Report::Results(const SolvedResults& results) {
@@ -558,11 +558,7 @@ RoundOffScales Report::Results(const SolvedResults& results) {
               {"The forces the joints exert on the member, in member axes."}});
   std::vector<int> supported;
   for (int j = 1; j <= joints; ++j) {
-    const JointDofs d = DofsOf(j);
-    if (frame.DofRestrained[d.X] != 0 || frame.DofRestrained[d.Y] != 0 ||
-        frame.DofRestrained[d.Rotation] != 0) {
-      supported.push_back(j);
-    }
+    if (JointIsSupported(frame, j)) supported.push_back(j);
   }
   pages_.Put(
       {"Support reactions",
@@ -705,11 +701,7 @@ void Report::Envelope() {
   std::vector<int> joints, supported, members;
   for (int j = 1; j <= JointTotal(frame); ++j) {
     joints.push_back(j);
-    const JointDofs d = DofsOf(j);
-    if (frame.DofRestrained[d.X] != 0 || frame.DofRestrained[d.Y] != 0 ||
-        frame.DofRestrained[d.Rotation] != 0) {
-      supported.push_back(j);
-    }
+    if (JointIsSupported(frame, j)) supported.push_back(j);
   }
   for (int m = 1; m <= MemberTotal(frame); ++m) members.push_back(m);
   const auto dof = [](int j, std::size_t q) {

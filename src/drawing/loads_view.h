@@ -30,6 +30,9 @@ struct LoadsShown {
   bool Distributed = false;
   bool OffMember = false;
   bool Reactions = false;
+  bool Springs = false;
+  bool Settlements = false;
+  bool Temperatures = false;
 };
 LoadsShown LoadsShownOf(const FrameModel& frame, const DrawnResults& results);
 
@@ -59,6 +62,14 @@ std::vector<LoadKey> LargestLoads(const FrameModel& frame, const DrawnResults& r
 void DrawLoads(const FrameModel& frame, const DrawnResults& results, const FrameLayout& layout,
                Sketch& sketch, const std::vector<LoadKey>* only = nullptr);
 
+// The loads of joint j (1..), and those of member m (1..), as DrawLoads draws
+// them: for a picture of part of a frame (the sketch of what is in view),
+// whose work then grows with that part.
+void DrawJointLoadsOf(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                      int joint, Sketch& sketch);
+void DrawMemberLoadsOf(const FrameModel& frame, const DrawnResults& results,
+                       const FrameLayout& layout, int member, Sketch& sketch);
+
 // Draws the reactions of a solved frame (SupportReaction) at its supports as
 // arrows that point the way the support pushes the frame, each labelled with
 // its size; a moment as a curved arrow.
@@ -71,7 +82,33 @@ void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const Pic
 void DrawDimensions(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
                     bool reactions, Sketch& sketch);
 
-// The page direction a support symbol at joint j faces: away from its members.
+// The page direction a support symbol at joint j faces: away from its members;
+// an inclined support's against the direction it holds the joint in.
 Point SupportFacing(const FrameModel& frame, const FrameLayout& layout, int joint);
+
+// The same from the unit page vectors along the joint's members summed: a
+// support that holds Y stands under the joint (over it when all its members
+// hang below); one that holds X alone beside it, away from its members; a
+// fixed one away from its members.
+Point SupportSide(SupportKind kind, Point members);
+
+// The page direction the spring of joint j in X (direction 0) or Y (1) is
+// drawn toward: away from its members.
+Point SpringFacing(const FrameModel& frame, const FrameLayout& layout, int joint, int direction);
+
+// Draws the springs of joint j (DofSpring): a zigzag to the ground for one in
+// X or Y, a spiral for one of its rotation.
+void DrawSprings(const FrameModel& frame, const FrameLayout& layout, int joint, Sketch& sketch);
+
+// Draws the settlements of a load case (DofSettlement) at their joints: a
+// dashed arrow of the support's movement and its size, a dashed turning arrow
+// for a rotation.
+void DrawSettlements(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                     Sketch& sketch);
+
+// Draws the temperature loads of the members: a dashed line beside the member
+// on its warmer face for a gradient (on both faces for a uniform change alone)
+// and a label "dT +20, gradient -10" (each part only when it is not 0).
+void DrawTemperatures(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch);
 
 }  // namespace kestrel

@@ -14,9 +14,10 @@
 // text keep them. Its texts are UTF-8; a frame's are code page 437, and the
 // caller maps them (ForEachModelText).
 //
-// Versions. A model names its format and version first. This program writes
-// version 1 and reads version 1; a later version adds keys (loads, supports,
-// masses and analysis options) and reads the earlier ones as they are.
+// Versions. A model names its format and version first. This program reads
+// versions 1 and 2 and writes the lower of them that holds the model; each
+// version adds keys and reads the earlier ones as they are. A key (or a kind
+// of load) of a later version is refused in an earlier one as unknown there.
 #pragma once
 
 #include <array>
@@ -47,7 +48,12 @@ constexpr int LocModelStorage = 1408;   // 7: the model or its frames need more 
 constexpr int LocModelOfFrame = 1411;  // 5: frames that ModelMisfit refuses
 
 constexpr std::string_view ModelFormatName = "kestrel-model";
-constexpr int ModelVersion = 1;  // written, and the newest read
+constexpr int ModelVersion = 2;  // the newest read
+// Version 2 adds springs, inclined supports, settlements, temperatures, self
+// weight, the member loads in global directions and concentrated moments, and
+// the material and section values they need. A model is written in the lowest
+// version that holds it (ModelVersionNeeded).
+constexpr int SupportsAndLoadsVersion = 2;
 
 // Most bytes of a model file; a larger one is refused as too large.
 constexpr std::size_t ModelFileLimit = std::size_t{256} << 20;
@@ -66,7 +72,9 @@ enum class ModelDirection { X = 0, Y = 1, Rotation = 2 };
 
 struct ModelMaterial {
   std::string Name;
-  double E = 0;  // modulus of elasticity, > 0
+  double E = 0;                // modulus of elasticity, > 0
+  float UnitWeight = 0;        // weight per volume, >= 0, for self weight
+  float ThermalExpansion = 0;  // coefficient of thermal expansion, for temperatures
 };
 
 struct ModelSection {
@@ -74,12 +82,17 @@ struct ModelSection {
   float Inertia = 0;  // I, >= 0
   float Area = 0;     // A, >= 0
   int Material = -1;  // index in Materials, -1: none named
+  float Depth = 0;    // across the member's y, >= 0, for temperature gradients
 };
 
 struct ModelJoint {
   float X = 0;
   float Y = 0;
   std::array<bool, 3> Restrained{};  // by ModelDirection
+  std::array<float, 3> Springs{};    // stiffness by ModelDirection, >= 0; 0 for none
+  // An inclined support: the direction it holds the joint in, degrees
+  // counter-clockwise from X (the joint rolls across it); X and Y not restrained.
+  std::optional<float> Inclined;
 };
 
 // What only frame files carry of a member (no screen edits it).
@@ -98,6 +111,7 @@ struct ModelMember {
   float Inertia = 0;             // the section's when it has one
   float Area = 0;
   int Material = -1;  // index in Materials: its own, its section's, or the only one
+  float Depth = 0;    // its section's, or its own when it has no section
   ModelMemberFileValues FileValues;
 };
 
@@ -113,10 +127,27 @@ struct ModelMemberLoad {
   MemberLoad Load;  // as a frame holds it, LoadType 0..5
 };
 
+// A prescribed displacement of a joint's restrained directions.
+struct ModelSettlement {
+  int Joint = 0;  // 1..joints, each at most once a case
+  float X = 0;    // at an inclined support, X and Y are the support's movement
+  float Y = 0;
+  float Rotation = 0;
+};
+
+struct ModelTemperature {
+  int Member = 0;      // 1..members, each at most once a case
+  float Change = 0;    // uniform
+  float Gradient = 0;  // the +y face less the -y face
+};
+
 struct ModelLoadCase {
   std::string Name;  // IsCaseName
   std::vector<ModelJointLoad> JointLoads;
   std::vector<ModelMemberLoad> MemberLoads;  // a member's loads in the order listed
+  std::vector<ModelSettlement> Settlements;
+  std::vector<ModelTemperature> Temperatures;
+  float SelfWeight = 0;  // the factor on the members' self weight, 0 for none
 };
 
 struct ModelGroup {
@@ -168,6 +199,14 @@ Model ReadModelText(std::string_view bytes, long long memoryLimitBytes = -1);
 // the same model: every float as the shortest text that reads back as it.
 std::string ModelText(const Model& model);
 
+// The lowest version that holds the model: SupportsAndLoadsVersion when it has
+// any of what that version adds, else 1.
+int ModelVersionNeeded(const Model& model);
+
+// The direction an inclined support at the angle given (degrees from X)
+// holds its joint in, as a frame stores it: exact at the multiples of 90.
+DirectionCosines HeldDirection(float degrees);
+
 // The names of the model's load cases, in order.
 std::vector<std::string> ModelCaseNames(const Model& model);
 
@@ -211,8 +250,10 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
 
 // What of the model a frame file cannot hold, named by member, joint or load
 // case: more joints or members than a frame file takes, more loads on a member
-// than it holds, a member from its higher-numbered joint. Empty when frame
-// files hold all of it (texts aside, which the caller maps).
+// than it holds, a member from its higher-numbered joint, and what version 2
+// adds (a spring, an inclined support, a settlement, a temperature, self
+// weight, a load of a kind frame files do not hold). Empty when frame files
+// hold all of it (texts aside, which the caller maps).
 std::string FrameFileMisfit(const Model& model);
 
 }  // namespace kestrel

@@ -100,15 +100,27 @@ void ForEachMemberLoad(const FrameModel& frame,
       if (kind != nullptr) {
         r.Kind = std::string(kind->Name);
         r.UsesLength = UsesLength(*kind);
+        r.Measure = kind->Measure;
+        r.Couple = kind->Axis == LoadAxis::About;
       } else {
         std::ostringstream type;
         type << r.Load.LoadType;
         r.Kind = "Type " + type.str() + " (loads nothing)";
         r.UsesLength = false;
+        r.Measure = LoadMeasure::Total;
+        r.Couple = false;
       }
       row(r);
     }
   }
+}
+
+std::optional<double> LoadIntensity(const MemberLoadRow& row) {
+  if (!row.UsesLength || !(row.Load.LoadLength > 0)) return std::nullopt;
+  if (row.Measure != LoadMeasure::Total) return row.Load.LoadWeight;
+  const LoadKindInfo* kind = FindLoadKind(row.Load.LoadType);
+  const double w = static_cast<double>(row.Load.LoadWeight) / row.Load.LoadLength;
+  return kind != nullptr && kind->Spread != LoadSpread::Uniform ? 2 * w : w;
 }
 
 std::size_t MemberLoadTotal(const FrameModel& frame) {
@@ -121,11 +133,7 @@ std::size_t MemberLoadTotal(const FrameModel& frame) {
 int RestrainedJointTotal(const FrameModel& frame) {
   int total = 0;
   for (int j = 1; j <= JointTotal(frame); ++j) {
-    const JointDofs d = DofsOf(j);
-    if (frame.DofRestrained[d.X] != 0 || frame.DofRestrained[d.Y] != 0 ||
-        frame.DofRestrained[d.Rotation] != 0) {
-      ++total;
-    }
+    if (JointIsSupported(frame, j)) ++total;
   }
   return total;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,8 +85,14 @@ struct MemberLoadRow {
   int Number = 0;    // 1.. on its member
   std::string Kind;  // the load-kind table's name, or "Type N (loads nothing)"
   MemberLoad Load;
-  bool UsesLength = false;  // a spread load, whose length counts
+  bool UsesLength = false;                   // a spread load, whose length counts
+  LoadMeasure Measure = LoadMeasure::Total;  // what its weight is
+  bool Couple = false;                       // a concentrated moment
 };
+// The greatest intensity of a spread load per length: its total over its
+// length (twice that for a triangle), or its weight where that is the
+// intensity; none for a load at a point.
+std::optional<double> LoadIntensity(const MemberLoadRow& row);
 // Calls row for each member load, member by member, in the loads' order.
 void ForEachMemberLoad(const FrameModel& frame,
                        const std::function<void(const MemberLoadRow&)>& row);

@@ -27,7 +27,7 @@ constexpr std::string_view JointStructureMask = "###    #####.##  #####.##  #  #
 constexpr std::string_view MemberStructureMask =
     "### ### ###  ! ! #########.## ######.## ######.##";
 constexpr std::string_view MemberLoadTableMask =
-    "### ###  \\                    \\ +########.##  ######.##  ######.##";
+    "### ###  \\                        \\ +########.##  ######.##  ######.##";
 // A member's largest deflections: its length, the deflection relative to its
 // chord with its place and the length over it, the largest displacement with
 // its place.
@@ -191,19 +191,22 @@ void CaseLoadLines(const FrameModel& frame, const TableStyle& style, const Repor
   if (MemberLoadTotal(frame) == 0) {
     out(Margin("No member loads."));
   } else {
-    out(Margin("Mbr Load  Kind" + std::string(25, ' ') + "Total      Start     Length"));
+    out(Margin("Mbr Load  Kind" + std::string(29, ' ') + "Value      Start     Length"));
     if (style.Labelled()) {
       const std::string length = style.Unit(Quantity::Length);
-      out(Margin(UnitsRow(MemberLoadTableMask,
-                          {"", "", "", style.Unit(Quantity::Force), length, length})));
+      out(Margin(UnitsRow(MemberLoadTableMask, {"", "", "", "", length, length})));
     }
     ForEachMemberLoad(frame, [&](const MemberLoadRow& r) {
       out(Row(line, MemberLoadTableMask,
               {r.Member, r.Number, r.Kind, r.Load.LoadWeight, r.Load.LoadStart,
                r.UsesLength ? r.Load.LoadLength : 0.0F}));
     });
-    out(Margin("Total: the whole load, along the member's y axis (x for an axial"));
-    out(Margin("load). Start: from end 1."));
+    NoteLines(WrappedLines("Value: the whole load, along the member's y axis (x for an axial "
+                           "load); for a kind in X or Y spread over a length its intensity per "
+                           "length of the member, or of its projection where the kind says so; "
+                           "for a moment, the moment. Start: from end 1.",
+                           NoteWidth),
+              out);
   }
   out("");
 }

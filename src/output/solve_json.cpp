@@ -57,9 +57,9 @@ void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e,
   json.EndObject();
 }
 
+// A restraint, a spring or an inclined support.
 bool Supported(const FrameModel& frame, const JointDofs& dofs) {
-  return frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
-         frame.DofRestrained[dofs.Rotation] != 0;
+  return JointIsSupported(frame, JointOfDof(dofs.X));
 }
 
 // Joint j's three values of a per-DOF table: "joint", "x", "y" and the third
@@ -76,6 +76,27 @@ void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table, std
   json.Number(shown(along, table[dofs.Y]));
   json.Key(third);
   json.Number(shown(turning, table[dofs.Rotation]));
+  json.EndObject();
+}
+
+// Joint j's reaction: "joint", "x", "y", "moment", and at an inclined support
+// "normal", the reaction along the direction it holds.
+void WriteReaction(JsonWriter& json, const FrameModel& frame, int j, const Shown& shown) {
+  const JointDofs dofs = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  json.Number(shown(ValueGroup::Force, frame.SupportReaction[dofs.X]));
+  json.Key("y");
+  json.Number(shown(ValueGroup::Force, frame.SupportReaction[dofs.Y]));
+  json.Key("moment");
+  json.Number(shown(ValueGroup::Moment, frame.SupportReaction[dofs.Rotation]));
+  const DirectionCosines& held = frame.JointSupportDirection[j];
+  if (held.Cos != 0 || held.Sin != 0) {
+    json.Key("normal");
+    json.Number(shown(ValueGroup::Force, frame.InclinedReaction[j]));
+  }
   json.EndObject();
 }
 
@@ -173,10 +194,7 @@ RoundOffScales WriteResultsJson(JsonWriter& json, const SolvedResults& results, 
   json.Key("reactions");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j))) {
-      WriteJointValues(json, j, frame.SupportReaction, "moment", ValueGroup::Force,
-                       ValueGroup::Moment, shown);
-    }
+    if (Supported(frame, DofsOf(j))) WriteReaction(json, frame, j, shown);
   }
   json.EndArray();
   json.Key("equilibrium");

@@ -32,13 +32,11 @@ RoundOffScales ScalesOf(const SolvedResults& results, const AlongMembers& along)
     scales.Take(ValueGroup::Translation, frame.JointDisplacement[d.X]);
     scales.Take(ValueGroup::Translation, frame.JointDisplacement[d.Y]);
     scales.Take(ValueGroup::Rotation, frame.JointDisplacement[d.Rotation]);
-    if (frame.DofRestrained[d.X] == 0 && frame.DofRestrained[d.Y] == 0 &&
-        frame.DofRestrained[d.Rotation] == 0) {
-      continue;
-    }
+    if (!JointIsSupported(frame, j)) continue;
     scales.Take(ValueGroup::Force, frame.SupportReaction[d.X]);
     scales.Take(ValueGroup::Force, frame.SupportReaction[d.Y]);
     scales.Take(ValueGroup::Moment, frame.SupportReaction[d.Rotation]);
+    scales.Take(ValueGroup::Force, frame.InclinedReaction[j]);
   }
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const EndValues& f = frame.MemberEndForce[m];

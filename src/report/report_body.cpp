@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "format/masks.h"
 #include "format/text.h"
+#include "report/model_lines.h"
 
 namespace kestrel {
 namespace {
@@ -81,22 +82,29 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out, const Tabl
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const char* pin1 = PinMark(frame.MemberPinned[m].End1);
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
+    // The loads of the kinds frame files hold; the others have a table of
+    // their own (ModelDescriptionLines).
     const int loads = LoadTotal(frame, m);
-    if (loads == 0) {
+    bool first = true;
+    for (int k = 1; k <= loads; ++k) {
+      const MemberLoad& load = MemberLoadAt(frame, m, k);
+      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+      if (kind != nullptr && !kind->InFrameFiles) continue;
+      if (first) {
+        out(MarginRow(line, MemberLoadRowMask,
+                      {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                       frame.MemberInertia[m], frame.MemberArea[m], k, load.LoadType,
+                       load.LoadWeight, load.LoadStart, load.LoadLength}));
+      } else {
+        out(MarginRow(line, ExtraLoadRowMask,
+                      {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
+      }
+      first = false;
+    }
+    if (first) {
       out(MarginRow(line, MemberRowMask,
                     {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
                      frame.MemberInertia[m], frame.MemberArea[m]}));
-      continue;
-    }
-    const MemberLoad& first = MemberLoadAt(frame, m, 1);
-    out(MarginRow(line, MemberLoadRowMask,
-                  {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2, frame.MemberInertia[m],
-                   frame.MemberArea[m], 1, first.LoadType, first.LoadWeight, first.LoadStart,
-                   first.LoadLength}));
-    for (int k = 2; k <= loads; ++k) {
-      const MemberLoad& load = MemberLoadAt(frame, m, k);
-      out(MarginRow(line, ExtraLoadRowMask,
-                    {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
     }
   }
   out("");
@@ -160,7 +168,9 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out, const Ta
   const auto& reaction = frame.SupportReaction;
   for (int j = 1; DofsOf(j).Rotation <= DofTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
+    if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0 && !HasSupportBeyondRestraints(frame, j)) {
+      continue;
+    }
     out(MarginRow(line, DisplacementMask,
                   {j, style.Shown(ValueGroup::Force, reaction[d.X]),
                    style.Shown(ValueGroup::Force, reaction[d.Y]),
@@ -180,6 +190,7 @@ void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out,
   CountSection(frame, out, style);
   JointSection(frame, out, style);
   MemberSection(frame, out, style);
+  ModelDescriptionLines(frame, out);
 }
 
 void ResultTableLines(const FrameModel& frame, const ReportLineOut& out, const TableStyle& style) {
@@ -188,6 +199,7 @@ void ResultTableLines(const FrameModel& frame, const ReportLineOut& out, const T
   EndForceSection(frame, out, style);
   MomentSection(frame, out, style);
   ReactionSection(frame, out, style);
+  InclinedReactionLines(frame, out, style);
 }
 
 std::vector<std::string> ResultTableLines(const FrameModel& frame) {

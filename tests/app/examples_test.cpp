@@ -200,6 +200,7 @@ bool PushNamedKey(const std::string& word) {
       {"Enter", Keys::Enter}, {"F10", Keys::F10}, {"Esc", Keys::Esc},   {"Down", Keys::Down},
       {"Up", Keys::Up},       {"F1", Keys::F1},   {"F3", Keys::F3},     {"F4", Keys::F4},
       {"Home", Keys::Home},   {"End", Keys::End}, {"PgDn", Keys::PgDn}, {"PgUp", Keys::PgUp},
+      {"F9", Keys::F9},
   };
   for (const auto& [name, key] : named) {
     if (word == name) {
@@ -235,6 +236,11 @@ TEST_F(ExamplesTest, EachExampleGivesExactlyItsExpectedSolveOutput) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() == ".FRM") {
       runs.push_back({entry.path().stem().string() + ".solve.txt", {"solve", name}});
+    }
+    // A model with its expected output beside it.
+    const std::string modelOutput = entry.path().stem().string() + ".solve.txt";
+    if (entry.path().extension() == ".json" && fs::exists(ExamplesDir / modelOutput)) {
+      runs.push_back({modelOutput, {"solve", name}});
     }
     if (name.ends_with(".solve.txt")) expectedFiles.push_back(name);
   }
