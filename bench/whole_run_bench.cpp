@@ -8,6 +8,10 @@
 //   WholeSolveProcess the built kestrel binary run as a process on the frame
 //                     written as a file, its wall time, processor time and
 //                     peak memory
+//   DesignReportProcess the report of the building's five load cases, their
+//                     ten combinations and envelope (frames::BuildingCases),
+//                     as text and as a PDF, run as a process: its wall time,
+//                     processor time, peak memory, pages and time a page
 //
 // Frames of B bays x S storeys (frames::BuildingFrame), numbered floor by
 // floor, column line by column line or at random. Every ratio compares
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -422,6 +427,75 @@ void WholeSolveProcess(benchmark::State& state) {
   SetBandCounters(state, lapack);
 }
 
+// The building's five load cases and their combinations, written as frame
+// files and a combinations file once for each size; the case files' names.
+std::vector<std::string> BuildingCaseFiles(int bays, int storeys) {
+  static std::map<std::pair<int, int>, std::vector<std::string>> made;
+  std::vector<std::string>& files = made[{bays, storeys}];
+  if (!files.empty()) return files;
+  const fs::path dir =
+      TemporaryDirectory() / ("cases" + std::to_string(bays) + "x" + std::to_string(storeys));
+  fs::create_directories(dir);
+  for (auto& [name, frame] : frames::BuildingCases(bays, storeys)) {
+    frame.Project.FrameDesignation = name;
+    files.push_back((dir / (std::string(name) + ".FRM")).string());
+    std::ofstream(files.back(), std::ios::binary) << FrameFileText(frame);
+  }
+  std::ofstream combos(dir / "COMBOS.TXT", std::ios::binary);
+  for (const char* text : frames::BuildingCombinationTexts()) combos << text << '\n';
+  return files;
+}
+
+// The pages of a report as written: its form feeds, or a PDF's page objects.
+double PagesOf(const std::string& path, bool pdf) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!pdf) return static_cast<double>(std::count(bytes.begin(), bytes.end(), '\f'));
+  double pages = 0;
+  for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; ++at) {
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  return pages;
+}
+
+// Args: bays, storeys, pdf (0 the text, 1 the PDF). The report of the five
+// load cases, the ten combinations and their envelope, written to a file.
+void DesignReportProcess(benchmark::State& state) {
+  const int bays = static_cast<int>(state.range(0)), storeys = static_cast<int>(state.range(1));
+  const bool pdf = state.range(2) != 0;
+  const std::vector<std::string> files = BuildingCaseFiles(bays, storeys);
+  const std::string report = (TemporaryDirectory() / (pdf ? "design.pdf" : "design.prn")).string();
+  std::vector<std::string> arguments = {KESTREL_BINARY, "report"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const std::string combos = (fs::path(files.front()).parent_path() / "COMBOS.TXT").string();
+  arguments.insert(arguments.end(), {"--combos", combos, "--envelope", "-o", report});
+  const std::string output = (TemporaryDirectory() / "output").string();
+  double wall = 0, cpu = 0, peak = 0;
+  long long runs = 0;
+  for (auto _ : state) {
+    const ProcessFigures figures = Launcher::Run(arguments, output);
+    if (figures.Status != 0) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+    state.SetIterationTime(figures.WallSeconds);
+    wall += figures.WallSeconds;
+    cpu += figures.CpuSeconds;
+    peak = std::max(peak, figures.PeakMiB);
+    ++runs;
+  }
+  if (runs == 0) return;
+  std::error_code error;
+  const double n = static_cast<double>(runs);
+  const double pages = PagesOf(report, pdf);
+  state.counters["wall_ms"] = 1e3 * wall / n;
+  state.counters["cpu_ms"] = 1e3 * cpu / n;
+  state.counters["peak_MiB"] = peak;
+  state.counters["output_MB"] = static_cast<double>(fs::file_size(report, error)) / 1e6;
+  state.counters["pages"] = pages;
+  state.counters["ms_per_page"] = pages > 0 ? 1e3 * wall / n / pages : 0;
+}
+
 // bays, storeys: 100 x 150 (15 251 joints, 30 150 members, band 306 floor by
 // floor) and 20 x 780 (16 401 joints, 31 980 members, band 66), the largest
 // buildings of each kind under the limit of 32 000 members; 10 x 100 for scale.
@@ -450,6 +524,13 @@ BENCHMARK(WholeSolveProcess)
     ->Apply(ProcessArguments)
     ->ArgNames({"bays", "storeys", "numbering", "command"})
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DesignReportProcess)
+    ->ArgsProduct({{20}, {780}, {0, 1}})
+    ->Args({3, 5, 1})
+    ->ArgNames({"bays", "storeys", "pdf"})
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -416,4 +416,37 @@ int ReadModelRun(const std::string& file, const CaseOptions& options, const Mode
   return StatusSuccess;
 }
 
+int SolveModelFile(const std::string& file, const CaseOptions& cases, const ModelChoice& choice,
+                   bool envelope, const Units& given, std::string_view verb, SolvedModel& model,
+                   std::ostream& err) {
+  ModelRun& run = model.Run;
+  if (const int status = ReadModelRun(file, cases, choice, run, err); status != StatusSuccess) {
+    return status;
+  }
+  model.UnitNames = UnitsOfRun(given, run.Source);
+  const bool combining =
+      !cases.Combos.empty() || !cases.CombosFile.empty() || envelope || run.Group >= 0;
+  if (run.Case >= 0 && combining) {
+    return Usage(err, "--case " + std::string(verb) +
+                          " one load case by itself: leave out --combo, --combos, --group and "
+                          "--envelope");
+  }
+  model.Cases = ModelLoadCases(run.Source, file);
+  if (run.Case >= 0 || (model.Cases.size() == 1 && run.Shown.empty() && !combining)) {
+    model.One = std::max(run.Case, 0);
+    LoadCase& one = model.Cases[static_cast<std::size_t>(model.One)];
+    model.OneOutcome = AnalyseFrame(one.Frame, {}, BandMemoryLimitBytes());
+    if (model.OneOutcome.Status != AnalysisStatus::Solved) {
+      ReportRefusal(err, model.OneOutcome,
+                    model.Cases.size() > 1 ? "Load case " + one.Name + ": " : "");
+      return StatusFailed;
+    }
+    return StatusSuccess;
+  }
+  if (!SolveCases(model.Cases, err)) return StatusFailed;
+  model.Envelope = envelope || run.Group >= 0;
+  if (run.Group >= 0) model.Group = run.Source.Groups[static_cast<std::size_t>(run.Group)].Name;
+  return StatusSuccess;
+}
+
 }  // namespace kestrel

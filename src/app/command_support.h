@@ -202,4 +202,27 @@ struct ModelRun {
 int ReadModelRun(const std::string& file, const CaseOptions& options, const ModelChoice& choice,
                  ModelRun& run, std::ostream& err);
 
+// A model file as solve and report take it, solved: one load case by itself
+// (One: --case, or the only one when there is nothing to combine), or all its
+// load cases as cases of one structure with the combinations shown and, asked
+// for (--envelope or --group), their envelope; and the units its outputs are
+// labelled with (UnitsOfRun).
+struct SolvedModel {
+  ModelRun Run;
+  std::vector<LoadCase> Cases;
+  int One = -1;                // index in Cases of the case by itself; -1: all of them
+  AnalysisOutcome OneOutcome;  // of that case
+  bool Envelope = false;
+  std::string Group;  // the group of combinations whose envelope it is; empty: none
+  Units UnitNames;
+};
+
+// Reads and solves the model file for the options; verb says what the command
+// does with a case by itself ("solves", "reports") when it refuses --case
+// with anything to combine. The usage status when the options do not fit the
+// model, StatusFailed when the engine refuses it (both reported).
+int SolveModelFile(const std::string& file, const CaseOptions& cases, const ModelChoice& choice,
+                   bool envelope, const Units& given, std::string_view verb, SolvedModel& model,
+                   std::ostream& err);
+
 }  // namespace kestrel

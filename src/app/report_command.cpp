@@ -60,6 +60,8 @@ void WriteReport(const ReportOptions& options, std::ostream& out, std::ostream& 
 int WriteDesign(const ReportOptions& options, const std::vector<LoadCase>& cases,
                 const std::vector<std::string>& files, const std::vector<Combination>& shown,
                 const std::string& group, std::ostream& out, std::ostream& err) {
+  // What the report writes of the results fits a stored number, or nothing is written.
+  CheckLoadCaseResultsFit(cases, shown);
   const bool pdf = options.Pdf();
   const auto text = [pdf](std::string_view s) {
     return pdf ? PictureText(s) : Cp(ReplaceControls(s));
@@ -136,35 +138,21 @@ int WriteFrame(const ReportOptions& options, FrameModel& frame, const AnalysisOu
 // cases, the combinations shown and the envelope.
 int ReportModel(const ReportOptions& given, std::ostream& out, std::ostream& err) {
   const std::string& file = given.Cases.Files.front();
-  const CaseOptions& c = given.Cases;
-  ModelRun run;
-  if (const int status = ReadModelRun(file, c, given.Choice, run, err); status != StatusSuccess) {
+  SolvedModel model;
+  if (const int status = SolveModelFile(file, given.Cases, given.Choice, given.Envelope,
+                                        given.UnitNames, "reports", model, err);
+      status != StatusSuccess) {
     return status;
   }
   ReportOptions options = given;
-  options.UnitNames = UnitsOfRun(given.UnitNames, run.Source);
-  const bool combining =
-      !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope || run.Group >= 0;
-  if (run.Case >= 0 && combining) {
-    return Usage(err,
-                 "--case reports one load case by itself: leave out --combo, --combos, "
-                 "--group and --envelope");
+  options.UnitNames = model.UnitNames;
+  options.Envelope = model.Envelope;
+  if (model.One >= 0) {
+    LoadCase& one = model.Cases[static_cast<std::size_t>(model.One)];
+    return WriteFrame(options, one.Frame, model.OneOutcome, one.Name, file, out, err);
   }
-  std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
-  if (run.Case >= 0 || (cases.size() == 1 && run.Shown.empty() && !combining)) {
-    LoadCase& one = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
-    const AnalysisOutcome outcome = AnalyseFrame(one.Frame, {}, BandMemoryLimitBytes());
-    if (outcome.Status != AnalysisStatus::Solved) {
-      ReportRefusal(err, outcome, cases.size() > 1 ? "Load case " + one.Name + ": " : "");
-      return StatusFailed;
-    }
-    return WriteFrame(options, one.Frame, outcome, one.Name, file, out, err);
-  }
-  if (!SolveCases(cases, err)) return StatusFailed;
-  const std::string group =
-      run.Group >= 0 ? run.Source.Groups[static_cast<std::size_t>(run.Group)].Name : "";
-  return WriteDesign(options, cases, std::vector<std::string>(cases.size(), file), run.Shown, group,
-                     out, err);
+  return WriteDesign(options, model.Cases, std::vector<std::string>(model.Cases.size(), file),
+                     model.Run.Shown, model.Group, out, err);
 }
 
 // Frame files as load cases: the combinations of --combos and --combo
@@ -216,7 +204,6 @@ int ReportFrameCases(const ReportOptions& options, std::ostream& out, std::ostre
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
-  CheckLoadCaseResultsFit(cases, shown);
   return WriteDesign(options, cases, files, shown, {}, out, err);
 }
 

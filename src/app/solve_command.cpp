@@ -109,37 +109,22 @@ int SolveFrameCases(const SolveOptions& options, std::ostream& out, std::ostream
 // load cases, the combinations shown and the envelope, as of frame files.
 int SolveModel(const SolveOptions& given, std::ostream& out, std::ostream& err) {
   const std::string& file = given.Cases.Files.front();
-  const CaseOptions& c = given.Cases;
-  ModelRun run;
-  if (const int status = ReadModelRun(file, c, given.Choice, run, err); status != StatusSuccess) {
+  SolvedModel model;
+  if (const int status = SolveModelFile(file, given.Cases, given.Choice, given.Envelope,
+                                        given.UnitNames, "solves", model, err);
+      status != StatusSuccess) {
     return status;
   }
   // The model's own units label the output unless --units names others.
   SolveOptions options = given;
-  options.UnitNames = UnitsOfRun(given.UnitNames, run.Source);
-  const bool combining =
-      !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope || run.Group >= 0;
-  if (run.Case >= 0 && combining) {
-    return Usage(err,
-                 "--case solves one load case by itself: leave out --combo, --combos, "
-                 "--group and --envelope");
-  }
-  std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
-  if (run.Case >= 0 || (cases.size() == 1 && run.Shown.empty() && !combining)) {
-    LoadCase& one = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
-    const AnalysisOutcome outcome = AnalyseFrame(one.Frame, {}, BandMemoryLimitBytes());
-    if (outcome.Status != AnalysisStatus::Solved) {
-      ReportRefusal(err, outcome, cases.size() > 1 ? "Load case " + one.Name + ": " : "");
-      return StatusFailed;
-    }
-    SendFrameResults(options, one.Frame, outcome, out);
+  options.UnitNames = model.UnitNames;
+  if (model.One >= 0) {
+    SendFrameResults(options, model.Cases[static_cast<std::size_t>(model.One)].Frame,
+                     model.OneOutcome, out);
     return StatusSuccess;
   }
-  if (!SolveCases(cases, err)) return StatusFailed;
-  const std::string group =
-      run.Group >= 0 ? run.Source.Groups[static_cast<std::size_t>(run.Group)].Name : "";
-  SendCaseResults(options, cases, std::vector<std::string>(cases.size(), file), run.Shown,
-                  options.Envelope || run.Group >= 0, group, out);
+  SendCaseResults(options, model.Cases, std::vector<std::string>(model.Cases.size(), file),
+                  model.Run.Shown, model.Envelope, model.Group, out);
   return StatusSuccess;
 }
 

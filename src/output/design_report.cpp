@@ -56,15 +56,8 @@ void WithCaseResults(const DesignRun& run, std::size_t c,
 
 void WithCombinationResults(const DesignRun& run, std::size_t k,
                             const std::function<void(const SolvedResults&)>& use) {
-  const Combination& combination = run.Combinations[k];
   FrameModel frame = StructureOf(run);
-  StoreCombination(run.Cases, combination, frame);
-  const AnalysisDiagnostics diagnostics = CombinationDiagnostics(run.Cases, combination);
-  const SolvedResults results{
-      frame,
-      [&run, &combination](int m) { return CombinationMemberState(run.Cases, combination, m); },
-      diagnostics};
-  use(results);
+  WithCombinationResults(run.Cases, run.Combinations[k], frame, use);
 }
 
 std::vector<Combination> EnvelopeOver(const DesignRun& run) {

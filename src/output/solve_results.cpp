@@ -79,14 +79,21 @@ void ForEachCombination(const LoadCaseRun& run,
   if (run.Combinations.empty()) return;
   FrameModel frame = run.Cases.front().Frame;
   for (const Combination& combination : run.Combinations) {
-    StoreCombination(run.Cases, combination, frame);
-    const AnalysisDiagnostics diagnostics = CombinationDiagnostics(run.Cases, combination);
-    const SolvedResults results{
-        frame,
-        [&run, &combination](int m) { return CombinationMemberState(run.Cases, combination, m); },
-        diagnostics};
-    write(combination, results);
+    WithCombinationResults(run.Cases, combination, frame,
+                           [&](const SolvedResults& results) { write(combination, results); });
   }
+}
+
+void WithCombinationResults(const std::vector<LoadCase>& cases, const Combination& combination,
+                            FrameModel& frame,
+                            const std::function<void(const SolvedResults& results)>& use) {
+  StoreCombination(cases, combination, frame);
+  const AnalysisDiagnostics diagnostics = CombinationDiagnostics(cases, combination);
+  const SolvedResults results{
+      frame,
+      [&cases, &combination](int m) { return CombinationMemberState(cases, combination, m); },
+      diagnostics};
+  use(results);
 }
 
 ShownEnvelope ShownEnvelopeValue(const EnvelopeValue& e, ValueGroup group,

@@ -73,6 +73,12 @@ struct LoadCaseRun {
   Units UnitNames;            // every quantity labelled with them; none: no units
 };
 
+// Writes the combination's results into frame (a frame of the cases'
+// structure, StoreCombination) and hands them to use while they last.
+void WithCombinationResults(const std::vector<LoadCase>& cases, const Combination& combination,
+                            FrameModel& frame,
+                            const std::function<void(const SolvedResults& results)>& use);
+
 // Writes each combination of run in turn into one frame of the structure and
 // hands its results to write.
 void ForEachCombination(
