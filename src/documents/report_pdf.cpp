@@ -22,6 +22,8 @@ constexpr std::size_t WholeWidth = 6;
 constexpr std::size_t LabelWidth = 18;
 // A table starts a page of its own unless its heads and this many rows fit.
 constexpr std::size_t RowsKeptWithHeads = 3;
+// The room the last page's footer leaves its section's name.
+constexpr std::size_t FooterSection = 36;
 
 // The characters of a UTF-8 text.
 std::size_t Characters(std::string_view text) {
@@ -182,9 +184,19 @@ std::vector<ReportLine> Pages::HeaderAndFooter() const {
   lines[3].Text = Columns3("Project number: " + t.Code, "Designation: " + t.Title.Designation, "");
   lines[4].Text = std::string(PdfColumns, '=');
   lines[lines_ - 2].Text = std::string(PdfColumns, '=');
+  // The section on the left, the page on the right, and on the last page
+  // "End of Calculations" between them.
   const int page = first_ + pages_ - 1;
   const std::string number = "Page " + std::to_string(page) + " of " + std::to_string(last_);
-  lines[lines_ - 1].Text = PadTo(section_, PdfColumns - number.size() - 2) + "  " + number;
+  if (page == last_) {
+    const std::size_t middle = PdfColumns - FooterSection - number.size();
+    const std::string end(PdfLastFooter);
+    lines[lines_ - 1].Text = PadTo(section_, FooterSection) +
+                             PadTo(std::string((middle - end.size()) / 2, ' ') + end, middle) +
+                             number;
+  } else {
+    lines[lines_ - 1].Text = PadTo(section_, PdfColumns - number.size() - 2) + "  " + number;
+  }
   return lines;
 }
 
@@ -873,9 +885,6 @@ void Report::Write(std::vector<int>& sectionPages) {
         break;
     }
   }
-  pages_.Blank();
-  pages_.Text(
-      std::string((PdfColumns - PdfLastFooter.size()) / 2, ' ') + std::string(PdfLastFooter), true);
   pages_.Finish();
 }
 

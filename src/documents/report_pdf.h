@@ -35,7 +35,7 @@ struct PdfReportOptions {
 // The columns of the report's lines: the widest table takes 93.
 constexpr std::size_t PdfColumns = 96;
 
-// The footer texts: the last page's, and every other's.
+// The last page's footer says so between its section and its page.
 constexpr std::string_view PdfLastFooter = "End of Calculations";
 
 // Writes the PDF report of the run to sink as it is made, in two passes: the

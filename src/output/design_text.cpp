@@ -54,10 +54,11 @@ class Pieces {
   std::string bytes_;
 };
 
+// The heading of a section between two rules, in lines of the rules' width.
 void HeadingLines(const std::string& heading, const ReportLineOut& out) {
   const std::string rule(HeadingWidth, '*');
   out(Margin(rule));
-  out(Margin(heading));
+  for (const std::string& line : WrappedLines(heading, HeadingWidth)) out(Margin(line));
   out(Margin(rule));
   out("");
 }
@@ -266,9 +267,14 @@ void CombinationTableLines(const DesignRun& run, const ReportLineOut& out) {
   for (const Combination& c : run.Combinations) width = std::max(width, c.Name.size() + 2);
   out(Margin("========================= Combinations ========================="));
   out(Margin(PadRight("Name", width) + "Factors and load cases"));
+  // A long sum goes on over lines of its own column.
+  const std::size_t room = static_cast<std::size_t>(ReportWidth) - std::min<std::size_t>(width, 40);
   for (std::size_t k = 0; k < run.Combinations.size(); ++k) {
-    out(Margin(ReplaceCp437Controls(PadRight(run.Combinations[k].Name, width) +
-                                    CombinationExpression(run, k))));
+    std::string name = PadRight(run.Combinations[k].Name, width);
+    for (const std::string& part : WrappedLines(CombinationExpression(run, k), room)) {
+      out(Margin(ReplaceCp437Controls(name + part)));
+      name.assign(width, ' ');
+    }
   }
   out("");
 }
