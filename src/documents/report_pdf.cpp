@@ -212,8 +212,10 @@ std::vector<ReportLine> HeadLines(const Table& table) {
   bool anyUnit = false;
   for (const Column& c : table.Columns) {
     if (c.Kind == Column::Label) {
-      heads += " " + PadTo(c.Head, c.Width - 1);
-      units += " " + PadTo(c.Unit, c.Width - 1);
+      heads += ' ';
+      heads += PadTo(c.Head, c.Width - 1);
+      units += ' ';
+      units += PadTo(c.Unit, c.Width - 1);
     } else {
       heads += RightIn(c.Head, c.Width);
       units += RightIn(c.Unit, c.Width);
@@ -266,7 +268,8 @@ void Pages::Put(const Table& table) {
       const Column& column = table.Columns[c];
       switch (column.Kind) {
         case Column::Label:
-          line += " " + PadTo(cells[c].Text, column.Width - 1);
+          line += ' ';
+          line += PadTo(cells[c].Text, column.Width - 1);
           break;
         case Column::Whole:
           line += RightIn(
@@ -366,11 +369,13 @@ void Report::Front(const std::vector<DesignSection>& sections, const std::vector
                                                       {"Checked by:", t.CheckedBy},
                                                       {"Revision:", t.Revision},
                                                       {"Program:", t.Program}};
-  for (const auto& [label, value] : rows) pages_.Text("  " + PadTo(label, LabelWidth) + value);
+  for (const auto& [label, value] : rows) {
+    pages_.Text(Joined({"  ", PadTo(label, LabelWidth), value}));
+  }
   pages_.Blank();
   pages_.Text(PadTo("CONTENTS", PdfColumns - 4) + "Page", true);
   for (std::size_t i = 0; i < sections.size(); ++i) {
-    std::string entry = "  " + Cut(sections[i].Title, PdfColumns - 14) + " ";
+    std::string entry = Joined({"  ", Cut(sections[i].Title, PdfColumns - 14), " "});
     entry.append(PdfColumns - 8 - std::min(PdfColumns - 8, Characters(entry)), '.');
     pages_.Text(entry + RightIn(std::to_string(i < pages.size() ? pages[i] : 0), 8));
   }
@@ -419,7 +424,7 @@ void Report::Structure() {
               std::to_string(MemberTotal(frame)) + ", supported joints " +
               std::to_string(RestrainedJointTotal(frame)) + ".");
   pages_.Text("Modulus of elasticity E = " + ColumnText(frame.ElasticModulus, FormOf(one)) +
-              (run_.UnitNames.Named() ? " " + Unit(Quantity::Stress) : std::string()) + ".");
+              InBrackets(Unit(Quantity::Stress)) + ".");
   pages_.Blank();
   const std::string length = Unit(Quantity::Length);
   pages_.Put({"Joints",
@@ -664,7 +669,7 @@ RoundOffScales Report::Results(const SolvedResults& results) {
     pages_.Text("Free degrees of freedom that no member stiffens: none");
   } else {
     pages_.Text("Free degrees of freedom that no member stiffens (unit diagonal):");
-    for (const DofName& dof : d.UnstiffenedDofs) pages_.Text("  " + DescribeDof(dof));
+    for (const DofName& dof : d.UnstiffenedDofs) pages_.Text(Joined({"  ", DescribeDof(dof)}));
   }
   pages_.Blank();
   return scales;

@@ -81,4 +81,13 @@ std::string TextEnd(std::string_view text, std::size_t width) {
   return "..." + std::string(text.substr(text.size() - (width - 3)));
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
 }  // namespace kestrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace kestrel {
 
 // (width - length) / 2 blanks, rounded down, followed by the text.
 std::string CenterText(std::string_view text, int width);
+
+// The parts one after the other. (Built by appending: GCC 12 at -O3 takes a
+// literal added to a string for an overlapping copy and warns.)
+std::string Joined(std::initializer_list<std::string_view> parts);
 
 // A text cut to width characters, or filled with blanks on the right to width.
 std::string PadRight(std::string_view text, std::size_t width);

@@ -93,7 +93,7 @@ struct ContentsEntry {
 };
 
 void TitleLine(std::string_view label, const std::string& value, const ReportLineOut& out) {
-  out(Margin("  " + PadRight(label, TitleLabelWidth) + ReplaceCp437Controls(value)));
+  out(Margin(Joined({"  ", PadRight(label, TitleLabelWidth), ReplaceCp437Controls(value)})));
 }
 
 void FrontLines(const FrameModel& frame, const DesignTitle& title,
@@ -113,7 +113,7 @@ void FrontLines(const FrameModel& frame, const DesignTitle& title,
   out("");
   out(Margin(PadRight("CONTENTS", static_cast<std::size_t>(ReportWidth) - 4) + "Page"));
   for (const ContentsEntry& entry : contents) {
-    std::string text = "  " + ReplaceCp437Controls(entry.Title);
+    std::string text = Joined({"  ", ReplaceCp437Controls(entry.Title)});
     const std::size_t room = static_cast<std::size_t>(ReportWidth) - 8;
     if (text.size() > room) text = text.substr(0, room - 3) + "...";
     text += ' ';

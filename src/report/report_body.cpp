@@ -45,7 +45,10 @@ void CountSection(const FrameModel& frame, const ReportLineOut& out, const Table
                     frame.SupportRestraintCount));
   std::string modulus =
       LabelledValue("  Modulus of Elasticity:", ModulusColumn, "#########", frame.ElasticModulus);
-  if (style.Labelled()) modulus += " " + style.Unit(Quantity::Stress);
+  if (style.Labelled()) {
+    modulus += ' ';
+    modulus += style.Unit(Quantity::Stress);
+  }
   out(modulus);
   out("");
 }
