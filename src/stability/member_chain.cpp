@@ -1,0 +1,577 @@
+#include "stability/member_chain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stability/dense.h"
+
+namespace kestrel {
+namespace {
+
+// A pivot of a member's own block at or below this share of its diagonal
+// entry: the member's inside has no stiffness of its own there.
+constexpr double OwnPivotTolerance = 1.0E-12;
+
+// Pieces of a spread load shorter than this share of the member count for nothing.
+constexpr double ShortPiece = 1.0E-12;
+
+std::size_t Index(int i, int j, int n) {
+  return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+}
+
+// The axial chain's node positions: the chain's nodes when it is subdivided,
+// else the two ends.
+double AxialNode(const MemberChain& c, int k) {
+  if (c.AxialOwn > 0) return c.Nodes[static_cast<std::size_t>(k)];
+  return k == 0 ? 0.0 : c.Length;
+}
+int AxialSegments(const MemberChain& c) { return c.AxialOwn + 1; }
+int TransverseSegments(const MemberChain& c) { return Bends(c) ? c.Segments : 1; }
+double TransverseNode(const MemberChain& c, int k) {
+  return Bends(c) ? c.Nodes[static_cast<std::size_t>(k)] : (k == 0 ? 0.0 : c.Length);
+}
+
+// Where each own unknown of a chain lies in the full vector: its rank among
+// the chain's own values, from the start of that chain's own unknowns.
+template <class Visit>
+void ForEachValue(const std::vector<int>& ends, int firstOwn, Visit&& visit) {
+  int own = firstOwn;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] < 0) {
+      visit(i, -1, own++);
+    } else {
+      visit(i, ends[i], -1);
+    }
+  }
+}
+
+void AddSegment4(std::vector<double>& matrix, int n, int at, const Segment4& k, double factor) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) matrix[Index(at + i, at + j, n)] += factor * k[Index(i, j, 4)];
+  }
+}
+
+void AddSegment2(std::vector<double>& matrix, int n, int at, int step, const Segment2& k,
+                 double factor) {
+  const int rows[2] = {at, at + step};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) matrix[Index(rows[i], rows[j], n)] += factor * k[Index(i, j, 2)];
+  }
+}
+
+void Apply4(const Segment4& k, double factor, const double* x, double* out) {
+  for (int i = 0; i < 4; ++i) {
+    double sum = 0;
+    for (int j = 0; j < 4; ++j) sum += k[Index(i, j, 4)] * x[j];
+    out[i] += factor * sum;
+  }
+}
+
+void Apply2(const Segment2& k, double factor, double x0, double x1, double& out0, double& out1) {
+  out0 += factor * (k[0] * x0 + k[1] * x1);
+  out1 += factor * (k[2] * x0 + k[3] * x1);
+}
+
+// The segment of a chain of nodes x(0..count) that holds point p (the first
+// whose end is not before it).
+template <class NodeAt>
+int SegmentHolding(double p, int count, NodeAt nodeAt) {
+  for (int k = 0; k < count - 1; ++k) {
+    if (p <= nodeAt(k + 1)) return k;
+  }
+  return count - 1;
+}
+
+// Fixed-end forces of a load across a clamped segment of length h: type, its
+// start and length on the segment, and its total.
+LoadEndForces SegmentForces(LoadKind type, double start, double length, double h, double weight) {
+  const MemberLoad unit{static_cast<float>(type), 1.0f, static_cast<float>(start),
+                        static_cast<float>(length)};
+  LoadEndForces f = FixedEndForces(unit, LoadedMember{h, false, false, {1, 0}});
+  for (double& v : f) v *= weight;
+  return f;
+}
+
+void AddAcross(const MemberChain& c, int segment, const LoadEndForces& f, ChainLoads& out) {
+  const auto at = static_cast<std::size_t>(2 * segment);
+  out.Transverse[at] += f[ShearEnd1];
+  out.Transverse[at + 1] += f[MomentEnd1];
+  out.Transverse[at + 2] += f[ShearEnd2];
+  out.Transverse[at + 3] += f[MomentEnd2];
+  (void)c;
+}
+
+// A part across a bending chain, cut at the nodes.
+void PlaceAcross(const MemberChain& c, const LoadPart& part, double weight, ChainLoads& out) {
+  const int segments = c.Segments;
+  auto node = [&c](int k) { return c.Nodes[static_cast<std::size_t>(k)]; };
+  if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
+    const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
+    const int k = SegmentHolding(p, segments + 1, node);
+    const double h = node(k + 1) - node(k);
+    AddAcross(c, k, SegmentForces(PointLoad, p - node(k), 0, h, weight), out);
+    return;
+  }
+  const LoadDistribution d = DistributionOf(part);
+  const double from = part.Start;
+  const double to = part.Start + part.Length;
+  for (int k = 0; k < segments; ++k) {
+    const double a = std::max(node(k), from);
+    const double b = std::min(node(k + 1), to);
+    if (!(b - a > ShortPiece * c.Length)) continue;
+    const double h = node(k + 1) - node(k);
+    const double intensity = d.Intensity + d.Slope * (a - from);
+    AddAcross(c, k, SegmentForces(UniformLoad, a - node(k), b - a, h, weight * intensity * (b - a)),
+              out);
+    if (d.Slope != 0) {
+      AddAcross(c, k,
+                SegmentForces(IncreasingToEnd2, a - node(k), b - a, h,
+                              weight * d.Slope * (b - a) * (b - a) / 2),
+                out);
+    }
+  }
+}
+
+// A part along the axial chain: each segment's share of it goes to its two
+// nodes as a lever would share it.
+void PlaceAlong(const MemberChain& c, const LoadPart& part, double weight, ChainLoads& out) {
+  const int segments = AxialSegments(c);
+  auto node = [&c](int k) { return AxialNode(c, k); };
+  auto share = [&](int k, double total, double at) {
+    const double h = node(k + 1) - node(k);
+    const double a = std::clamp(at - node(k), 0.0, h);
+    out.Axial[static_cast<std::size_t>(k)] += -total * (h - a) / h;
+    out.Axial[static_cast<std::size_t>(k + 1)] += -total * a / h;
+  };
+  if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
+    const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
+    share(SegmentHolding(p, segments + 1, node), weight, p);
+    return;
+  }
+  const LoadDistribution d = DistributionOf(part);
+  const double from = part.Start;
+  const double to = part.Start + part.Length;
+  for (int k = 0; k < segments; ++k) {
+    const double a = std::max(node(k), from);
+    const double b = std::min(node(k + 1), to);
+    if (!(b - a > ShortPiece * c.Length)) continue;
+    const double ia = d.Intensity + d.Slope * (a - from);
+    const double ib = d.Intensity + d.Slope * (b - from);
+    const double total = (ia + ib) / 2 * (b - a);
+    if (total == 0) continue;
+    // Centroid of the trapezoid ia..ib over a..b.
+    const double at = a + (b - a) * (ia + 2 * ib) / (3 * (ia + ib));
+    share(k, weight * total, std::isfinite(at) ? at : (a + b) / 2);
+  }
+}
+
+// Simpson's rule for the mean of f over a..b: exact for a quadratic.
+template <class F>
+double Simpson(double a, double b, F f) {
+  return (b - a) * (f(a, SectionSide::After) + 4 * f((a + b) / 2, SectionSide::After) +
+                    f(b, SectionSide::Before)) /
+         6;
+}
+
+}  // namespace
+
+MemberChain ChainOf(const FrameModel& frame, const AnalysisWork& work, int member, int segments,
+                    int offset) {
+  MemberChain c;
+  c.Member = member;
+  c.Length = frame.MemberLength[member];
+  c.Cos = frame.MemberDirCos[member].Cos;
+  c.Sin = frame.MemberDirCos[member].Sin;
+  const double e = frame.ElasticModulus;
+  c.FlexuralRigidity = e * static_cast<double>(frame.MemberInertia[member]);
+  c.AxialRigidity = e * static_cast<double>(frame.MemberArea[member]);
+  c.Pinned1 = frame.MemberPinned[member].End1 != 0;
+  c.Pinned2 = frame.MemberPinned[member].End2 != 0;
+  c.Segments = Bends(c) ? std::max(segments, 1) : 1;
+  c.Nodes.resize(static_cast<std::size_t>(c.Segments) + 1);
+  for (int k = 0; k <= c.Segments; ++k) {
+    c.Nodes[static_cast<std::size_t>(k)] =
+        k == c.Segments ? c.Length
+                        : static_cast<float>(c.Length * k / c.Segments);
+  }
+  const JointDofs d1 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd1[member])));
+  const JointDofs d2 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd2[member])));
+  const int dofs[6] = {d1.X, d1.Y, d1.Rotation, d2.X, d2.Y, d2.Rotation};
+  for (int i = 0; i < 6; ++i) {
+    c.End[static_cast<std::size_t>(i)] =
+        IsRestrained(work, dofs[i]) ? -1 : FreeIndex(work, dofs[i]) - 1;
+  }
+  if (c.Pinned1) c.End[2] = -1;
+  if (c.Pinned2) c.End[5] = -1;
+  c.Offset = offset;
+  c.AxialOwn = c.Segments > 1 && c.AxialRigidity > 0 ? c.Segments - 1 : 0;
+  c.TransverseOwn = Bends(c) ? 2 * (c.Segments - 1) + (c.Pinned1 ? 1 : 0) + (c.Pinned2 ? 1 : 0) : 0;
+  return c;
+}
+
+std::vector<int> AxialEnds(const MemberChain& c) {
+  std::vector<int> ends(static_cast<std::size_t>(AxialSize(c)), -1);
+  ends.front() = 0;
+  ends.back() = 3;
+  return ends;
+}
+
+std::vector<int> TransverseEnds(const MemberChain& c) {
+  if (!Bends(c)) return {1, 4};
+  std::vector<int> ends(static_cast<std::size_t>(TransverseSize(c)), -1);
+  ends[0] = 1;
+  ends[1] = c.Pinned1 ? -1 : 2;
+  ends[ends.size() - 2] = 4;
+  ends[ends.size() - 1] = c.Pinned2 ? -1 : 5;
+  return ends;
+}
+
+std::array<double, 6> LocalEnds(const MemberChain& c, const double* z) {
+  double g[6];
+  for (int i = 0; i < 6; ++i) {
+    const int at = c.End[static_cast<std::size_t>(i)];
+    g[i] = at >= 0 ? z[at] : 0.0;
+  }
+  return {c.Cos * g[0] + c.Sin * g[1], -c.Sin * g[0] + c.Cos * g[1], g[2],
+          c.Cos * g[3] + c.Sin * g[4], -c.Sin * g[3] + c.Cos * g[4], g[5]};
+}
+
+std::array<double, 6> GlobalEnds(const MemberChain& c, const std::array<double, 6>& f) {
+  return {c.Cos * f[0] - c.Sin * f[1], c.Sin * f[0] + c.Cos * f[1], f[2],
+          c.Cos * f[3] - c.Sin * f[4], c.Sin * f[3] + c.Cos * f[4], f[5]};
+}
+
+void GatherChain(const MemberChain& c, const double* z, double* axial, double* transverse) {
+  const std::array<double, 6> ends = LocalEnds(c, z);
+  ForEachValue(AxialEnds(c), c.Offset, [&](std::size_t i, int end, int own) {
+    axial[i] = end >= 0 ? ends[static_cast<std::size_t>(end)] : z[own];
+  });
+  ForEachValue(TransverseEnds(c), c.Offset + c.AxialOwn, [&](std::size_t i, int end, int own) {
+    transverse[i] = end >= 0 ? ends[static_cast<std::size_t>(end)] : z[own];
+  });
+}
+
+void ScatterChain(const MemberChain& c, const double* axial, const double* transverse,
+                  double* out) {
+  std::array<double, 6> local{};
+  ForEachValue(AxialEnds(c), c.Offset, [&](std::size_t i, int end, int own) {
+    if (end >= 0) {
+      local[static_cast<std::size_t>(end)] += axial[i];
+    } else {
+      out[own] += axial[i];
+    }
+  });
+  ForEachValue(TransverseEnds(c), c.Offset + c.AxialOwn, [&](std::size_t i, int end, int own) {
+    if (end >= 0) {
+      local[static_cast<std::size_t>(end)] += transverse[i];
+    } else {
+      out[own] += transverse[i];
+    }
+  });
+  const std::array<double, 6> global = GlobalEnds(c, local);
+  for (int i = 0; i < 6; ++i) {
+    const int at = c.End[static_cast<std::size_t>(i)];
+    if (at >= 0) out[at] += global[static_cast<std::size_t>(i)];
+  }
+}
+
+// Beam segment of the cubic: E*I / h^3 * [12 6h -12 6h; 6h 4h2 -6h 2h2; ...].
+Segment4 BendingStiffness(double ei, double h) {
+  const double k = ei / (h * h * h);
+  const double h2 = h * h;
+  return {12 * k,     6 * h * k,  -12 * k,    6 * h * k,  6 * h * k,  4 * h2 * k,
+          -6 * h * k, 2 * h2 * k, -12 * k,    -6 * h * k, 12 * k,     -6 * h * k,
+          6 * h * k,  2 * h2 * k, -6 * h * k, 4 * h2 * k};
+}
+
+Segment4 GeometricStiffness(double n, double h) {
+  const double k = n / (30 * h);
+  const double h2 = h * h;
+  return {36 * k,     3 * h * k, -36 * k,    3 * h * k,  3 * h * k, 4 * h2 * k,
+          -3 * h * k, -h2 * k,   -36 * k,    -3 * h * k, 36 * k,    -3 * h * k,
+          3 * h * k,  -h2 * k,   -3 * h * k, 4 * h2 * k};
+}
+
+// Consistent mass of the cubic: m h / 420 * [156 22h 54 -13h; 22h 4h2 13h -3h2; ...].
+Segment4 TransverseMass(double mass, double h) {
+  const double k = mass * h / 420;
+  const double h2 = h * h;
+  return {156 * k,     22 * h * k, 54 * k,      -13 * h * k, 22 * h * k,  4 * h2 * k,
+          13 * h * k,  -3 * h2 * k, 54 * k,     13 * h * k,  156 * k,     -22 * h * k,
+          -13 * h * k, -3 * h2 * k, -22 * h * k, 4 * h2 * k};
+}
+
+Segment2 AxialStiffness(double ea, double h) { return {ea / h, -ea / h, -ea / h, ea / h}; }
+
+// Consistent mass of the straight shape: m h / 6 * [2 1; 1 2].
+Segment2 AxialMass(double mass, double h) {
+  const double k = mass * h / 6;
+  return {2 * k, k, k, 2 * k};
+}
+
+Segment2 StringStiffness(double n, double h) { return {n / h, -n / h, -n / h, n / h}; }
+
+Segment2 StraightMass(double mass, double h) { return AxialMass(mass, h); }
+
+ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& axialForce,
+                             double factor) {
+  ChainMatrices m;
+  const int na = AxialSize(c);
+  const int nt = TransverseSize(c);
+  m.Axial.assign(static_cast<std::size_t>(na) * na, 0.0);
+  m.Transverse.assign(static_cast<std::size_t>(nt) * nt, 0.0);
+  for (int k = 0; k < AxialSegments(c); ++k) {
+    AddSegment2(m.Axial, na, k, 1,
+                AxialStiffness(c.AxialRigidity, AxialNode(c, k + 1) - AxialNode(c, k)), 1);
+  }
+  auto force = [&](int k) {
+    return axialForce.empty() ? 0.0 : axialForce[static_cast<std::size_t>(k)];
+  };
+  if (!Bends(c)) {
+    if (factor != 0) AddSegment2(m.Transverse, nt, 0, 1, StringStiffness(force(0), c.Length), factor);
+    return m;
+  }
+  for (int k = 0; k < c.Segments; ++k) {
+    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    AddSegment4(m.Transverse, nt, 2 * k, BendingStiffness(c.FlexuralRigidity, h), 1);
+    if (factor != 0 && force(k) != 0) {
+      AddSegment4(m.Transverse, nt, 2 * k, GeometricStiffness(force(k), h), factor);
+    }
+  }
+  return m;
+}
+
+ChainMatrices ChainMass(const MemberChain& c, double massPerLength) {
+  ChainMatrices m;
+  const int na = AxialSize(c);
+  const int nt = TransverseSize(c);
+  m.Axial.assign(static_cast<std::size_t>(na) * na, 0.0);
+  m.Transverse.assign(static_cast<std::size_t>(nt) * nt, 0.0);
+  for (int k = 0; k < AxialSegments(c); ++k) {
+    AddSegment2(m.Axial, na, k, 1,
+                AxialMass(massPerLength, AxialNode(c, k + 1) - AxialNode(c, k)), 1);
+  }
+  if (!Bends(c)) {
+    AddSegment2(m.Transverse, nt, 0, 1, StraightMass(massPerLength, c.Length), 1);
+    return m;
+  }
+  for (int k = 0; k < c.Segments; ++k) {
+    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    AddSegment4(m.Transverse, nt, 2 * k, TransverseMass(massPerLength, h), 1);
+  }
+  return m;
+}
+
+void AddGeometricProduct(const MemberChain& c, const std::vector<double>& axialForce, double factor,
+                         const double* transverse, double* out) {
+  if (!Bends(c)) {
+    Apply2(StringStiffness(axialForce[0], c.Length), factor, transverse[0], transverse[1], out[0],
+           out[1]);
+    return;
+  }
+  for (int k = 0; k < c.Segments; ++k) {
+    const double n = axialForce[static_cast<std::size_t>(k)];
+    if (n == 0) continue;
+    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    Apply4(GeometricStiffness(n, h), factor, transverse + 2 * k, out + 2 * k);
+  }
+}
+
+void AddMassProduct(const MemberChain& c, double massPerLength, const double* axial,
+                    const double* transverse, double* axialOut, double* transverseOut) {
+  if (massPerLength == 0) return;
+  for (int k = 0; k < AxialSegments(c); ++k) {
+    Apply2(AxialMass(massPerLength, AxialNode(c, k + 1) - AxialNode(c, k)), 1, axial[k],
+           axial[k + 1], axialOut[k], axialOut[k + 1]);
+  }
+  if (!Bends(c)) {
+    Apply2(StraightMass(massPerLength, c.Length), 1, transverse[0], transverse[1],
+           transverseOut[0], transverseOut[1]);
+    return;
+  }
+  for (int k = 0; k < c.Segments; ++k) {
+    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    Apply4(TransverseMass(massPerLength, h), 1, transverse + 2 * k, transverseOut + 2 * k);
+  }
+}
+
+bool Eliminate(const std::vector<double>& matrix, const std::vector<int>& ends,
+               EliminatedPart& part) {
+  const int n = static_cast<int>(ends.size());
+  std::vector<int> own;
+  for (int i = 0; i < n; ++i) {
+    if (ends[static_cast<std::size_t>(i)] < 0) own.push_back(i);
+  }
+  part.Own = static_cast<int>(own.size());
+  part.Ends.fill(0);
+  for (int i = 0; i < n; ++i) {
+    const int ei = ends[static_cast<std::size_t>(i)];
+    if (ei < 0) continue;
+    for (int j = 0; j < n; ++j) {
+      const int ej = ends[static_cast<std::size_t>(j)];
+      if (ej >= 0) part.Ends[Index(ei, ej, 6)] += matrix[Index(i, j, n)];
+    }
+  }
+  const int m = part.Own;
+  part.Factor.assign(static_cast<std::size_t>(m) * m, 0.0);
+  part.Coupling.assign(static_cast<std::size_t>(m) * 6, 0.0);
+  if (m == 0) return true;
+  for (int a = 0; a < m; ++a) {
+    for (int b = 0; b < m; ++b) {
+      part.Factor[Index(a, b, m)] = matrix[Index(own[static_cast<std::size_t>(a)],
+                                                 own[static_cast<std::size_t>(b)], n)];
+    }
+    for (int j = 0; j < n; ++j) {
+      const int ej = ends[static_cast<std::size_t>(j)];
+      if (ej >= 0) part.Coupling[Index(a, ej, 6)] += matrix[Index(own[static_cast<std::size_t>(a)], j, n)];
+    }
+  }
+  if (!FactoriseDense(part.Factor, m, OwnPivotTolerance)) return false;
+  std::vector<double> y(static_cast<std::size_t>(m));
+  for (int e = 0; e < 6; ++e) {
+    for (int a = 0; a < m; ++a) y[static_cast<std::size_t>(a)] = part.Coupling[Index(a, e, 6)];
+    SolveDense(part.Factor, m, y.data());
+    for (int f = 0; f < 6; ++f) {
+      double sum = 0;
+      for (int a = 0; a < m; ++a) sum += part.Coupling[Index(a, f, 6)] * y[static_cast<std::size_t>(a)];
+      part.Ends[Index(f, e, 6)] -= sum;
+    }
+  }
+  return true;
+}
+
+ChainLoads ChainLoadsOf(const MemberChain& c, const std::vector<FactoredLoad>& loads) {
+  ChainLoads out;
+  out.Axial.assign(static_cast<std::size_t>(AxialSize(c)), 0.0);
+  out.Transverse.assign(static_cast<std::size_t>(TransverseSize(c)), 0.0);
+  const MemberDirection direction{c.Cos, c.Sin};
+  for (const FactoredLoad& load : loads) {
+    if (!Bends(c)) {
+      // As the linear analysis takes it: the clamped member's end forces.
+      LoadEndForces f = FixedEndForces(load.Load, LoadedMember{c.Length, c.Pinned1, c.Pinned2,
+                                                                 direction});
+      out.Axial.front() += load.Factor * f[AxialEnd1];
+      out.Axial.back() += load.Factor * f[AxialEnd2];
+      out.Transverse[0] += load.Factor * f[ShearEnd1];
+      out.Transverse[1] += load.Factor * f[ShearEnd2];
+      out.Direct[2] += load.Factor * f[MomentEnd1];
+      out.Direct[5] += load.Factor * f[MomentEnd2];
+      continue;
+    }
+    for (const LoadPart& part : PartsOf(load.Load, direction)) {
+      if (part.Axis == LoadAxis::Across) {
+        PlaceAcross(c, part, load.Factor * part.Weight, out);
+      } else {
+        PlaceAlong(c, part, load.Factor * part.Weight, out);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<double> SegmentAxialForces(const MemberChain& c, const MemberState& state) {
+  const std::vector<double> breaks = DiagramBreaks(state);
+  const int segments = TransverseSegments(c);
+  std::vector<double> forces(static_cast<std::size_t>(segments), 0.0);
+  auto axial = [&state](double x, SectionSide side) { return SectionAt(state, x, side).Axial; };
+  for (int k = 0; k < segments; ++k) {
+    const double a = TransverseNode(c, k);
+    const double b = TransverseNode(c, k + 1);
+    double sum = 0;
+    double from = a;
+    for (double at : breaks) {
+      if (at <= from) continue;
+      if (at >= b) break;
+      sum += Simpson(from, at, axial);
+      from = at;
+    }
+    sum += Simpson(from, b, axial);
+    forces[static_cast<std::size_t>(k)] = sum / (b - a);
+  }
+  return forces;
+}
+
+std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
+                                          const std::vector<double>& axialForce, double factor,
+                                          const double* transverse) {
+  std::vector<FactoredLoad> loads;
+  auto point = [&loads](double at, double weight) {
+    if (weight != 0) {
+      loads.push_back({MemberLoad{static_cast<float>(PointLoad), 1.0f, static_cast<float>(at), 0},
+                       weight});
+    }
+  };
+  if (!Bends(c)) {
+    const double slope = (transverse[1] - transverse[0]) / c.Length;
+    point(0, factor * axialForce[0] * slope);
+    point(c.Length, -factor * axialForce[0] * slope);
+    return loads;
+  }
+  const int segments = c.Segments;
+  for (int k = 0; k < segments; ++k) {
+    const double a = c.Nodes[static_cast<std::size_t>(k)];
+    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - a;
+    const double n = factor * axialForce[static_cast<std::size_t>(k)];
+    const double* t = transverse + 2 * k;
+    // The cubic's curvature at the segment's two ends.
+    const double curvatureA = (-6 * t[0] - 4 * h * t[1] + 6 * t[2] - 2 * h * t[3]) / (h * h);
+    const double curvatureB = (6 * t[0] + 2 * h * t[1] - 6 * t[2] + 4 * h * t[3]) / (h * h);
+    const double qa = n * curvatureA;
+    const double qb = n * curvatureB;
+    const auto start = static_cast<float>(a);
+    const auto span = static_cast<float>(h);
+    if (qa != 0) loads.push_back({MemberLoad{static_cast<float>(UniformLoad), 1.0f, start, span}, qa * h});
+    if (qb != qa) {
+      loads.push_back({MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, start, span},
+                       (qb - qa) * h / 2});
+    }
+    const double before = k == 0 ? 0.0 : factor * axialForce[static_cast<std::size_t>(k - 1)];
+    point(a, (n - before) * t[1]);
+  }
+  point(c.Length,
+        -factor * axialForce[static_cast<std::size_t>(segments - 1)] * transverse[2 * segments + 1]);
+  return loads;
+}
+
+std::vector<FactoredLoad> InertiaLoads(const MemberChain& c, double massPerLength, double omega,
+                                       const double* axial, const double* transverse) {
+  std::vector<FactoredLoad> loads;
+  const double w = omega * omega * massPerLength;
+  if (w == 0) return loads;
+  auto linear = [&loads](double start, double h, double qa, double qb) {
+    const auto s = static_cast<float>(start);
+    const auto l = static_cast<float>(h);
+    if (qa != 0) loads.push_back({MemberLoad{static_cast<float>(UniformLoad), 1.0f, s, l}, qa * h});
+    if (qb != qa) {
+      loads.push_back({MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, s, l},
+                       (qb - qa) * h / 2});
+    }
+  };
+  if (!Bends(c)) {
+    linear(0, c.Length, w * transverse[0], w * transverse[1]);
+  } else {
+    for (int k = 0; k < c.Segments; ++k) {
+      const double a = c.Nodes[static_cast<std::size_t>(k)];
+      const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - a;
+      const double* t = transverse + 2 * k;
+      // Total and first moment (about the segment's start) of the cubic.
+      const double total = h * (t[0] + t[2]) / 2 + h * h * (t[1] - t[3]) / 12;
+      const double moment = h * h * (3 * t[0] + 7 * t[2]) / 20 + h * h * h * (t[1] / 30 - t[3] / 20);
+      const double qb = 6 * moment / (h * h) - 2 * total / h;
+      const double qa = 4 * total / h - 6 * moment / (h * h);
+      linear(a, h, w * qa, w * qb);
+    }
+  }
+  for (int k = 0; k < AxialSegments(c); ++k) {
+    const double a = AxialNode(c, k);
+    const double h = AxialNode(c, k + 1) - a;
+    const double total = w * h * (axial[k] + axial[k + 1]) / 2;
+    if (total != 0) {
+      loads.push_back({MemberLoad{static_cast<float>(AxialLoad), 1.0f, static_cast<float>(a + h / 2), 0},
+                       total});
+    }
+  }
+  return loads;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,47 @@
+// What the analyses of this folder share about the vectors they find: the
+// scale of a mode shape, the state of a member from its chain values, and the
+// check that a loading or masses belong to the structure.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "stability/structure_system.h"
+
+namespace kestrel {
+
+// Raises 5 at LocStabilityFrame unless the structure was solved through stage
+// 4 and the loading has a joint load for every DOF and a state for every
+// member.
+void CheckLoading(const FactorisedStructure& structure, const Loading& loading);
+
+// The end forces (member axes, 0..5: axial, shear, moment at end 1, then at
+// end 2; the joints' forces on the member) of chain values under the chain
+// matrices, plus the chain's loads when given.
+std::array<double, 6> ChainEndForces(const MemberChain& c, const ChainMatrices& k,
+                                     const ChainValues& v, const ChainLoads* loads = nullptr);
+
+// The joints' displacements of member m (frame's joints, by DOF in values)
+// turned into member axes, as MemberState::EndDisplacement (1..6).
+MemberEndValues EndDisplacementsOf(const FrameModel& frame, int member,
+                                   const std::vector<double>& jointValues);
+
+// A member's state: its section and ends from the chain, with end forces,
+// end displacements and loads.
+MemberState ChainState(const MemberChain& c, const std::array<double, 6>& endForces,
+                       const MemberEndValues& endDisplacements, std::vector<FactoredLoad> loads);
+
+// The factor that scales the full vector y as a mode shape is shown: its
+// largest joint translation +1, or when no joint moves its largest
+// translation inside a member.
+double ShapeScale(const StructureSystem& system, const std::vector<double>& y);
+
+// The mode shape of the full vector y scaled: the joints' displacements and,
+// by member, stateOf(chain, its values, joint displacements).
+ModeShape ShapeOf(
+    const StructureSystem& system, const std::vector<double>& y, double scale,
+    const std::function<MemberState(const MemberChain&, const ChainValues&,
+                                    const std::vector<double>& joints)>& stateOf);
+
+}  // namespace kestrel

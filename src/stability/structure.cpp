@@ -1,0 +1,67 @@
+// The structure numbered and factorised once, and the loadings the analyses
+// of this folder take.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/errors.h"
+#include "stability/stability.h"
+
+namespace kestrel {
+
+FactorisedStructure FactoriseStructure(const FrameModel& frame, long long memoryLimitBytes) {
+  FactorisedStructure s;
+  s.Frame = frame;
+  s.Work.MemoryLimitBytes = memoryLimitBytes;
+  for (int stage = 1; stage <= 4; ++stage) {
+    s.Outcome.LastStage = stage;
+    RunAnalysisStage(stage, s.Frame, s.Work);
+    if (s.Work.Status != AnalysisStatus::Solved) break;
+  }
+  s.Outcome.Status = s.Work.Status;
+  s.Outcome.Message = s.Work.Message;
+  s.Outcome.Member = s.Work.RefusedMember;
+  s.Outcome.Load = s.Work.RefusedLoad;
+  s.Outcome.Diagnostics = ComputeDiagnostics(s.Frame, s.Work);
+  return s;
+}
+
+Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
+  Loading loading;
+  loading.Name = std::move(name);
+  const int dofs = DofTotal(solved);
+  loading.JointLoad.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
+  for (int d = 1; d <= dofs; ++d) loading.JointLoad[static_cast<std::size_t>(d)] = solved.DofLoad[d];
+  const int members = MemberTotal(solved);
+  loading.Members.resize(static_cast<std::size_t>(members) + 1);
+  for (int m = 1; m <= members; ++m) loading.Members[static_cast<std::size_t>(m)] = MemberStateOf(solved, m);
+  return loading;
+}
+
+Loading LoadingOfCombination(const std::vector<LoadCase>& cases, const Combination& combination) {
+  Loading loading;
+  loading.Name = combination.Name;
+  if (cases.empty()) return loading;
+  const FrameModel& first = cases.front().Frame;
+  const int dofs = DofTotal(first);
+  loading.JointLoad.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
+  for (const CombinationTerm& term : combination.Terms) {
+    if (term.Case < 0 || static_cast<std::size_t>(term.Case) >= cases.size()) {
+      RaiseError(ErrInvalidArgument, LocStabilityFrame, "a combination names a missing load case");
+    }
+    const FrameModel& frame = cases[static_cast<std::size_t>(term.Case)].Frame;
+    for (int d = 1; d <= dofs; ++d) {
+      loading.JointLoad[static_cast<std::size_t>(d)] += term.Factor * frame.DofLoad[d];
+    }
+  }
+  loading.Members = CombinationMemberStates(cases, combination);
+  return loading;
+}
+
+int SegmentsFor(double share) {
+  if (!(share > 1.0 / 16)) return 1;
+  if (!std::isfinite(share)) return MaxSegments;
+  return std::min(MaxSegments, static_cast<int>(std::ceil(4 * std::sqrt(share))));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,283 @@
+// Natural frequencies: K phi = omega^2 M phi taken as M phi = (1 / omega^2)
+// K phi, whose largest eigenvalues are the reciprocals of the lowest squared
+// circular frequencies, by the Lanczos iteration with the factorised linear
+// stiffness. As for the critical factors, a first pass with every member in
+// one segment finds the frequencies roughly, and the members whose own first
+// frequency is not far above them are subdivided for the next pass.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/errors.h"
+#include "stability/lanczos.h"
+#include "stability/mode_shapes.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int MaxPasses = 5;
+constexpr int MaxBlock = 4;
+// The first frequency of a beam clamped at both ends: (4.730)^2 sqrt(EI / (m L^4)).
+constexpr double ClampedBeamFactor = 22.3733;
+
+// The masses as the iteration takes them: by member its mass per length, by
+// joint degree of freedom (1..DofCount) the joint masses there.
+struct Masses {
+  std::vector<double> PerLength;  // by member
+  std::vector<double> AtDof;      // by DOF
+};
+
+Masses MassesOf(const FactorisedStructure& structure, const FrameMasses& given) {
+  const FrameModel& frame = structure.Frame;
+  const AnalysisWork& work = structure.Work;
+  const int members = work.MemberCount;
+  if (!given.Members.empty() && given.Members.size() != static_cast<std::size_t>(members) + 1) {
+    RaiseError(ErrInvalidArgument, LocStabilityFrame, "masses of another frame");
+  }
+  Masses out;
+  out.PerLength.assign(static_cast<std::size_t>(members) + 1, 0.0);
+  out.AtDof.assign(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
+  auto check = [](double v) {
+    if (!(v >= 0) || !std::isfinite(v)) {
+      RaiseError(ErrInvalidArgument, LocStabilityFrame, "a mass that is negative or not finite");
+    }
+  };
+  for (std::size_t m = 1; m < given.Members.size(); ++m) {
+    const MemberMass& mass = given.Members[m];
+    check(mass.MassDensity);
+    check(mass.MassPerLength);
+    out.PerLength[m] = mass.MassDensity * static_cast<double>(frame.MemberArea[static_cast<int>(m)]) +
+                       mass.MassPerLength;
+    check(out.PerLength[m]);
+  }
+  for (const JointMass& j : given.Joints) {
+    if (j.Joint < 1 || j.Joint > work.JointCount) {
+      RaiseError(ErrInvalidArgument, LocStabilityFrame,
+                 "a mass at joint " + std::to_string(j.Joint) + ", which is not there");
+    }
+    check(j.X);
+    check(j.Y);
+    check(j.Rotation);
+    const JointDofs d = DofsOf(j.Joint);
+    out.AtDof[static_cast<std::size_t>(d.X)] += j.X;
+    out.AtDof[static_cast<std::size_t>(d.Y)] += j.Y;
+    out.AtDof[static_cast<std::size_t>(d.Rotation)] += j.Rotation;
+  }
+  return out;
+}
+
+// The full-vector index of each free joint DOF that carries a joint mass
+// and that a member stiffens (a mass at a DOF only the unit diagonal holds
+// would vibrate against nothing), with that mass.
+std::vector<std::pair<int, double>> JointMassEntries(const StructureSystem& system,
+                                                     const Masses& masses) {
+  const AnalysisWork& work = system.Structure->Work;
+  std::vector<bool> unstiffened(static_cast<std::size_t>(system.Joints) + 1, false);
+  for (int e : work.UnstiffenedEquations) unstiffened[static_cast<std::size_t>(e)] = true;
+  std::vector<std::pair<int, double>> entries;
+  for (int dof = 1; dof <= work.DofCount; ++dof) {
+    const double mass = masses.AtDof[static_cast<std::size_t>(dof)];
+    if (mass == 0 || IsRestrained(work, dof)) continue;
+    const int e = FreeIndex(work, dof);
+    if (unstiffened[static_cast<std::size_t>(e)]) continue;
+    entries.emplace_back(e - 1, mass);
+  }
+  return entries;
+}
+
+// out = M x over the full vector.
+void MultiplyMass(const StructureSystem& system, const Masses& masses,
+                  const std::vector<std::pair<int, double>>& joints, const double* x,
+                  double* out) {
+  std::fill(out, out + system.Size, 0.0);
+  std::vector<double> axial, transverse, axialOut, transverseOut;
+  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    const double mass = masses.PerLength[m];
+    if (mass == 0) continue;
+    const MemberChain& c = system.Chains[m];
+    axial.assign(static_cast<std::size_t>(AxialSize(c)), 0.0);
+    transverse.assign(static_cast<std::size_t>(TransverseSize(c)), 0.0);
+    axialOut.assign(axial.size(), 0.0);
+    transverseOut.assign(transverse.size(), 0.0);
+    GatherChain(c, x, axial.data(), transverse.data());
+    AddMassProduct(c, mass, axial.data(), transverse.data(), axialOut.data(), transverseOut.data());
+    ScatterChain(c, axialOut.data(), transverseOut.data(), out);
+  }
+  for (const auto& [at, mass] : joints) out[at] += mass * x[at];
+}
+
+// A unit translation of the whole frame in X (direction 0) or Y (1), over the
+// full vector: every free joint translation in that direction, and the inside
+// of every member turned into its axes.
+std::vector<double> UnitTranslation(const StructureSystem& system, int direction) {
+  const AnalysisWork& work = system.Structure->Work;
+  std::vector<double> r(static_cast<std::size_t>(system.Size), 0.0);
+  for (int dof = 1; dof <= work.DofCount; ++dof) {
+    if (DirectionOfDof(dof) == direction && !IsRestrained(work, dof)) {
+      r[static_cast<std::size_t>(FreeIndex(work, dof) - 1)] = 1;
+    }
+  }
+  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    const MemberChain& c = system.Chains[m];
+    const double u = direction == 0 ? c.Cos : c.Sin;
+    const double v = direction == 0 ? -c.Sin : c.Cos;
+    const std::vector<int> axialEnds = AxialEnds(c);
+    const std::vector<int> transverseEnds = TransverseEnds(c);
+    int own = c.Offset;
+    for (int end : axialEnds) {
+      if (end < 0) r[static_cast<std::size_t>(own++)] = u;
+    }
+    for (std::size_t i = 0; i < transverseEnds.size(); ++i) {
+      if (transverseEnds[i] >= 0) continue;
+      // The own values are v and r in turn from node 1; a pinned end's is a rotation.
+      const bool rotation = Bends(c) && i % 2 == 1;
+      r[static_cast<std::size_t>(own++)] = rotation ? 0 : v;
+    }
+  }
+  return r;
+}
+
+double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// Whether any mass can move: a joint mass at a free, stiffened DOF, or a
+// member with mass that bends or has a free value (its own, or a joint's).
+bool AnyMassMoves(const StructureSystem& system, const Masses& masses,
+                  const std::vector<std::pair<int, double>>& joints) {
+  if (!joints.empty()) return true;
+  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    if (masses.PerLength[m] == 0) continue;
+    const MemberChain& c = system.Chains[m];
+    // A member that bends can always move between its joints, once subdivided.
+    if (OwnUnknowns(c) > 0 || Bends(c)) return true;
+    const int translations[] = {0, 1, 3, 4};
+    for (int i : translations) {
+      if (c.End[static_cast<std::size_t>(i)] >= 0) return true;
+    }
+    if (Bends(c) && (c.End[2] >= 0 || c.End[5] >= 0)) return true;
+  }
+  return false;
+}
+
+// The first frequency sought over member c's own first as a clamped beam.
+double FrequencyShare(const MemberChain& c, double mass, double omega) {
+  if (!(mass > 0) || !Bends(c)) return 0;
+  const double own =
+      ClampedBeamFactor * std::sqrt(c.FlexuralRigidity / (mass * std::pow(c.Length, 4)));
+  return omega / own;
+}
+
+MemberState VibrationState(const MemberChain& c, const ChainValues& v, double mass, double omega,
+                           const FrameModel& frame, const std::vector<double>& joints) {
+  const ChainMatrices k = ChainStiffness(c, {}, 0);
+  return ChainState(c, ChainEndForces(c, k, v), EndDisplacementsOf(frame, c.Member, joints),
+                    InertiaLoads(c, mass, omega, v.Axial.data(), v.Transverse.data()));
+}
+
+}  // namespace
+
+VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const FrameMasses& given,
+                                   const VibrationOptions& options) {
+  if (structure.Outcome.Status != AnalysisStatus::Solved || structure.Outcome.LastStage < 4) {
+    RaiseError(ErrInvalidArgument, LocStabilityFrame, "the structure was not solved");
+  }
+  const Masses masses = MassesOf(structure, given);
+  VibrationResult result;
+  const int wanted = std::max(options.Modes, 1);
+  const int members = structure.Work.MemberCount;
+  std::vector<int> segments(static_cast<std::size_t>(members) + 1, 1);
+
+  for (int pass = 1; pass <= MaxPasses; ++pass) {
+    const StructureSystem system = BuildSystem(structure, segments);
+    const std::vector<std::pair<int, double>> joints = JointMassEntries(system, masses);
+    if (!AnyMassMoves(system, masses, joints)) {
+      result.Status = VibrationStatus::NoMass;
+      return result;
+    }
+    SymmetricPencil pencil;
+    pencil.Size = system.Size;
+    pencil.MultiplyB = [&](int count, const double* const* x, double* const* out) {
+      for (int k = 0; k < count; ++k) MultiplyMass(system, masses, joints, x[k], out[k]);
+    };
+    pencil.SolveK = [&system](int count, const double* const* rhs, double* const* out) {
+      SolveStructure(system, count, rhs, out);
+    };
+    LanczosOptions lanczos;
+    lanczos.Wanted = wanted;
+    lanczos.BlockSize = std::min(wanted, MaxBlock);
+    lanczos.Tolerance = options.Tolerance;
+    const LanczosResult found = LargestEigenvalues(pencil, lanczos);
+    ++result.Passes;
+    result.Steps += found.Steps;
+    result.Unknowns = system.Size;
+    result.Segments = 0;
+    result.SubdividedMembers = 0;
+    for (int m = 1; m <= members; ++m) {
+      result.Segments += system.Chains[static_cast<std::size_t>(m)].Segments;
+      if (system.Chains[static_cast<std::size_t>(m)].Segments > 1) ++result.SubdividedMembers;
+    }
+
+    const int count = static_cast<int>(found.Values.size());
+    const double omega = count > 0 ? 1 / std::sqrt(found.Values.back()) : 0;
+    bool finer = false;
+    std::vector<int> next = segments;
+    for (int m = 1; m <= members; ++m) {
+      const MemberChain& c = system.Chains[static_cast<std::size_t>(m)];
+      const double mass = masses.PerLength[static_cast<std::size_t>(m)];
+      if (!(mass > 0) || !Bends(c)) continue;
+      int need = count > 0 ? SegmentsFor(FrequencyShare(c, mass, omega)) : 2;
+      if (count < wanted) need = std::max(need, 2 * segments[static_cast<std::size_t>(m)]);
+      need = std::min(need, MaxSegments);
+      if (need > segments[static_cast<std::size_t>(m)]) {
+        next[static_cast<std::size_t>(m)] = need;
+        finer = true;
+      }
+    }
+    if (finer && pass < MaxPasses) {
+      segments = std::move(next);
+      continue;
+    }
+
+    result.Status = count == wanted && found.Converged ? VibrationStatus::Found
+                    : count < wanted                   ? VibrationStatus::FewerModes
+                                                       : VibrationStatus::NotConverged;
+    const std::vector<double> rx = UnitTranslation(system, 0);
+    const std::vector<double> ry = UnitTranslation(system, 1);
+    std::vector<double> mrx(rx.size()), mry(ry.size());
+    MultiplyMass(system, masses, joints, rx.data(), mrx.data());
+    MultiplyMass(system, masses, joints, ry.data(), mry.data());
+    result.TotalMassX = Dot(rx, mrx);
+    result.TotalMassY = Dot(ry, mry);
+    for (int i = 0; i < count; ++i) {
+      const double mu = found.Values[static_cast<std::size_t>(i)];  // 1 / omega^2 = y' M y
+      const std::vector<double>& y = found.Vectors[static_cast<std::size_t>(i)];
+      VibrationMode mode;
+      mode.CircularFrequency = 1 / std::sqrt(mu);
+      mode.Frequency = mode.CircularFrequency / (2 * std::numbers::pi);
+      mode.Period = 1 / mode.Frequency;
+      const double scale = ShapeScale(system, y);
+      const double lx = Dot(y, mrx);
+      const double ly = Dot(y, mry);
+      mode.ParticipationX = lx / (scale * mu);
+      mode.ParticipationY = ly / (scale * mu);
+      mode.EffectiveMassX = lx * lx / mu;
+      mode.EffectiveMassY = ly * ly / mu;
+      mode.Shape = ShapeOf(system, y, scale,
+                           [&](const MemberChain& c, const ChainValues& v,
+                               const std::vector<double>& jointValues) {
+                             return VibrationState(c, v,
+                                                   masses.PerLength[static_cast<std::size_t>(c.Member)],
+                                                   mode.CircularFrequency, structure.Frame,
+                                                   jointValues);
+                           });
+      result.Modes.push_back(std::move(mode));
+    }
+    return result;
+  }
+  return result;
+}
+
+}  // namespace kestrel
