@@ -20,6 +20,7 @@ void CheckLoading(const FactorisedStructure& structure, const Loading& loading) 
   }
   const AnalysisWork& work = structure.Work;
   if (loading.JointLoad.size() != static_cast<std::size_t>(work.DofCount) + 1 ||
+      loading.Displacement.size() != loading.JointLoad.size() ||
       loading.Members.size() != static_cast<std::size_t>(work.MemberCount) + 1) {
     RaiseError(ErrInvalidArgument, LocStabilityFrame, "a loading of another frame");
   }

@@ -105,15 +105,16 @@ FactorisedStructure FactoriseStructure(const FrameModel& frame, long long memory
 struct Loading {
   std::string Name;
   std::vector<double> JointLoad;     // by DOF, 1..DofCount: applied joint loads
+  std::vector<double> Displacement;  // by DOF, 1..DofCount: first-order joint displacements
   std::vector<MemberState> Members;  // by member, 1..MemberCount (element 0 empty): first order
 };
 
 // The loading of a frame solved by AnalyseFrame: its joint loads and
-// MemberStateOf of every member.
+// displacements and MemberStateOf of every member.
 Loading LoadingOfFrame(const FrameModel& solved, std::string name = {});
 
 // The loading of a combination of solved load cases: the factored sums of the
-// joint loads, and CombinationMemberState of every member.
+// joint loads and displacements, and CombinationMemberState of every member.
 Loading LoadingOfCombination(const std::vector<LoadCase>& cases, const Combination& combination);
 
 // ------------------------------------------------------------ member segments

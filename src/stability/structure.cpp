@@ -31,7 +31,11 @@ Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
   loading.Name = std::move(name);
   const int dofs = DofTotal(solved);
   loading.JointLoad.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
-  for (int d = 1; d <= dofs; ++d) loading.JointLoad[static_cast<std::size_t>(d)] = solved.DofLoad[d];
+  loading.Displacement.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
+  for (int d = 1; d <= dofs; ++d) {
+    loading.JointLoad[static_cast<std::size_t>(d)] = solved.DofLoad[d];
+    loading.Displacement[static_cast<std::size_t>(d)] = solved.JointDisplacement[d];
+  }
   const int members = MemberTotal(solved);
   loading.Members.resize(static_cast<std::size_t>(members) + 1);
   for (int m = 1; m <= members; ++m) loading.Members[static_cast<std::size_t>(m)] = MemberStateOf(solved, m);
@@ -45,6 +49,7 @@ Loading LoadingOfCombination(const std::vector<LoadCase>& cases, const Combinati
   const FrameModel& first = cases.front().Frame;
   const int dofs = DofTotal(first);
   loading.JointLoad.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
+  loading.Displacement.assign(static_cast<std::size_t>(dofs) + 1, 0.0);
   for (const CombinationTerm& term : combination.Terms) {
     if (term.Case < 0 || static_cast<std::size_t>(term.Case) >= cases.size()) {
       RaiseError(ErrInvalidArgument, LocStabilityFrame, "a combination names a missing load case");
@@ -52,6 +57,8 @@ Loading LoadingOfCombination(const std::vector<LoadCase>& cases, const Combinati
     const FrameModel& frame = cases[static_cast<std::size_t>(term.Case)].Frame;
     for (int d = 1; d <= dofs; ++d) {
       loading.JointLoad[static_cast<std::size_t>(d)] += term.Factor * frame.DofLoad[d];
+      loading.Displacement[static_cast<std::size_t>(d)] +=
+          term.Factor * static_cast<double>(frame.JointDisplacement[d]);
     }
   }
   loading.Members = CombinationMemberStates(cases, combination);
