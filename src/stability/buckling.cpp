@@ -41,14 +41,16 @@ double CompressionShare(const MemberChain& c, const std::vector<double>& forces,
   double compression = 0;
   for (double n : forces) compression = std::max(compression, -n);
   if (!(compression > tiny) || !Bends(c)) return 0;
-  const double euler = std::numbers::pi * std::numbers::pi * c.FlexuralRigidity / (c.Length * c.Length);
+  const double euler =
+      std::numbers::pi * std::numbers::pi * c.FlexuralRigidity / (c.Length * c.Length);
   return compression / euler;
 }
 
 SymmetricPencil PencilOf(const StructureSystem& system, const Compression& compression) {
   SymmetricPencil pencil;
   pencil.Size = system.Size;
-  pencil.MultiplyB = [&system, &compression](int count, const double* const* x, double* const* out) {
+  pencil.MultiplyB = [&system, &compression](int count, const double* const* x,
+                                             double* const* out) {
     std::vector<double> axial, transverse, zero, product;
     for (int k = 0; k < count; ++k) {
       std::fill(out[k], out[k] + system.Size, 0.0);
@@ -74,8 +76,8 @@ SymmetricPencil PencilOf(const StructureSystem& system, const Compression& compr
 // forces under K + lambda Kg and the loads N v'' that the compression on the
 // buckled member amounts to.
 MemberState BucklingState(const MemberChain& c, const ChainValues& v,
-                          const std::vector<double>& forces, double lambda,
-                          const FrameModel& frame, const std::vector<double>& joints) {
+                          const std::vector<double>& forces, double lambda, const FrameModel& frame,
+                          const std::vector<double>& joints) {
   const ChainMatrices k = ChainStiffness(c, forces, lambda);
   return ChainState(c, ChainEndForces(c, k, v), EndDisplacementsOf(frame, c.Member, joints),
                     AxialForceLoads(c, forces, lambda, v.Transverse.data()));
@@ -109,6 +111,15 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
       result.Status = BucklingStatus::NoCompression;
       return result;
     }
+    result.Held = FindHeldByNothing(system, [&](int m) {
+      const auto& forces = compression.Forces[static_cast<std::size_t>(m)];
+      return std::any_of(forces.begin(), forces.end(),
+                         [tiny](double n) { return std::fabs(n) > tiny; });
+    });
+    if (result.Held.Member != 0) {
+      result.Status = BucklingStatus::Unstiffened;
+      return result;
+    }
 
     LanczosOptions lanczos;
     lanczos.Wanted = wanted;
@@ -135,7 +146,8 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
     for (int m = 1; m <= members; ++m) {
       const double share = shares[static_cast<std::size_t>(m)];
       if (!(share > 0)) continue;
-      int need = count > 0 ? SegmentsFor(reference * share) : 2 * segments[static_cast<std::size_t>(m)];
+      int need =
+          count > 0 ? SegmentsFor(reference * share) : 2 * segments[static_cast<std::size_t>(m)];
       if (count < wanted) need = std::max(need, 2 * segments[static_cast<std::size_t>(m)]);
       need = std::min(need, MaxSegments);
       if (need > segments[static_cast<std::size_t>(m)]) {
@@ -148,7 +160,7 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
       segments = std::move(next);
       continue;
     }
-    result.Status = count == wanted && found.Converged ? BucklingStatus::Found
+    result.Status = count == wanted && found.Converged  ? BucklingStatus::Found
                     : found.Exhausted || count < wanted ? BucklingStatus::FewerModes
                                                         : BucklingStatus::NotConverged;
     if (count == wanted && !found.Converged) result.Status = BucklingStatus::NotConverged;
@@ -156,13 +168,13 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
       CriticalMode mode;
       mode.Factor = 1 / found.Values[static_cast<std::size_t>(i)];
       const std::vector<double>& y = found.Vectors[static_cast<std::size_t>(i)];
-      mode.Shape = ShapeOf(system, y, ShapeScale(system, y),
-                           [&](const MemberChain& c, const ChainValues& v,
-                               const std::vector<double>& joints) {
-                             return BucklingState(
-                                 c, v, compression.Forces[static_cast<std::size_t>(c.Member)],
+      double scale = 1;
+      mode.Shape = ShapeOf(
+          system, y, scale,
+          [&](const MemberChain& c, const ChainValues& v, const std::vector<double>& joints) {
+            return BucklingState(c, v, compression.Forces[static_cast<std::size_t>(c.Member)],
                                  mode.Factor, structure.Frame, joints);
-                           });
+          });
       result.Modes.push_back(std::move(mode));
     }
     return result;

@@ -52,30 +52,37 @@ class Random {
   std::mt19937_64 engine_;
 };
 
-// w and kw = K w made K-orthogonal to the whole basis, twice over (once is
-// not enough when w has lost most of its length to the basis); the
-// coefficients of the first pass go to first.
-void Orthogonalise(const Basis& basis, Vector& w, Vector& kw, std::vector<double>* first) {
+// A second pass of orthogonalisation is made when the first took more than
+// this share of a vector's length away ("twice is enough").
+constexpr double SecondPass = 0.7;
+
+double KLength(const Vector& w, const Vector& kw) { return std::sqrt(std::max(Dot(w, kw), 0.0)); }
+
+// w and kw = K w made K-orthogonal to the whole basis, the coefficients of
+// every pass summed into coefficients (when given).
+void Orthogonalise(const Basis& basis, Vector& w, Vector& kw, std::vector<double>* coefficients) {
   for (int pass = 0; pass < 2; ++pass) {
+    const double before = KLength(w, kw);
     for (std::size_t i = 0; i < basis.Q.size(); ++i) {
       const double c = Dot(basis.P[i], w);
-      if (pass == 0 && first != nullptr) (*first)[i] = c;
+      if (coefficients != nullptr) (*coefficients)[i] += c;
       AddScaled(-c, basis.Q[i], w);
       AddScaled(-c, basis.P[i], kw);
     }
+    if (KLength(w, kw) >= SecondPass * before) break;
   }
 }
 
-// Appends w (with kw = K w) to the basis when its part outside the basis is
-// not dead: its K-length before, and what is left after orthogonalising. Its
-// coefficients on the basis go to coefficients. True when appended.
-bool Append(Basis& basis, Vector w, Vector kw, std::vector<double>* coefficients = nullptr,
-            double* norm = nullptr) {
-  const double before = std::sqrt(std::max(Dot(w, kw), 0.0));
+// Appends w (with kw = K w) to the basis unless what is left of it after
+// orthogonalising is below DeadColumn times length, its K-length before
+// anything was taken from it. Its coefficients on the basis go to
+// coefficients, what is left of its length to norm. True when appended.
+bool Append(Basis& basis, Vector w, Vector kw, double length,
+            std::vector<double>* coefficients = nullptr, double* norm = nullptr) {
   Orthogonalise(basis, w, kw, coefficients);
-  const double after = std::sqrt(std::max(Dot(w, kw), 0.0));
+  const double after = KLength(w, kw);
   if (norm != nullptr) *norm = after;
-  if (!(after > DeadColumn * before) || !(after > 0)) return false;
+  if (!(after > DeadColumn * length) || !(after > 0)) return false;
   Scale(1 / after, w);
   Scale(1 / after, kw);
   basis.Q.push_back(std::move(w));
@@ -93,7 +100,8 @@ bool AppendRandom(const SymmetricPencil& pencil, Random& random, Basis& basis, i
   double* out[] = {y.data()};
   pencil.SolveK(1, in, out);
   ++products;
-  return Append(basis, std::move(y), std::move(x));
+  const double length = KLength(y, x);
+  return Append(basis, std::move(y), std::move(x), length);
 }
 
 struct Ritz {
@@ -184,16 +192,27 @@ void MultiplyBlock(const SymmetricPencil& pencil, Basis& basis, std::size_t from
   }
 }
 
-// Appends the parts of w (K w = bq) outside the basis as the next block: the
-// coefficients of each on the vectors appended before it, and its own length,
-// are the block's R, entered in T below and beside the block multiplied.
-void AppendBlock(Basis& basis, std::size_t from, std::vector<Vector>& bq, std::vector<Vector>& w) {
+// Appends the parts of w (K w = bq) outside the basis as the next block. The
+// recurrence's own terms go first: the block multiplied (from..to-1) and the
+// one before it (previous..from-1), whose coefficients T already holds; then
+// the whole basis. The coefficients of each vector on the vectors appended
+// before it, and its own length, are the block's R, entered in T below and
+// beside the block multiplied.
+void AppendBlock(Basis& basis, std::size_t previous, std::size_t from, std::size_t to,
+                 std::vector<Vector>& bq, std::vector<Vector>& w) {
   const std::size_t first = basis.Q.size();
   for (std::size_t c = 0; c < w.size(); ++c) {
+    const double length = KLength(w[c], bq[c]);
+    for (std::size_t i = previous; i < to; ++i) {
+      const double t = basis.At(i, from + c);
+      AddScaled(-t, basis.Q[i], w[c]);
+      AddScaled(-t, basis.P[i], bq[c]);
+    }
     const std::size_t before = basis.Q.size();
     std::vector<double> coefficients(before, 0.0);
     double norm = 0;
-    const bool added = Append(basis, std::move(w[c]), std::move(bq[c]), &coefficients, &norm);
+    const bool added =
+        Append(basis, std::move(w[c]), std::move(bq[c]), length, &coefficients, &norm);
     for (std::size_t i = first; i < before; ++i) {
       basis.At(i, from + c) = coefficients[i];
       basis.At(from + c, i) = coefficients[i];
@@ -218,10 +237,10 @@ LanczosResult LargestEigenvalues(const SymmetricPencil& pencil, const LanczosOpt
   const auto size = static_cast<std::size_t>(n);
   const int b = std::clamp(options.BlockSize, 1, std::max(1, n / 8));
   const auto block = static_cast<std::size_t>(b);
-  std::size_t maxBasis = options.MaxBasis > 0
-                             ? options.MaxBasis
-                             : std::max<std::size_t>(48, 4 * static_cast<std::size_t>(options.Wanted) +
-                                                             8 * block);
+  std::size_t maxBasis =
+      options.MaxBasis > 0
+          ? options.MaxBasis
+          : std::max<std::size_t>(48, 4 * static_cast<std::size_t>(options.Wanted) + 8 * block);
   maxBasis = std::max(maxBasis, static_cast<std::size_t>(options.Wanted) + 3 * block);
   maxBasis = std::min(maxBasis, size);
 
@@ -238,10 +257,13 @@ LanczosResult LargestEigenvalues(const SymmetricPencil& pencil, const LanczosOpt
     basis.Q.clear();
     basis.P.clear();
     basis.T.assign(basis.Capacity * basis.Capacity, 0.0);
-    for (std::size_t c = 0; c < startY.size(); ++c) Append(basis, startY[c], startKY[c]);
+    for (std::size_t c = 0; c < startY.size(); ++c) {
+      Append(basis, startY[c], startKY[c], KLength(startY[c], startKY[c]));
+    }
     while (basis.Q.size() < block && AppendRandom(pencil, random, basis, result.Products)) {
     }
-    std::size_t from = 0;  // the block to multiply next: basis vectors from..to-1
+    std::size_t previous = 0;  // the block multiplied before: previous..from-1
+    std::size_t from = 0;      // the block to multiply next: basis vectors from..to-1
     std::size_t to = basis.Q.size();
     while (true) {
       CheckInterrupted();
@@ -256,13 +278,14 @@ LanczosResult LargestEigenvalues(const SymmetricPencil& pencil, const LanczosOpt
         return result;
       }
       const std::size_t first = basis.Q.size();
-      AppendBlock(basis, from, bq, w);
+      AppendBlock(basis, previous, from, to, bq, w);
       // Dead columns give way to fresh directions, outside the recurrence.
       while (basis.Q.size() - first < block && basis.Q.size() < size) {
         if (!AppendRandom(pencil, random, basis, result.Products)) break;
       }
       const bool exhausted = basis.Q.size() == first;
       const std::size_t lastFrom = from, lastTo = to;
+      previous = from;
       from = first;
       to = basis.Q.size();
 

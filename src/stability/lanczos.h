@@ -26,8 +26,8 @@ struct SymmetricPencil {
 };
 
 struct LanczosOptions {
-  int Wanted = 1;      // the largest positive eigenvalues sought
-  int BlockSize = 1;   // vectors per block, 1 and up
+  int Wanted = 1;     // the largest positive eigenvalues sought
+  int BlockSize = 1;  // vectors per block, 1 and up
   // A Ritz pair counts as converged when |K^-1 B y - mu y|_K <= Tolerance * mu
   // (y K-normalised); mu itself is then exact to about Tolerance squared
   // relative to the gap to its neighbours.
@@ -47,8 +47,8 @@ struct LanczosResult {
   // The whole space was spanned: Values then holds every positive eigenvalue
   // there is, fewer than Wanted when there are fewer.
   bool Exhausted = false;
-  int Steps = 0;       // blocks of products with B and solutions with K
-  int Products = 0;    // vectors multiplied by B (and solved with K)
+  int Steps = 0;     // blocks of products with B and solutions with K
+  int Products = 0;  // vectors multiplied by B (and solved with K)
   int Restarts = 0;
 };
 

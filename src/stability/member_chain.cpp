@@ -31,20 +31,6 @@ double TransverseNode(const MemberChain& c, int k) {
   return Bends(c) ? c.Nodes[static_cast<std::size_t>(k)] : (k == 0 ? 0.0 : c.Length);
 }
 
-// Where each own unknown of a chain lies in the full vector: its rank among
-// the chain's own values, from the start of that chain's own unknowns.
-template <class Visit>
-void ForEachValue(const std::vector<int>& ends, int firstOwn, Visit&& visit) {
-  int own = firstOwn;
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (ends[i] < 0) {
-      visit(i, -1, own++);
-    } else {
-      visit(i, ends[i], -1);
-    }
-  }
-}
-
 void AddSegment4(std::vector<double>& matrix, int n, int at, const Segment4& k, double factor) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) matrix[Index(at + i, at + j, n)] += factor * k[Index(i, j, 4)];
@@ -101,18 +87,18 @@ void AddAcross(const MemberChain& c, int segment, const LoadEndForces& f, ChainL
   (void)c;
 }
 
-// A part across a bending chain, cut at the nodes.
-void PlaceAcross(const MemberChain& c, const LoadPart& part, double weight, ChainLoads& out) {
+// A part across a bending chain, cut at the nodes, its weight times factor.
+void PlaceAcross(const MemberChain& c, const LoadPart& part, double factor, ChainLoads& out) {
   const int segments = c.Segments;
   auto node = [&c](int k) { return c.Nodes[static_cast<std::size_t>(k)]; };
   if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
     const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
     const int k = SegmentHolding(p, segments + 1, node);
     const double h = node(k + 1) - node(k);
-    AddAcross(c, k, SegmentForces(PointLoad, p - node(k), 0, h, weight), out);
+    AddAcross(c, k, SegmentForces(PointLoad, p - node(k), 0, h, factor * part.Weight), out);
     return;
   }
-  const LoadDistribution d = DistributionOf(part);
+  const LoadDistribution d = DistributionOf(part);  // of the part's own weight
   const double from = part.Start;
   const double to = part.Start + part.Length;
   for (int k = 0; k < segments; ++k) {
@@ -121,20 +107,20 @@ void PlaceAcross(const MemberChain& c, const LoadPart& part, double weight, Chai
     if (!(b - a > ShortPiece * c.Length)) continue;
     const double h = node(k + 1) - node(k);
     const double intensity = d.Intensity + d.Slope * (a - from);
-    AddAcross(c, k, SegmentForces(UniformLoad, a - node(k), b - a, h, weight * intensity * (b - a)),
+    AddAcross(c, k, SegmentForces(UniformLoad, a - node(k), b - a, h, factor * intensity * (b - a)),
               out);
     if (d.Slope != 0) {
       AddAcross(c, k,
                 SegmentForces(IncreasingToEnd2, a - node(k), b - a, h,
-                              weight * d.Slope * (b - a) * (b - a) / 2),
+                              factor * d.Slope * (b - a) * (b - a) / 2),
                 out);
     }
   }
 }
 
-// A part along the axial chain: each segment's share of it goes to its two
-// nodes as a lever would share it.
-void PlaceAlong(const MemberChain& c, const LoadPart& part, double weight, ChainLoads& out) {
+// A part along the axial chain, its weight times factor: each segment's
+// share of it goes to its two nodes as a lever would share it.
+void PlaceAlong(const MemberChain& c, const LoadPart& part, double factor, ChainLoads& out) {
   const int segments = AxialSegments(c);
   auto node = [&c](int k) { return AxialNode(c, k); };
   auto share = [&](int k, double total, double at) {
@@ -145,7 +131,7 @@ void PlaceAlong(const MemberChain& c, const LoadPart& part, double weight, Chain
   };
   if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
     const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
-    share(SegmentHolding(p, segments + 1, node), weight, p);
+    share(SegmentHolding(p, segments + 1, node), factor * part.Weight, p);
     return;
   }
   const LoadDistribution d = DistributionOf(part);
@@ -161,15 +147,16 @@ void PlaceAlong(const MemberChain& c, const LoadPart& part, double weight, Chain
     if (total == 0) continue;
     // Centroid of the trapezoid ia..ib over a..b.
     const double at = a + (b - a) * (ia + 2 * ib) / (3 * (ia + ib));
-    share(k, weight * total, std::isfinite(at) ? at : (a + b) / 2);
+    share(k, factor * total, std::isfinite(at) ? at : (a + b) / 2);
   }
 }
 
 // Simpson's rule for the mean of f over a..b: exact for a quadratic.
 template <class F>
 double Simpson(double a, double b, F f) {
-  return (b - a) * (f(a, SectionSide::After) + 4 * f((a + b) / 2, SectionSide::After) +
-                    f(b, SectionSide::Before)) /
+  return (b - a) *
+         (f(a, SectionSide::After) + 4 * f((a + b) / 2, SectionSide::After) +
+          f(b, SectionSide::Before)) /
          6;
 }
 
@@ -191,8 +178,7 @@ MemberChain ChainOf(const FrameModel& frame, const AnalysisWork& work, int membe
   c.Nodes.resize(static_cast<std::size_t>(c.Segments) + 1);
   for (int k = 0; k <= c.Segments; ++k) {
     c.Nodes[static_cast<std::size_t>(k)] =
-        k == c.Segments ? c.Length
-                        : static_cast<float>(c.Length * k / c.Segments);
+        k == c.Segments ? c.Length : static_cast<float>(c.Length * k / c.Segments);
   }
   const JointDofs d1 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd1[member])));
   const JointDofs d2 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd2[member])));
@@ -241,31 +227,54 @@ std::array<double, 6> GlobalEnds(const MemberChain& c, const std::array<double, 
           c.Cos * f[3] - c.Sin * f[4], c.Sin * f[3] + c.Cos * f[4], f[5]};
 }
 
+// Calls visit(chain index, local end 0..5 or -1, full-vector index or -1) for
+// each value of the axial chain, then of the transverse chain, without
+// building the maps of AxialEnds and TransverseEnds (this runs for every
+// member in every product).
+template <class Visit>
+void ForEachChainValue(const MemberChain& c, Visit&& visit) {
+  const int axialLast = AxialSize(c) - 1;
+  visit(true, 0, 0, -1);
+  for (int i = 1; i < axialLast; ++i) visit(true, i, -1, c.Offset + i - 1);
+  visit(true, axialLast, 3, -1);
+  if (!Bends(c)) {
+    visit(false, 0, 1, -1);
+    visit(false, 1, 4, -1);
+    return;
+  }
+  int own = c.Offset + c.AxialOwn;
+  const int last = TransverseSize(c) - 1;
+  visit(false, 0, 1, -1);
+  if (c.Pinned1) {
+    visit(false, 1, -1, own++);
+  } else {
+    visit(false, 1, 2, -1);
+  }
+  for (int i = 2; i < last - 1; ++i) visit(false, i, -1, own++);
+  visit(false, last - 1, 4, -1);
+  if (c.Pinned2) {
+    visit(false, last, -1, own++);
+  } else {
+    visit(false, last, 5, -1);
+  }
+}
+
 void GatherChain(const MemberChain& c, const double* z, double* axial, double* transverse) {
   const std::array<double, 6> ends = LocalEnds(c, z);
-  ForEachValue(AxialEnds(c), c.Offset, [&](std::size_t i, int end, int own) {
-    axial[i] = end >= 0 ? ends[static_cast<std::size_t>(end)] : z[own];
-  });
-  ForEachValue(TransverseEnds(c), c.Offset + c.AxialOwn, [&](std::size_t i, int end, int own) {
-    transverse[i] = end >= 0 ? ends[static_cast<std::size_t>(end)] : z[own];
+  ForEachChainValue(c, [&](bool isAxial, int i, int end, int own) {
+    (isAxial ? axial : transverse)[i] = end >= 0 ? ends[static_cast<std::size_t>(end)] : z[own];
   });
 }
 
 void ScatterChain(const MemberChain& c, const double* axial, const double* transverse,
                   double* out) {
   std::array<double, 6> local{};
-  ForEachValue(AxialEnds(c), c.Offset, [&](std::size_t i, int end, int own) {
+  ForEachChainValue(c, [&](bool isAxial, int i, int end, int own) {
+    const double v = (isAxial ? axial : transverse)[i];
     if (end >= 0) {
-      local[static_cast<std::size_t>(end)] += axial[i];
+      local[static_cast<std::size_t>(end)] += v;
     } else {
-      out[own] += axial[i];
-    }
-  });
-  ForEachValue(TransverseEnds(c), c.Offset + c.AxialOwn, [&](std::size_t i, int end, int own) {
-    if (end >= 0) {
-      local[static_cast<std::size_t>(end)] += transverse[i];
-    } else {
-      out[own] += transverse[i];
+      out[own] += v;
     }
   });
   const std::array<double, 6> global = GlobalEnds(c, local);
@@ -279,25 +288,23 @@ void ScatterChain(const MemberChain& c, const double* axial, const double* trans
 Segment4 BendingStiffness(double ei, double h) {
   const double k = ei / (h * h * h);
   const double h2 = h * h;
-  return {12 * k,     6 * h * k,  -12 * k,    6 * h * k,  6 * h * k,  4 * h2 * k,
-          -6 * h * k, 2 * h2 * k, -12 * k,    -6 * h * k, 12 * k,     -6 * h * k,
-          6 * h * k,  2 * h2 * k, -6 * h * k, 4 * h2 * k};
+  return {12 * k,  6 * h * k,  -12 * k, 6 * h * k,  6 * h * k, 4 * h2 * k, -6 * h * k, 2 * h2 * k,
+          -12 * k, -6 * h * k, 12 * k,  -6 * h * k, 6 * h * k, 2 * h2 * k, -6 * h * k, 4 * h2 * k};
 }
 
 Segment4 GeometricStiffness(double n, double h) {
   const double k = n / (30 * h);
   const double h2 = h * h;
-  return {36 * k,     3 * h * k, -36 * k,    3 * h * k,  3 * h * k, 4 * h2 * k,
-          -3 * h * k, -h2 * k,   -36 * k,    -3 * h * k, 36 * k,    -3 * h * k,
-          3 * h * k,  -h2 * k,   -3 * h * k, 4 * h2 * k};
+  return {36 * k,  3 * h * k,  -36 * k, 3 * h * k,  3 * h * k, 4 * h2 * k, -3 * h * k, -h2 * k,
+          -36 * k, -3 * h * k, 36 * k,  -3 * h * k, 3 * h * k, -h2 * k,    -3 * h * k, 4 * h2 * k};
 }
 
 // Consistent mass of the cubic: m h / 420 * [156 22h 54 -13h; 22h 4h2 13h -3h2; ...].
 Segment4 TransverseMass(double mass, double h) {
   const double k = mass * h / 420;
   const double h2 = h * h;
-  return {156 * k,     22 * h * k, 54 * k,      -13 * h * k, 22 * h * k,  4 * h2 * k,
-          13 * h * k,  -3 * h2 * k, 54 * k,     13 * h * k,  156 * k,     -22 * h * k,
+  return {156 * k,     22 * h * k,  54 * k,      -13 * h * k, 22 * h * k, 4 * h2 * k,
+          13 * h * k,  -3 * h2 * k, 54 * k,      13 * h * k,  156 * k,    -22 * h * k,
           -13 * h * k, -3 * h2 * k, -22 * h * k, 4 * h2 * k};
 }
 
@@ -328,11 +335,13 @@ ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& ax
     return axialForce.empty() ? 0.0 : axialForce[static_cast<std::size_t>(k)];
   };
   if (!Bends(c)) {
-    if (factor != 0) AddSegment2(m.Transverse, nt, 0, 1, StringStiffness(force(0), c.Length), factor);
+    if (factor != 0)
+      AddSegment2(m.Transverse, nt, 0, 1, StringStiffness(force(0), c.Length), factor);
     return m;
   }
   for (int k = 0; k < c.Segments; ++k) {
-    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    const double h =
+        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
     AddSegment4(m.Transverse, nt, 2 * k, BendingStiffness(c.FlexuralRigidity, h), 1);
     if (factor != 0 && force(k) != 0) {
       AddSegment4(m.Transverse, nt, 2 * k, GeometricStiffness(force(k), h), factor);
@@ -348,15 +357,16 @@ ChainMatrices ChainMass(const MemberChain& c, double massPerLength) {
   m.Axial.assign(static_cast<std::size_t>(na) * na, 0.0);
   m.Transverse.assign(static_cast<std::size_t>(nt) * nt, 0.0);
   for (int k = 0; k < AxialSegments(c); ++k) {
-    AddSegment2(m.Axial, na, k, 1,
-                AxialMass(massPerLength, AxialNode(c, k + 1) - AxialNode(c, k)), 1);
+    AddSegment2(m.Axial, na, k, 1, AxialMass(massPerLength, AxialNode(c, k + 1) - AxialNode(c, k)),
+                1);
   }
   if (!Bends(c)) {
     AddSegment2(m.Transverse, nt, 0, 1, StraightMass(massPerLength, c.Length), 1);
     return m;
   }
   for (int k = 0; k < c.Segments; ++k) {
-    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    const double h =
+        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
     AddSegment4(m.Transverse, nt, 2 * k, TransverseMass(massPerLength, h), 1);
   }
   return m;
@@ -372,7 +382,8 @@ void AddGeometricProduct(const MemberChain& c, const std::vector<double>& axialF
   for (int k = 0; k < c.Segments; ++k) {
     const double n = axialForce[static_cast<std::size_t>(k)];
     if (n == 0) continue;
-    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    const double h =
+        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
     Apply4(GeometricStiffness(n, h), factor, transverse + 2 * k, out + 2 * k);
   }
 }
@@ -385,12 +396,13 @@ void AddMassProduct(const MemberChain& c, double massPerLength, const double* ax
            axial[k + 1], axialOut[k], axialOut[k + 1]);
   }
   if (!Bends(c)) {
-    Apply2(StraightMass(massPerLength, c.Length), 1, transverse[0], transverse[1],
-           transverseOut[0], transverseOut[1]);
+    Apply2(StraightMass(massPerLength, c.Length), 1, transverse[0], transverse[1], transverseOut[0],
+           transverseOut[1]);
     return;
   }
   for (int k = 0; k < c.Segments; ++k) {
-    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+    const double h =
+        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
     Apply4(TransverseMass(massPerLength, h), 1, transverse + 2 * k, transverseOut + 2 * k);
   }
 }
@@ -418,12 +430,13 @@ bool Eliminate(const std::vector<double>& matrix, const std::vector<int>& ends,
   if (m == 0) return true;
   for (int a = 0; a < m; ++a) {
     for (int b = 0; b < m; ++b) {
-      part.Factor[Index(a, b, m)] = matrix[Index(own[static_cast<std::size_t>(a)],
-                                                 own[static_cast<std::size_t>(b)], n)];
+      part.Factor[Index(a, b, m)] =
+          matrix[Index(own[static_cast<std::size_t>(a)], own[static_cast<std::size_t>(b)], n)];
     }
     for (int j = 0; j < n; ++j) {
       const int ej = ends[static_cast<std::size_t>(j)];
-      if (ej >= 0) part.Coupling[Index(a, ej, 6)] += matrix[Index(own[static_cast<std::size_t>(a)], j, n)];
+      if (ej >= 0)
+        part.Coupling[Index(a, ej, 6)] += matrix[Index(own[static_cast<std::size_t>(a)], j, n)];
     }
   }
   if (!FactoriseDense(part.Factor, m, OwnPivotTolerance)) return false;
@@ -433,7 +446,8 @@ bool Eliminate(const std::vector<double>& matrix, const std::vector<int>& ends,
     SolveDense(part.Factor, m, y.data());
     for (int f = 0; f < 6; ++f) {
       double sum = 0;
-      for (int a = 0; a < m; ++a) sum += part.Coupling[Index(a, f, 6)] * y[static_cast<std::size_t>(a)];
+      for (int a = 0; a < m; ++a)
+        sum += part.Coupling[Index(a, f, 6)] * y[static_cast<std::size_t>(a)];
       part.Ends[Index(f, e, 6)] -= sum;
     }
   }
@@ -448,8 +462,8 @@ ChainLoads ChainLoadsOf(const MemberChain& c, const std::vector<FactoredLoad>& l
   for (const FactoredLoad& load : loads) {
     if (!Bends(c)) {
       // As the linear analysis takes it: the clamped member's end forces.
-      LoadEndForces f = FixedEndForces(load.Load, LoadedMember{c.Length, c.Pinned1, c.Pinned2,
-                                                                 direction});
+      LoadEndForces f =
+          FixedEndForces(load.Load, LoadedMember{c.Length, c.Pinned1, c.Pinned2, direction});
       out.Axial.front() += load.Factor * f[AxialEnd1];
       out.Axial.back() += load.Factor * f[AxialEnd2];
       out.Transverse[0] += load.Factor * f[ShearEnd1];
@@ -460,9 +474,9 @@ ChainLoads ChainLoadsOf(const MemberChain& c, const std::vector<FactoredLoad>& l
     }
     for (const LoadPart& part : PartsOf(load.Load, direction)) {
       if (part.Axis == LoadAxis::Across) {
-        PlaceAcross(c, part, load.Factor * part.Weight, out);
+        PlaceAcross(c, part, load.Factor, out);
       } else {
-        PlaceAlong(c, part, load.Factor * part.Weight, out);
+        PlaceAlong(c, part, load.Factor, out);
       }
     }
   }
@@ -497,8 +511,8 @@ std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
   std::vector<FactoredLoad> loads;
   auto point = [&loads](double at, double weight) {
     if (weight != 0) {
-      loads.push_back({MemberLoad{static_cast<float>(PointLoad), 1.0f, static_cast<float>(at), 0},
-                       weight});
+      loads.push_back(
+          {MemberLoad{static_cast<float>(PointLoad), 1.0f, static_cast<float>(at), 0}, weight});
     }
   };
   if (!Bends(c)) {
@@ -520,16 +534,17 @@ std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
     const double qb = n * curvatureB;
     const auto start = static_cast<float>(a);
     const auto span = static_cast<float>(h);
-    if (qa != 0) loads.push_back({MemberLoad{static_cast<float>(UniformLoad), 1.0f, start, span}, qa * h});
+    if (qa != 0)
+      loads.push_back({MemberLoad{static_cast<float>(UniformLoad), 1.0f, start, span}, qa * h});
     if (qb != qa) {
-      loads.push_back({MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, start, span},
-                       (qb - qa) * h / 2});
+      loads.push_back(
+          {MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, start, span}, (qb - qa) * h / 2});
     }
     const double before = k == 0 ? 0.0 : factor * axialForce[static_cast<std::size_t>(k - 1)];
     point(a, (n - before) * t[1]);
   }
-  point(c.Length,
-        -factor * axialForce[static_cast<std::size_t>(segments - 1)] * transverse[2 * segments + 1]);
+  point(c.Length, -factor * axialForce[static_cast<std::size_t>(segments - 1)] *
+                      transverse[2 * segments + 1]);
   return loads;
 }
 
@@ -543,8 +558,8 @@ std::vector<FactoredLoad> InertiaLoads(const MemberChain& c, double massPerLengt
     const auto l = static_cast<float>(h);
     if (qa != 0) loads.push_back({MemberLoad{static_cast<float>(UniformLoad), 1.0f, s, l}, qa * h});
     if (qb != qa) {
-      loads.push_back({MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, s, l},
-                       (qb - qa) * h / 2});
+      loads.push_back(
+          {MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, s, l}, (qb - qa) * h / 2});
     }
   };
   if (!Bends(c)) {
@@ -556,7 +571,8 @@ std::vector<FactoredLoad> InertiaLoads(const MemberChain& c, double massPerLengt
       const double* t = transverse + 2 * k;
       // Total and first moment (about the segment's start) of the cubic.
       const double total = h * (t[0] + t[2]) / 2 + h * h * (t[1] - t[3]) / 12;
-      const double moment = h * h * (3 * t[0] + 7 * t[2]) / 20 + h * h * h * (t[1] / 30 - t[3] / 20);
+      const double moment =
+          h * h * (3 * t[0] + 7 * t[2]) / 20 + h * h * h * (t[1] / 30 - t[3] / 20);
       const double qb = 6 * moment / (h * h) - 2 * total / h;
       const double qa = 4 * total / h - 6 * moment / (h * h);
       linear(a, h, w * qa, w * qb);
@@ -567,8 +583,9 @@ std::vector<FactoredLoad> InertiaLoads(const MemberChain& c, double massPerLengt
     const double h = AxialNode(c, k + 1) - a;
     const double total = w * h * (axial[k] + axial[k + 1]) / 2;
     if (total != 0) {
-      loads.push_back({MemberLoad{static_cast<float>(AxialLoad), 1.0f, static_cast<float>(a + h / 2), 0},
-                       total});
+      loads.push_back(
+          {MemberLoad{static_cast<float>(AxialLoad), 1.0f, static_cast<float>(a + h / 2), 0},
+           total});
     }
   }
   return loads;

@@ -38,8 +38,8 @@ struct MemberChain {
   // member has its own there). A straight member's chain has no rotations:
   // its end rotations take only the clamped moments of its loads.
   std::array<int, 6> End{};
-  int Offset = 0;       // the member's first own unknown in the full vector
-  int AxialOwn = 0;     // inner axial unknowns
+  int Offset = 0;         // the member's first own unknown in the full vector
+  int AxialOwn = 0;       // inner axial unknowns
   int TransverseOwn = 0;  // inner transverse unknowns and pinned-end rotations
 };
 
@@ -81,8 +81,8 @@ Segment4 GeometricStiffness(double n, double h);  // N tension positive
 Segment4 TransverseMass(double mass, double h);   // mass per length, consistent
 Segment2 AxialStiffness(double ea, double h);
 Segment2 AxialMass(double mass, double h);
-Segment2 StringStiffness(double n, double h);     // a straight member under N
-Segment2 StraightMass(double mass, double h);     // across a straight member
+Segment2 StringStiffness(double n, double h);  // a straight member under N
+Segment2 StraightMass(double mass, double h);  // across a straight member
 
 // What one segment of a chain contributes: its transverse and axial
 // matrices, given the segment's index (0..S-1) and length.
@@ -108,8 +108,8 @@ void AddMassProduct(const MemberChain& c, double massPerLength, const double* ax
 // values, and the end block that is left (K_ee - K_eo K_oo^-1 K_oe).
 struct EliminatedPart {
   int Own = 0;
-  std::vector<double> Factor;    // Own x Own, FactoriseDense
-  std::vector<double> Coupling;  // Own x 6: K_oe
+  std::vector<double> Factor;     // Own x Own, FactoriseDense
+  std::vector<double> Coupling;   // Own x 6: K_oe
   std::array<double, 36> Ends{};  // 6 x 6, member axes
 };
 // False when the own block is not positive definite.

@@ -26,6 +26,26 @@ void CheckLoading(const FactorisedStructure& structure, const Loading& loading) 
   }
 }
 
+HeldByNothing FindHeldByNothing(const StructureSystem& system,
+                                const std::function<bool(int member)>& acts) {
+  const AnalysisWork& work = system.Structure->Work;
+  if (work.UnstiffenedEquations.empty()) return {};
+  std::vector<bool> unstiffened(static_cast<std::size_t>(system.Joints), false);
+  for (int e : work.UnstiffenedEquations) unstiffened[static_cast<std::size_t>(e - 1)] = true;
+  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    const MemberChain& c = system.Chains[m];
+    for (std::size_t i = 0; i < 6; ++i) {
+      const int at = c.End[i];
+      // A straight member's chain has no rotations.
+      if (at < 0 || !unstiffened[static_cast<std::size_t>(at)] || (!Bends(c) && i % 3 == 2))
+        continue;
+      if (!acts(c.Member)) break;
+      return {NameOfDof(work.DofOfEquation[static_cast<std::size_t>(at) + 1]), c.Member};
+    }
+  }
+  return {};
+}
+
 std::array<double, 6> ChainEndForces(const MemberChain& c, const ChainMatrices& k,
                                      const ChainValues& v, const ChainLoads* loads) {
   std::array<double, 6> f{};
@@ -40,7 +60,8 @@ std::array<double, 6> ChainEndForces(const MemberChain& c, const ChainMatrices& 
     }
   };
   add(k.Axial, v.Axial, AxialEnds(c), loads != nullptr ? &loads->Axial : nullptr);
-  add(k.Transverse, v.Transverse, TransverseEnds(c), loads != nullptr ? &loads->Transverse : nullptr);
+  add(k.Transverse, v.Transverse, TransverseEnds(c),
+      loads != nullptr ? &loads->Transverse : nullptr);
   if (loads != nullptr) {
     for (std::size_t i = 0; i < 6; ++i) f[i] += loads->Direct[i];
   }
@@ -52,7 +73,8 @@ MemberEndValues EndDisplacementsOf(const FrameModel& frame, int member,
   MemberEndValues d{};
   const double c = frame.MemberDirCos[member].Cos;
   const double s = frame.MemberDirCos[member].Sin;
-  const long ends[2] = {WholeNumber(frame.MemberEnd1[member]), WholeNumber(frame.MemberEnd2[member])};
+  const long ends[2] = {WholeNumber(frame.MemberEnd1[member]),
+                        WholeNumber(frame.MemberEnd2[member])};
   for (int end = 0; end < 2; ++end) {
     const JointDofs jd = DofsOf(static_cast<int>(ends[end]));
     const double dx = jointValues[static_cast<std::size_t>(jd.X)];
@@ -79,39 +101,64 @@ MemberState ChainState(const MemberChain& c, const std::array<double, 6>& endFor
   return state;
 }
 
-double ShapeScale(const StructureSystem& system, const std::vector<double>& y) {
+// Stations of a member at which the largest translation of a shape whose
+// joints do not move is sought.
+constexpr int ShapeStations = 16;
+
+namespace {
+
+// The largest joint translation of y (X or Y), with its sign; 0 for none.
+double LargestJointTranslation(const StructureSystem& system, const std::vector<double>& y) {
   const AnalysisWork& work = system.Structure->Work;
-  double joint = 0, jointSigned = 0;
+  double largest = 0, signedLargest = 0;
   for (int dof = 1; dof <= work.DofCount; ++dof) {
     if (DirectionOfDof(dof) == 2 || IsRestrained(work, dof)) continue;
     const double v = y[static_cast<std::size_t>(FreeIndex(work, dof) - 1)];
-    if (std::fabs(v) > joint) {
-      joint = std::fabs(v);
-      jointSigned = v;
+    if (std::fabs(v) > largest) {
+      largest = std::fabs(v);
+      signedLargest = v;
     }
   }
-  double inside = 0, insideSigned = 0;
-  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
-    const MemberChain& c = system.Chains[m];
-    if (OwnUnknowns(c) == 0) continue;
-    const ChainValues v = ValuesOf(c, y.data());
-    auto consider = [&](double value) {
-      if (std::fabs(value) > inside) {
-        inside = std::fabs(value);
-        insideSigned = value;
-      }
-    };
-    for (double u : v.Axial) consider(u);
-    for (std::size_t i = 0; i < v.Transverse.size(); i += Bends(c) ? 2 : 1) consider(v.Transverse[i]);
-  }
-  if (joint > NoJointMovement * inside) return 1 / jointSigned;
-  return insideSigned != 0 ? 1 / insideSigned : 1;
+  return signedLargest;
 }
 
-ModeShape ShapeOf(
-    const StructureSystem& system, const std::vector<double>& y, double scale,
-    const std::function<MemberState(const MemberChain&, const ChainValues&,
-                                    const std::vector<double>& joints)>& stateOf) {
+// The largest translation (X or Y) along the members' states, with its sign.
+double LargestMemberTranslation(const std::vector<MemberState>& states) {
+  double largest = 0, signedLargest = 0;
+  for (const MemberState& state : states) {
+    if (!(state.Length > 0)) continue;
+    const double c = state.Direction.Cos, s = state.Direction.Sin;
+    for (const MemberSection& section : Stations(state, ShapeStations)) {
+      const double u = section.AxialDisplacement, v = section.TransverseDisplacement;
+      for (double t : {c * u - s * v, s * u + c * v}) {
+        if (std::fabs(t) > largest) {
+          largest = std::fabs(t);
+          signedLargest = t;
+        }
+      }
+    }
+  }
+  return signedLargest;
+}
+
+void ScaleState(MemberState& state, double factor) {
+  for (std::size_t i = 1; i <= 6; ++i) {
+    state.EndForce[i] *= factor;
+    state.EndDisplacement[i] *= factor;
+  }
+  for (FactoredLoad& load : state.Loads) load.Factor *= factor;
+}
+
+}  // namespace
+
+ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, double& scale,
+                  const std::function<MemberState(const MemberChain&, const ChainValues&,
+                                                  const std::vector<double>& joints)>& stateOf) {
+  const double joint = LargestJointTranslation(system, y);
+  double inside = 0;
+  for (double v : y) inside = std::max(inside, std::fabs(v));
+  const bool jointsMove = std::fabs(joint) > NoJointMovement * inside;
+  scale = jointsMove ? 1 / joint : (inside > 0 ? 1 / inside : 1);
   std::vector<double> scaled(y);
   for (double& v : scaled) v *= scale;
   ModeShape shape;
@@ -120,6 +167,15 @@ ModeShape ShapeOf(
   for (std::size_t m = 1; m < system.Chains.size(); ++m) {
     const MemberChain& c = system.Chains[m];
     shape.Members[m] = stateOf(c, ValuesOf(c, scaled.data()), shape.JointDisplacement);
+  }
+  if (!jointsMove) {
+    const double largest = LargestMemberTranslation(shape.Members);
+    if (largest != 0) {
+      const double factor = 1 / largest;
+      scale *= factor;
+      for (double& v : shape.JointDisplacement) v *= factor;
+      for (MemberState& state : shape.Members) ScaleState(state, factor);
+    }
   }
   return shape;
 }

@@ -16,6 +16,12 @@ namespace kestrel {
 // member.
 void CheckLoading(const FactorisedStructure& structure, const Loading& loading);
 
+// The first member for which acts(member) holds whose chain reaches a DOF
+// that no member stiffens (the unit diagonal of the linear analysis), with
+// that DOF; Member 0 when there is none.
+HeldByNothing FindHeldByNothing(const StructureSystem& system,
+                                const std::function<bool(int member)>& acts);
+
 // The end forces (member axes, 0..5: axial, shear, moment at end 1, then at
 // end 2; the joints' forces on the member) of chain values under the chain
 // matrices, plus the chain's loads when given.
@@ -32,16 +38,14 @@ MemberEndValues EndDisplacementsOf(const FrameModel& frame, int member,
 MemberState ChainState(const MemberChain& c, const std::array<double, 6>& endForces,
                        const MemberEndValues& endDisplacements, std::vector<FactoredLoad> loads);
 
-// The factor that scales the full vector y as a mode shape is shown: its
-// largest joint translation +1, or when no joint moves its largest
-// translation inside a member.
-double ShapeScale(const StructureSystem& system, const std::vector<double>& y);
-
-// The mode shape of the full vector y scaled: the joints' displacements and,
-// by member, stateOf(chain, its values, joint displacements).
-ModeShape ShapeOf(
-    const StructureSystem& system, const std::vector<double>& y, double scale,
-    const std::function<MemberState(const MemberChain&, const ChainValues&,
-                                    const std::vector<double>& joints)>& stateOf);
+// The mode shape of the full vector y (its sign and size arbitrary) as it is
+// shown: the joints' displacements and, by member, stateOf(chain, its values,
+// joint displacements), scaled so that the largest joint translation (X or Y)
+// is +1; when no joint moves, so that the largest translation along the
+// members (X or Y, at 16 stations of each) is +1. scale is the factor that
+// took y there.
+ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, double& scale,
+                  const std::function<MemberState(const MemberChain&, const ChainValues&,
+                                                  const std::vector<double>& joints)>& stateOf);
 
 }  // namespace kestrel

@@ -25,8 +25,8 @@ constexpr double SecondOrderRefinement = 4;
 // A member with its stiffness and loads of one iteration eliminated into its ends.
 struct EliminatedMember {
   EliminatedPart Axial, Transverse;
-  std::array<double, 36> Ends{};  // member axes, both parts
-  std::array<double, 6> Fixed{};  // the loads' end forces with the inside eliminated
+  std::array<double, 36> Ends{};                // member axes, both parts
+  std::array<double, 6> Fixed{};                // the loads' end forces with the inside eliminated
   std::vector<double> OwnAxial, OwnTransverse;  // K_oo^-1 times the loads on the inside
 };
 
@@ -60,7 +60,8 @@ void EliminateLoads(const EliminatedPart& part, const std::vector<double>& chain
   SolveDense(part.Factor, part.Own, own.data());
   for (int a = 0; a < part.Own; ++a) {
     for (std::size_t e = 0; e < 6; ++e) {
-      fixed[e] -= part.Coupling[static_cast<std::size_t>(a) * 6 + e] * own[static_cast<std::size_t>(a)];
+      fixed[e] -=
+          part.Coupling[static_cast<std::size_t>(a) * 6 + e] * own[static_cast<std::size_t>(a)];
     }
   }
 }
@@ -68,11 +69,13 @@ void EliminateLoads(const EliminatedPart& part, const std::vector<double>& chain
 // The chain vector of a part from the local end values and the own values:
 // K_oe d_e + K_oo d_o + loads_o = 0, ownLoads being K_oo^-1 loads_o.
 std::vector<double> PartValues(const EliminatedPart& part, const std::vector<int>& ends,
-                               const std::array<double, 6>& d, const std::vector<double>& ownLoads) {
+                               const std::array<double, 6>& d,
+                               const std::vector<double>& ownLoads) {
   std::vector<double> own(static_cast<std::size_t>(part.Own), 0.0);
   for (int a = 0; a < part.Own; ++a) {
     double sum = 0;
-    for (std::size_t e = 0; e < 6; ++e) sum += part.Coupling[static_cast<std::size_t>(a) * 6 + e] * d[e];
+    for (std::size_t e = 0; e < 6; ++e)
+      sum += part.Coupling[static_cast<std::size_t>(a) * 6 + e] * d[e];
     own[static_cast<std::size_t>(a)] = sum;
   }
   if (part.Own > 0) SolveDense(part.Factor, part.Own, own.data());
@@ -112,16 +115,17 @@ void AddToBand(const AnalysisWork& work, const std::array<int, 6>& dofs,
       if (equation[q] == 0) continue;
       const int row = std::min(equation[p], equation[q]);
       const int column = std::max(equation[p], equation[q]) - row + 1;
-      band[BandIndex(row, column, work.BandWidth)] += k[static_cast<std::size_t>(p) * 6 + static_cast<std::size_t>(q)];
+      band[BandIndex(row, column, work.BandWidth)] +=
+          k[static_cast<std::size_t>(p) * 6 + static_cast<std::size_t>(q)];
     }
   }
 }
 
 // The global form T' k T of a member-axes matrix.
 std::array<double, 36> GlobalMatrix(const MemberChain& c, const std::array<double, 36>& k) {
-  const double r[6][6] = {{c.Cos, c.Sin, 0, 0, 0, 0},   {-c.Sin, c.Cos, 0, 0, 0, 0},
-                          {0, 0, 1, 0, 0, 0},           {0, 0, 0, c.Cos, c.Sin, 0},
-                          {0, 0, 0, -c.Sin, c.Cos, 0},  {0, 0, 0, 0, 0, 1}};
+  const double r[6][6] = {{c.Cos, c.Sin, 0, 0, 0, 0},  {-c.Sin, c.Cos, 0, 0, 0, 0},
+                          {0, 0, 1, 0, 0, 0},          {0, 0, 0, c.Cos, c.Sin, 0},
+                          {0, 0, 0, -c.Sin, c.Cos, 0}, {0, 0, 0, 0, 0, 1}};
   std::array<double, 36> kr{}, out{};
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) {
@@ -164,6 +168,11 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   SecondOrderResult result;
 
   const BucklingResult buckling = CriticalLoadFactors(structure, loading, {1});
+  if (buckling.Status == BucklingStatus::Unstiffened) {
+    result.Status = SecondOrderStatus::Unstiffened;
+    result.Held = buckling.Held;
+    return result;
+  }
   result.Buckles = !buckling.Modes.empty();
   result.CriticalFactor = result.Buckles ? buckling.Modes.front().Factor : 0;
   if (result.Buckles && result.CriticalFactor <= 1) {
@@ -178,7 +187,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   for (int m = 1; m <= members; ++m) {
     const MemberState& state = loading.Members[static_cast<std::size_t>(m)];
     MemberChain c = ChainOf(frame, work, m, 1, 0);
-    const double compression = -SegmentAxialForces(c, state).front();
+    // Tension changes a member's stiffness as much as compression does.
+    const double compression = std::fabs(SegmentAxialForces(c, state).front());
     if (Bends(c) && compression > 0) {
       const double euler =
           std::numbers::pi * std::numbers::pi * c.FlexuralRigidity / (c.Length * c.Length);
@@ -206,7 +216,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     });
     for (int dof = 1; dof <= work.DofCount; ++dof) {
       if (!IsRestrained(work, dof)) {
-        rhs[static_cast<std::size_t>(FreeIndex(work, dof) - 1)] += loading.JointLoad[static_cast<std::size_t>(dof)];
+        rhs[static_cast<std::size_t>(FreeIndex(work, dof) - 1)] +=
+            loading.JointLoad[static_cast<std::size_t>(dof)];
       }
     }
     for (int m = 1; m <= members; ++m) {
@@ -229,7 +240,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
       const std::array<double, 6> fixed = GlobalEnds(c, e.Fixed);
       const std::array<int, 6> dofs = EndDofs(frame, m);
       for (std::size_t i = 0; i < 6; ++i) {
-        if (!IsRestrained(work, dofs[i])) rhs[static_cast<std::size_t>(FreeIndex(work, dofs[i]) - 1)] -= fixed[i];
+        if (!IsRestrained(work, dofs[i]))
+          rhs[static_cast<std::size_t>(FreeIndex(work, dofs[i]) - 1)] -= fixed[i];
       }
     }
     for (int e = 1; e <= n; ++e) {
@@ -237,9 +249,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
       if (!std::isfinite(diagonal)) RaiseError(ErrOverflow, LocStabilityOverflow);
       if (diagonal == 0) diagonal = 1;
     }
-    if (n > 0 &&
-        FactoriseBand(band.data(), n, work.BandWidth, PivotTolerance, LocStabilityOverflow,
-                      LocStabilityStorage) != 0) {
+    if (n > 0 && FactoriseBand(band.data(), n, work.BandWidth, PivotTolerance, LocStabilityOverflow,
+                               LocStabilityStorage) != 0) {
       result.Status = SecondOrderStatus::AboveCritical;
       return result;
     }
@@ -296,7 +307,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   const std::vector<double>& x = it.Displacement;
   std::vector<double> joints(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
   for (int dof = 1; dof <= work.DofCount; ++dof) {
-    if (!IsRestrained(work, dof)) joints[static_cast<std::size_t>(dof)] = x[static_cast<std::size_t>(FreeIndex(work, dof) - 1)];
+    if (!IsRestrained(work, dof))
+      joints[static_cast<std::size_t>(dof)] = x[static_cast<std::size_t>(FreeIndex(work, dof) - 1)];
   }
   std::vector<double> forceSum(joints.size(), 0.0);
   result.Members.resize(chains.size());
@@ -313,9 +325,11 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
       out.MemberEndForce[m][i + 1] = StoredValue(f[i], LocStabilityOverflow);
       out.MemberFixedEndForce[m][i + 1] = StoredValue(e.Fixed[i], LocStabilityOverflow);
     }
-    const std::vector<double> transverse = PartValues(e.Transverse, TransverseEnds(c), d, e.OwnTransverse);
+    const std::vector<double> transverse =
+        PartValues(e.Transverse, TransverseEnds(c), d, e.OwnTransverse);
     std::vector<FactoredLoad> along = loading.Members[static_cast<std::size_t>(m)].Loads;
-    for (FactoredLoad& l : AxialForceLoads(c, forces[static_cast<std::size_t>(m)], 1.0, transverse.data())) {
+    for (FactoredLoad& l :
+         AxialForceLoads(c, forces[static_cast<std::size_t>(m)], 1.0, transverse.data())) {
       along.push_back(l);
     }
     result.Members[static_cast<std::size_t>(m)] =
@@ -332,7 +346,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
       out.SupportReaction[dof] = StoredValue(forceSum[d] - load, LocStabilityOverflow);
     } else {
       out.SupportReaction[dof] = 0;
-      largestLoad = std::max(largestLoad, std::fabs(rhs[static_cast<std::size_t>(FreeIndex(work, dof) - 1)]));
+      largestLoad =
+          std::max(largestLoad, std::fabs(rhs[static_cast<std::size_t>(FreeIndex(work, dof) - 1)]));
       largestResidual = std::max(largestResidual, std::fabs(forceSum[d] - load));
     }
   }
@@ -345,7 +360,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     const JointDofs jd = DofsOf(j);
     const double px = frame.JointX[j] + joints[static_cast<std::size_t>(jd.X)];
     const double py = frame.JointY[j] + joints[static_cast<std::size_t>(jd.Y)];
-    AddAt(diagnostics.JointLoads, px, py, out.DofLoad[jd.X], out.DofLoad[jd.Y], out.DofLoad[jd.Rotation]);
+    AddAt(diagnostics.JointLoads, px, py, out.DofLoad[jd.X], out.DofLoad[jd.Y],
+          out.DofLoad[jd.Rotation]);
     AddAt(diagnostics.Reactions, px, py, out.SupportReaction[jd.X], out.SupportReaction[jd.Y],
           out.SupportReaction[jd.Rotation]);
   }

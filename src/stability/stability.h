@@ -59,11 +59,14 @@
 //   masses added at their degrees of freedom. omega in radians per unit of
 //   time, f = omega / (2 pi), period T = 1 / f; in kN, m and tonnes a second.
 //   Participation factor of a shape phi (scaled as above) in X:
-//   Gamma = phi' M r / phi' M phi, r a unit translation in X of every free
-//   degree of freedom (and of every member's inside); effective mass
-//   (phi' M r)^2 / phi' M phi, whatever the scale. The effective masses of all
-//   modes add up to r' M r, the mass that moves with the free degrees of
-//   freedom in X (TotalMass); likewise in Y.
+//   Gamma = phi' M r / phi' M phi, r a unit translation in X of the whole
+//   frame, its supports and every member's inside with it (the ground moving
+//   by 1 in X); effective mass (phi' M r)^2 / phi' M phi, whatever the scale:
+//   for a beam on two supports 8 / pi^2 of its mass in its first mode.
+//   TotalMass is r' M r, every member's mass and the joint masses at free
+//   degrees of freedom; the effective masses of all the modes add up to it
+//   less the share of the members' mass that the supports carry directly
+//   (none with joint masses alone). Likewise in Y.
 #pragma once
 
 #include <string>
@@ -146,10 +149,20 @@ struct CriticalMode {
 };
 
 enum class BucklingStatus {
-  Found,           // Modes holds the factors asked for, ascending
-  NoCompression,   // no member is in compression: the frame does not buckle under the loading
-  FewerModes,      // fewer factors than asked exist in the model of the frame (Modes holds them)
-  NotConverged,    // the iteration did not settle (Modes holds what it found)
+  Found,          // Modes holds the factors asked for, ascending
+  NoCompression,  // no member is in compression: the frame does not buckle under the loading
+  FewerModes,     // fewer factors than asked exist in the model of the frame (Modes holds them)
+  NotConverged,   // the iteration did not settle (Modes holds what it found)
+  Unstiffened,    // a member's axial force acts on a DOF that no member stiffens (Held)
+};
+
+// A degree of freedom that only the unit diagonal of the linear analysis
+// holds (no member stiffens it), on which a member's axial force or mass
+// acts: the frame is a mechanism there, which its axial forces or masses would
+// move against nothing.
+struct HeldByNothing {
+  DofName Dof;
+  int Member = 0;
 };
 
 struct BucklingOptions {
@@ -162,6 +175,7 @@ struct BucklingOptions {
 struct BucklingResult {
   BucklingStatus Status = BucklingStatus::Found;
   std::vector<CriticalMode> Modes;
+  HeldByNothing Held;  // Unstiffened
   int CompressedMembers = 0;
   int SubdividedMembers = 0;  // members of more than one segment in the last pass
   int Segments = 0;           // segments of all members in the last pass
@@ -182,6 +196,7 @@ enum class SecondOrderStatus {
   Converged,
   AboveCritical,  // the critical load factor is 1 or less, or K + Kg lost its stiffness
   NotConverged,   // the displacements did not settle in MaxIterations
+  Unstiffened,    // as BucklingStatus::Unstiffened (Held)
 };
 
 struct SecondOrderOptions {
@@ -192,13 +207,14 @@ struct SecondOrderOptions {
 };
 
 struct SwayOf {
-  int Joint = 0;       // 0: nothing sways
-  double First = 0;    // first-order X translation
-  double Second = 0;   // second-order X translation of the same joint
+  int Joint = 0;      // 0: nothing sways
+  double First = 0;   // first-order X translation
+  double Second = 0;  // second-order X translation of the same joint
 };
 
 struct SecondOrderResult {
   SecondOrderStatus Status = SecondOrderStatus::Converged;
+  HeldByNothing Held;  // Unstiffened
   int Iterations = 0;
   double Change = 0;  // the last relative change of the displacements
   // The lowest critical load factor of the loading, and whether there is one
@@ -240,9 +256,10 @@ struct VibrationMode {
 
 enum class VibrationStatus {
   Found,
-  NoMass,        // no mass moves: none given, or all at restrained degrees of freedom
-  FewerModes,    // fewer modes than asked exist (as many as the moving masses allow)
+  NoMass,      // no mass moves: none given, or all at restrained degrees of freedom
+  FewerModes,  // fewer modes than asked exist (as many as the moving masses allow)
   NotConverged,
+  Unstiffened,  // a member's mass moves a DOF that no member stiffens (Held)
 };
 
 struct VibrationOptions {
@@ -253,6 +270,7 @@ struct VibrationOptions {
 struct VibrationResult {
   VibrationStatus Status = VibrationStatus::Found;
   std::vector<VibrationMode> Modes;  // ascending frequencies
+  HeldByNothing Held;                // Unstiffened
   double TotalMassX = 0, TotalMassY = 0;
   int SubdividedMembers = 0;
   int Segments = 0;

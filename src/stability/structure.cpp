@@ -38,7 +38,8 @@ Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
   }
   const int members = MemberTotal(solved);
   loading.Members.resize(static_cast<std::size_t>(members) + 1);
-  for (int m = 1; m <= members; ++m) loading.Members[static_cast<std::size_t>(m)] = MemberStateOf(solved, m);
+  for (int m = 1; m <= members; ++m)
+    loading.Members[static_cast<std::size_t>(m)] = MemberStateOf(solved, m);
   return loading;
 }
 

@@ -40,7 +40,8 @@ void CouplingTimes(const EliminatedPart& part, const std::array<double, 6>& d, d
 
 }  // namespace
 
-StructureSystem BuildSystem(const FactorisedStructure& structure, const std::vector<int>& segments) {
+StructureSystem BuildSystem(const FactorisedStructure& structure,
+                            const std::vector<int>& segments) {
   StructureSystem system;
   system.Structure = &structure;
   const AnalysisWork& work = structure.Work;
@@ -52,7 +53,8 @@ StructureSystem BuildSystem(const FactorisedStructure& structure, const std::vec
   });
   int offset = system.Joints;
   for (int m = 1; m <= members; ++m) {
-    const int s = static_cast<std::size_t>(m) < segments.size() ? segments[static_cast<std::size_t>(m)] : 1;
+    const int s =
+        static_cast<std::size_t>(m) < segments.size() ? segments[static_cast<std::size_t>(m)] : 1;
     MemberChain& c = system.Chains[static_cast<std::size_t>(m)];
     c = ChainOf(structure.Frame, work, m, s, offset);
     offset += OwnUnknowns(c);
@@ -75,29 +77,72 @@ StructureSystem BuildSystem(const FactorisedStructure& structure, const std::vec
   return system;
 }
 
-void SolveBandBlock(const double* band, int n, int w, int count, double* x) {
-  const auto cols = static_cast<std::size_t>(count);
+namespace {
+
+// SolveBandBlock for Count sides known when compiled, so that the sides of
+// one row are worked as one vector.
+template <int Count>
+void SolveSides(const double* band, int n, int w, double* x) {
   for (int i = 0; i < n; ++i) {
     const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
-    double* xi = x + static_cast<std::size_t>(i) * cols;
-    for (std::size_t k = 0; k < cols; ++k) xi[k] *= row[0];
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * Count;
+    for (int k = 0; k < Count; ++k) xi[k] *= row[0];
     const int last = std::min(w - 1, n - 1 - i);
     for (int c = 1; c <= last; ++c) {
       const double u = row[c];
-      double* xc = xi + static_cast<std::size_t>(c) * cols;
-      for (std::size_t k = 0; k < cols; ++k) xc[k] -= u * xi[k];
+      double* xc = xi + static_cast<std::ptrdiff_t>(c) * Count;
+      for (int k = 0; k < Count; ++k) xc[k] -= u * xi[k];
     }
   }
   for (int i = n - 1; i >= 0; --i) {
     const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
-    double* xi = x + static_cast<std::size_t>(i) * cols;
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * Count;
+    double sum[Count];
+    for (int k = 0; k < Count; ++k) sum[k] = xi[k];
     const int last = std::min(w - 1, n - 1 - i);
     for (int c = 1; c <= last; ++c) {
       const double u = row[c];
-      const double* xc = xi + static_cast<std::size_t>(c) * cols;
-      for (std::size_t k = 0; k < cols; ++k) xi[k] -= u * xc[k];
+      const double* xc = xi + static_cast<std::ptrdiff_t>(c) * Count;
+      for (int k = 0; k < Count; ++k) sum[k] -= u * xc[k];
     }
-    for (std::size_t k = 0; k < cols; ++k) xi[k] *= row[0];
+    for (int k = 0; k < Count; ++k) xi[k] = sum[k] * row[0];
+  }
+}
+
+}  // namespace
+
+void SolveBandBlock(const double* band, int n, int w, int count, double* x) {
+  switch (count) {
+    case 1:
+      return SolveSides<1>(band, n, w, x);
+    case 2:
+      return SolveSides<2>(band, n, w, x);
+    case 3:
+      return SolveSides<3>(band, n, w, x);
+    case 4:
+      return SolveSides<4>(band, n, w, x);
+    default:
+      break;
+  }
+  // Any other number of sides, four at a time through a buffer of its own.
+  std::vector<double> part(static_cast<std::size_t>(n) * 4);
+  for (int first = 0; first < count; first += 4) {
+    const int take = std::min(4, count - first);
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < take; ++k) {
+        part[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(k)] =
+            x[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +
+              static_cast<std::size_t>(first + k)];
+      }
+    }
+    SolveSides<4>(band, n, w, part.data());
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < take; ++k) {
+        x[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +
+          static_cast<std::size_t>(first + k)] =
+            part[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(k)];
+      }
+    }
   }
 }
 
@@ -129,7 +174,8 @@ void SolveStructure(const StructureSystem& system, int count, const double* cons
         if (at >= 0) z[at] += global[static_cast<std::size_t>(i)];
       }
     }
-    for (int i = 0; i < joints; ++i) block[static_cast<std::size_t>(i) * cols + static_cast<std::size_t>(k)] = z[i];
+    for (int i = 0; i < joints; ++i)
+      block[static_cast<std::size_t>(i) * cols + static_cast<std::size_t>(k)] = z[i];
   }
   const AnalysisWork& work = system.Structure->Work;
   if (joints > 0) {
@@ -142,7 +188,8 @@ void SolveStructure(const StructureSystem& system, int count, const double* cons
   std::vector<double> y;
   for (int k = 0; k < count; ++k) {
     double* z = out[k];
-    for (int i = 0; i < joints; ++i) z[i] = block[static_cast<std::size_t>(i) * cols + static_cast<std::size_t>(k)];
+    for (int i = 0; i < joints; ++i)
+      z[i] = block[static_cast<std::size_t>(i) * cols + static_cast<std::size_t>(k)];
     for (int m = 1; m <= members; ++m) {
       const LinearChain* linear = system.Linear[static_cast<std::size_t>(m)];
       if (linear == nullptr) continue;
@@ -163,7 +210,8 @@ std::vector<double> JointValues(const StructureSystem& system, const double* z) 
   const AnalysisWork& work = system.Structure->Work;
   std::vector<double> values(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
   for (int dof = 1; dof <= work.DofCount; ++dof) {
-    if (!IsRestrained(work, dof)) values[static_cast<std::size_t>(dof)] = z[FreeIndex(work, dof) - 1];
+    if (!IsRestrained(work, dof))
+      values[static_cast<std::size_t>(dof)] = z[FreeIndex(work, dof) - 1];
   }
   return values;
 }

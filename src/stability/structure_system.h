@@ -28,8 +28,8 @@ struct StructureSystem {
   const FactorisedStructure* Structure = nullptr;
   int Joints = 0;  // the joints' free degrees of freedom: the first entries of the full vector
   int Size = 0;    // the full vector
-  std::vector<MemberChain> Chains;          // by member, 1..MemberCount
-  std::vector<const LinearChain*> Linear;   // by member, 1..MemberCount
+  std::vector<MemberChain> Chains;         // by member, 1..MemberCount
+  std::vector<const LinearChain*> Linear;  // by member, 1..MemberCount
   std::map<std::tuple<double, double, double, bool, bool, int>, LinearChain> Kinds;
 };
 

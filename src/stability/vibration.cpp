@@ -46,8 +46,9 @@ Masses MassesOf(const FactorisedStructure& structure, const FrameMasses& given) 
     const MemberMass& mass = given.Members[m];
     check(mass.MassDensity);
     check(mass.MassPerLength);
-    out.PerLength[m] = mass.MassDensity * static_cast<double>(frame.MemberArea[static_cast<int>(m)]) +
-                       mass.MassPerLength;
+    out.PerLength[m] =
+        mass.MassDensity * static_cast<double>(frame.MemberArea[static_cast<int>(m)]) +
+        mass.MassPerLength;
     check(out.PerLength[m]);
   }
   for (const JointMass& j : given.Joints) {
@@ -87,8 +88,7 @@ std::vector<std::pair<int, double>> JointMassEntries(const StructureSystem& syst
 
 // out = M x over the full vector.
 void MultiplyMass(const StructureSystem& system, const Masses& masses,
-                  const std::vector<std::pair<int, double>>& joints, const double* x,
-                  double* out) {
+                  const std::vector<std::pair<int, double>>& joints, const double* x, double* out) {
   std::fill(out, out + system.Size, 0.0);
   std::vector<double> axial, transverse, axialOut, transverseOut;
   for (std::size_t m = 1; m < system.Chains.size(); ++m) {
@@ -106,35 +106,46 @@ void MultiplyMass(const StructureSystem& system, const Masses& masses,
   for (const auto& [at, mass] : joints) out[at] += mass * x[at];
 }
 
-// A unit translation of the whole frame in X (direction 0) or Y (1), over the
-// full vector: every free joint translation in that direction, and the inside
-// of every member turned into its axes.
-std::vector<double> UnitTranslation(const StructureSystem& system, int direction) {
-  const AnalysisWork& work = system.Structure->Work;
-  std::vector<double> r(static_cast<std::size_t>(system.Size), 0.0);
-  for (int dof = 1; dof <= work.DofCount; ++dof) {
-    if (DirectionOfDof(dof) == direction && !IsRestrained(work, dof)) {
-      r[static_cast<std::size_t>(FreeIndex(work, dof) - 1)] = 1;
-    }
-  }
+// M r over the full vector for r a unit translation of the whole frame in X
+// (direction 0) or Y (1), its supports moving with it: the inertia loads on
+// the free degrees of freedom of a frame whose ground moves. Each member's
+// chain translates as a whole (in member axes (cos, -sin) for X, (sin, cos)
+// for Y at every node, no rotation), its consistent mass times that scattered
+// to the free degrees of freedom; the joint masses add theirs. Also gives
+// r' M r, the mass that moves with the translation: every member's mass and
+// the joint masses at free, stiffened degrees of freedom.
+std::vector<double> TranslationLoad(const StructureSystem& system, const Masses& masses,
+                                    const std::vector<std::pair<int, double>>& joints,
+                                    int direction, double& total) {
+  std::vector<double> out(static_cast<std::size_t>(system.Size), 0.0);
+  total = 0;
+  std::vector<double> axial, transverse, axialOut, transverseOut;
   for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    const double mass = masses.PerLength[m];
+    if (mass == 0) continue;
     const MemberChain& c = system.Chains[m];
     const double u = direction == 0 ? c.Cos : c.Sin;
     const double v = direction == 0 ? -c.Sin : c.Cos;
-    const std::vector<int> axialEnds = AxialEnds(c);
-    const std::vector<int> transverseEnds = TransverseEnds(c);
-    int own = c.Offset;
-    for (int end : axialEnds) {
-      if (end < 0) r[static_cast<std::size_t>(own++)] = u;
+    axial.assign(static_cast<std::size_t>(AxialSize(c)), u);
+    transverse.assign(static_cast<std::size_t>(TransverseSize(c)), v);
+    if (Bends(c)) {
+      for (std::size_t i = 1; i < transverse.size(); i += 2) transverse[i] = 0;
     }
-    for (std::size_t i = 0; i < transverseEnds.size(); ++i) {
-      if (transverseEnds[i] >= 0) continue;
-      // The own values are v and r in turn from node 1; a pinned end's is a rotation.
-      const bool rotation = Bends(c) && i % 2 == 1;
-      r[static_cast<std::size_t>(own++)] = rotation ? 0 : v;
-    }
+    axialOut.assign(axial.size(), 0.0);
+    transverseOut.assign(transverse.size(), 0.0);
+    AddMassProduct(c, mass, axial.data(), transverse.data(), axialOut.data(), transverseOut.data());
+    for (std::size_t i = 0; i < axial.size(); ++i) total += axial[i] * axialOut[i];
+    for (std::size_t i = 0; i < transverse.size(); ++i) total += transverse[i] * transverseOut[i];
+    ScatterChain(c, axialOut.data(), transverseOut.data(), out.data());
   }
-  return r;
+  const AnalysisWork& work = system.Structure->Work;
+  for (const auto& [at, mass] : joints) {
+    const int dof = work.DofOfEquation[static_cast<std::size_t>(at) + 1];
+    if (DirectionOfDof(dof) != direction) continue;
+    out[static_cast<std::size_t>(at)] += mass;
+    total += mass;
+  }
+  return out;
 }
 
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
@@ -197,6 +208,12 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
       result.Status = VibrationStatus::NoMass;
       return result;
     }
+    result.Held = FindHeldByNothing(
+        system, [&](int m) { return masses.PerLength[static_cast<std::size_t>(m)] > 0; });
+    if (result.Held.Member != 0) {
+      result.Status = VibrationStatus::Unstiffened;
+      return result;
+    }
     SymmetricPencil pencil;
     pencil.Size = system.Size;
     pencil.MultiplyB = [&](int count, const double* const* x, double* const* out) {
@@ -244,13 +261,8 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
     result.Status = count == wanted && found.Converged ? VibrationStatus::Found
                     : count < wanted                   ? VibrationStatus::FewerModes
                                                        : VibrationStatus::NotConverged;
-    const std::vector<double> rx = UnitTranslation(system, 0);
-    const std::vector<double> ry = UnitTranslation(system, 1);
-    std::vector<double> mrx(rx.size()), mry(ry.size());
-    MultiplyMass(system, masses, joints, rx.data(), mrx.data());
-    MultiplyMass(system, masses, joints, ry.data(), mry.data());
-    result.TotalMassX = Dot(rx, mrx);
-    result.TotalMassY = Dot(ry, mry);
+    const std::vector<double> mrx = TranslationLoad(system, masses, joints, 0, result.TotalMassX);
+    const std::vector<double> mry = TranslationLoad(system, masses, joints, 1, result.TotalMassY);
     for (int i = 0; i < count; ++i) {
       const double mu = found.Values[static_cast<std::size_t>(i)];  // 1 / omega^2 = y' M y
       const std::vector<double>& y = found.Vectors[static_cast<std::size_t>(i)];
@@ -258,21 +270,19 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
       mode.CircularFrequency = 1 / std::sqrt(mu);
       mode.Frequency = mode.CircularFrequency / (2 * std::numbers::pi);
       mode.Period = 1 / mode.Frequency;
-      const double scale = ShapeScale(system, y);
+      double scale = 1;
+      mode.Shape = ShapeOf(
+          system, y, scale,
+          [&](const MemberChain& c, const ChainValues& v, const std::vector<double>& jointValues) {
+            return VibrationState(c, v, masses.PerLength[static_cast<std::size_t>(c.Member)],
+                                  mode.CircularFrequency, structure.Frame, jointValues);
+          });
       const double lx = Dot(y, mrx);
       const double ly = Dot(y, mry);
       mode.ParticipationX = lx / (scale * mu);
       mode.ParticipationY = ly / (scale * mu);
       mode.EffectiveMassX = lx * lx / mu;
       mode.EffectiveMassY = ly * ly / mu;
-      mode.Shape = ShapeOf(system, y, scale,
-                           [&](const MemberChain& c, const ChainValues& v,
-                               const std::vector<double>& jointValues) {
-                             return VibrationState(c, v,
-                                                   masses.PerLength[static_cast<std::size_t>(c.Member)],
-                                                   mode.CircularFrequency, structure.Frame,
-                                                   jointValues);
-                           });
       result.Modes.push_back(std::move(mode));
     }
     return result;
