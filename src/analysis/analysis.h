@@ -66,6 +66,10 @@ constexpr int LocResultOverflow = 572;        // 6: result does not fit a stored
 constexpr std::string_view IncompleteFrameMessage =
     "Frame Description incomplete - Cannot Calculate";
 constexpr std::string_view FrameFailsMessage = "BAD INPUT DATA - Frame fails, recheck input";
+// Said on the results menu and in the printed report while the results held
+// are not those of the frame as it stands.
+constexpr std::string_view StaleResultsNotice =
+    "Results are not those of the frame as it stands - press R";
 // A frame with free degrees of freedom and not one member.
 constexpr std::string_view NoMembersMessage = "No members stiffen the free joints - recheck input";
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/startup.h"
@@ -10,6 +11,7 @@
 #include "entry/project_screen.h"
 #include "entry/structure_screen.h"
 #include "entry/tables.h"
+#include "fileselector/file_selector.h"
 #include "format/text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -32,6 +34,27 @@ std::string DoubleRule(std::string_view left, std::string_view right) {
 }
 
 std::string BoxedLine(const std::string& text) { return Cp("║") + PadRight(text, 50) + Cp("║"); }
+
+// "Calculated: 4 joints, 3 members".
+std::string CalculatedNote(const FrameModel& frame) {
+  const auto count = [](int n, std::string_view thing) {
+    return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+  };
+  return "Calculated: " + count(JointTotal(frame), "joint") + ", " +
+         count(MemberTotal(frame), "member");
+}
+
+// "Saved to NAME", the name cut at its start to fit the row inside the frame.
+std::string SavedNote(const std::string& name) {
+  constexpr std::string_view Saved = "Saved to ";
+  return std::string(Saved) + ShownPath(name, 78 - Saved.size());
+}
+
+// The note centred on its row of the main menu.
+MenuNote MainMenuNote(const std::string& text) {
+  if (text.empty()) return {};
+  return {MainNoteRow, static_cast<int>(80 - text.size()) / 2 + 1, text};
+}
 
 void RestartPoint(Progress& progress) {
   progress.FrameIncomplete = true;
@@ -116,9 +139,10 @@ void ShowExitScreen() {
   SetColor(LightGrey, Black);
 }
 
-void RunCommand(int command, ProgramState& state) {
+CommandOutcome RunCommand(int command, ProgramState& state) {
   FrameModel& frame = state.Frame;
   Progress& progress = state.Progress;
+  CommandOutcome outcome;
   switch (command) {
     case CmdProjectInfo:
       ProjectScreen(frame);
@@ -133,19 +157,22 @@ void RunCommand(int command, ProgramState& state) {
       MemberTable(frame, progress);
       break;
     case CmdRunCalculations:
-      RunCalculations(frame, progress);
+      outcome.Calculation = RunCalculations(frame, progress);
+      if (outcome.Calculation == CalculationEnd::Completed) outcome.Note = CalculatedNote(frame);
       break;
     case CmdViewResults:
       ViewResults(frame, progress);
       break;
     case CmdPrint:
-      PrintoutCommand(frame, state.Report);
+      PrintoutCommand(frame, state.Report, progress);
       break;
     case CmdGetFromDisk:
       GetFrameFromDisk(frame, progress);
       break;
     case CmdSaveToDisk:
-      SaveFrameToDisk(frame);
+      if (const std::string saved = SaveFrameToDisk(frame); !saved.empty()) {
+        outcome.Note = SavedNote(saved);
+      }
       break;
     case CmdAdjust:
       AdjustScreen(frame);
@@ -156,6 +183,17 @@ void RunCommand(int command, ProgramState& state) {
     default:
       break;
   }
+  return outcome;
+}
+
+void RecordResults(Progress& progress, CalculatedFrame& calculated, CalculationEnd calculation,
+                   std::uint64_t digest) {
+  if (calculation == CalculationEnd::Completed) {
+    calculated = {true, digest};
+  } else if (calculation == CalculationEnd::Stopped) {
+    calculated = {};
+  }
+  progress.ResultsCurrent = calculated.Held && calculated.Digest == digest;
 }
 
 void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& afterAccept) {
@@ -164,11 +202,15 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
   if (afterAccept) {
     Guarded(progress, [&] { afterAccept(state); });
   }
+  CalculatedFrame calculated;
+  MenuNote note;
   for (;;) {
     bool exit = false;
-    Guarded(progress, [&] {
+    int command = 0;
+    CommandOutcome outcome;
+    const bool returned = Guarded(progress, [&] {
       DrawScreenFrame();
-      RunMenu(MainMenu, progress.MainChoice);
+      RunMenu(MainMenu, progress.MainChoice, std::exchange(note, {}));
       const int choice = progress.MainChoice;
       if (choice == CmdExit) {
         exit = true;
@@ -179,10 +221,15 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
         ShowPanic(SkippedStepsMessage);
         return;
       }
-      RunCommand(choice, state);
+      command = choice;
+      outcome = RunCommand(choice, state);
       progress.FrameIncomplete = !(progress.JointsDescribed && progress.MembersDescribed);
     });
     if (exit) return;
+    // A calculation ended by a run-time error stopped part-way.
+    if (!returned && command == CmdRunCalculations) outcome.Calculation = CalculationEnd::Stopped;
+    RecordResults(progress, calculated, outcome.Calculation, CalculationDigest(state.Frame));
+    note = MainMenuNote(outcome.Note);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "persistence/frame_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/os_errors.h"
 #include "shell/field_editor.h"
@@ -25,20 +24,15 @@ constexpr std::string_view FrameFilter = "*.FRM";
 
 std::string CleanFileName(std::string_view typed) {
   const auto slash = typed.rfind('/');
-  std::string directory;
-  if (slash != std::string_view::npos) {
-    for (char c : typed.substr(0, slash + 1)) {
-      if (c != ' ') directory += c;
-    }
-    typed.remove_prefix(slash + 1);
-  }
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : typed.substr(0, slash + 1);
   std::string base;
-  for (char c : typed) {
+  for (char c : typed.substr(folder.size())) {
     if (c == '.') break;
     if (c == ' ') continue;
     base += UpperCase437(c);
   }
-  return base.empty() ? std::string() : directory + base;
+  return base.empty() ? std::string() : std::string(folder) + base;
 }
 
 void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& name) {
@@ -77,37 +71,36 @@ void WriteFrameFile(const FrameModel& frame, const std::string& name) {
   ReplaceFileContents(name, FrameFileText(frame), LocSaveWrite);
 }
 
-std::string SaveFileName(const std::string& answer, const std::string& frameFileName) {
-  if (!frameFileName.empty() && answer == frameFileName.substr(0, SaveNameWidth)) {
-    return frameFileName;
+SaveTarget SaveTargetFor(const std::string& answer, const std::string& frameFileName) {
+  if (!frameFileName.empty() && answer == Cp(frameFileName).substr(0, SaveNameWidth)) {
+    return {frameFileName};
   }
   const std::string clean = CleanFileName(answer);
-  return clean.empty() ? std::string() : clean + ".FRM";
+  if (clean.empty()) return {};
+  const std::size_t base = clean.rfind('/') + 1;  // 0 without a folder
+  if (clean.size() - base > SaveBaseNameLimit) return {.Name = {}, .TooLong = true};
+  // The screen shows a stored name in its own character set, which may not
+  // hold every character of it: a folder left as it was shown is the stored one.
+  const std::size_t slash = frameFileName.rfind('/');
+  const std::string shownFolder = clean.substr(0, base);
+  std::string folder = Utf8FromCp437(shownFolder);
+  if (slash != std::string::npos && Cp(frameFileName.substr(0, slash + 1)) == shownFolder) {
+    folder = frameFileName.substr(0, slash + 1);
+  }
+  return {folder + Utf8FromCp437(clean.substr(base)) + ".FRM"};
 }
-
-// Room for the folder's name in the message box after "PANIC: " and the text.
-constexpr std::size_t PanicRoom = 72 - 7;
 
 void GetFrameFromDisk(FrameModel& frame, Progress& progress) {
   ClearScreen();
   std::string picked;
-  const int result = FileSelector(picked, std::string(FrameFilter));
-  if (result == SelectorLeft) return;
-  if (result != 0) {
-    // The selector found nothing to list: say where, rather than return unseen.
-    const std::string text = result == ErrFileNotFound
-                                 ? "No " + std::string(FrameFilter) + " file in "
-                                 : std::string("Cannot read the folder ");
-    ShowPanic(text + ShownPath(CurrentDirectory(), PanicRoom - text.size()));
-    return;
-  }
+  if (FileSelector(picked, std::string(FrameFilter)) != 0) return;
   LoadFrameFile(frame, progress, picked);
 }
 
-void SaveFrameToDisk(FrameModel& frame) {
+std::string SaveFrameToDisk(FrameModel& frame) {
   if (!frame.HasFrame) {
     ShowPanic(NoFrameToSaveMessage);
-    return;
+    return {};
   }
   SetColor(Brown, Black);
   const std::string blankRow = Cp("│") + std::string(78, ' ') + Cp("│");
@@ -115,16 +108,26 @@ void SaveFrameToDisk(FrameModel& frame) {
   SetColor(LightGrey, Black);
 
   Locate(23, 25);
+  constexpr std::string_view Prompt = "Name of File to Save: ";
+  // The field runs up to the frame's right border.
+  const int columns = 80 - (25 + static_cast<int>(Prompt.size()));
   const std::string answer =
-      GetText("Name of File to Save: ", frame.FrameFileName, static_cast<int>(SaveNameWidth)).Value;
-  const std::string name = SaveFileName(answer, frame.FrameFileName);
-  if (name.empty()) return;
+      GetScrollingText(Prompt, Cp(frame.FrameFileName), static_cast<int>(SaveNameWidth), columns)
+          .Value;
+  const SaveTarget target = SaveTargetFor(answer, frame.FrameFileName);
+  if (target.TooLong) {
+    ShowPanic(LongSaveNameMessage);
+    return {};
+  }
+  const std::string& name = target.Name;
+  if (name.empty()) return {};
 
   Locate(24, 25);
   frame.Project.FrameDesignation =
       GetText("Frame Designation:    ", frame.Project.FrameDesignation, 20, TextField::Saved).Value;
   frame.FrameFileName = name;
   WriteFrameFile(frame, name);
+  return name;
 }
 
 }  // namespace kestrel

@@ -11,8 +11,15 @@
 
 namespace kestrel {
 
-// The width of the name field of "Save Input Data to Disk".
-constexpr std::size_t SaveNameWidth = 8;
+// The name field of "Save Input Data to Disk" holds a path of up to this many
+// characters, scrolling within the columns its row has left; the name part,
+// after the last "/", may have up to SaveBaseNameLimit once cleaned.
+constexpr std::size_t SaveNameWidth = 255;
+constexpr std::size_t SaveBaseNameLimit = 8;
+
+// Shown when the name part of the answer is longer than SaveBaseNameLimit.
+constexpr std::string_view LongSaveNameMessage =
+    "File name longer than 8 characters - nothing saved";
 
 // Loads the named frame file (either layout) into frame, the name taken as it
 // is, relative to the current directory. Arms the file-not-found route while the
@@ -30,21 +37,29 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
 // earlier file intact and raises the operating system's error (general route).
 void WriteFrameFile(const FrameModel& frame, const std::string& name);
 
-// The name a typed answer saves under, without the extension: blanks left out,
-// the base name up to its first "." upper-cased (a-z and the code-page-437
-// letters with their capitals), anything after that dot dropped. A directory
-// part, up to the last "/", keeps its case and dots. Empty when the base name
-// is empty: nothing is saved.
+// The name a typed answer (in the screen's character set) saves under,
+// without the extension: the folder part, up to the last "/", exactly as
+// typed; then the name part with its blanks left out, up to its first "."
+// upper-cased (a-z and the code-page-437 letters with their capitals),
+// anything after that dot dropped. Empty when the name part comes to nothing:
+// nothing is saved.
 std::string CleanFileName(std::string_view typed);
 
-// The file that the answer to the name field saves to: frameFileName itself
-// when the field was left showing it unchanged (cut to the field width), else
-// CleanFileName(answer) + ".FRM"; empty when nothing is to be saved.
-std::string SaveFileName(const std::string& answer, const std::string& frameFileName);
+// What an answer to the name field saves to.
+struct SaveTarget {
+  std::string Name;      // the file to write, as stored; empty when nothing is to be saved
+  bool TooLong = false;  // the name part is longer than SaveBaseNameLimit: refused
+};
+
+// The target of answer, typed over the field that showed frameFileName (the
+// stored name, shown in the screen's character set): frameFileName itself when
+// the field was left showing it unchanged (cut to SaveNameWidth), else
+// CleanFileName(answer) and ".FRM", its name part refused when too long, never
+// cut. A folder part left as the default showed it is the default's own.
+SaveTarget SaveTargetFor(const std::string& answer, const std::string& frameFileName);
 
 // "Get Description from Disk": pick a frame file in the selector and load it.
-// Leaving the selector without a pick changes nothing. When the current folder
-// lists no frame file, a message box names the folder instead.
+// Leaving the selector without a pick changes nothing.
 void GetFrameFromDisk(FrameModel& frame, Progress& progress);
 
 // Shown by "Save Input Data to Disk" while there is no frame in memory.
@@ -54,7 +69,9 @@ constexpr std::string_view NoFrameToSaveMessage =
 // "Save Input Data to Disk": ask for a name and a designation and write the
 // file. Changes FrameDesignation and FrameFileName. Without a frame (nothing
 // created or loaded yet: HasFrame false) shows NoFrameToSaveMessage, asks
-// nothing and writes nothing.
-void SaveFrameToDisk(FrameModel& frame);
+// nothing and writes nothing; a name part too long shows LongSaveNameMessage
+// and writes nothing. Returns the name of the file written, as stored; empty
+// when nothing was written.
+std::string SaveFrameToDisk(FrameModel& frame);
 
 }  // namespace kestrel

@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "core/case_mapping.h"
+#include "core/errors.h"
 #include "fileselector/file_commands.h"
 #include "fileselector/selector_state.h"
 #include "format/masks.h"
 #include "format/text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/keyboard.h"
 #include "shell/screen_helpers.h"
 
@@ -53,6 +55,10 @@ void KeepCursorInList(SelectorState& state) {
 }
 
 void Move(SelectorState& state, int step) {
+  if (state.FileCount == 0) {
+    Beep();
+    return;
+  }
   step = std::min(std::max(step, 1 - state.CursorIndex), state.FileCount - state.CursorIndex);
   if (step == 0) {
     Beep();
@@ -68,8 +74,16 @@ void Move(SelectorState& state, int step) {
   Highlight(state);
 }
 
+// The keys that act on the highlighted file; an empty list has none.
+bool ActsOnAFile(Key key) {
+  return key == Keys::Enter || key == Keys::F1 || key == Keys::F2 || key == Keys::F3 ||
+         key == Keys::F4 || key == Keys::F8;
+}
+
 void HandleKey(SelectorState& state, Key key) {
-  if (key == Keys::Enter || key == Keys::F1) {
+  if (state.FileCount == 0 && ActsOnAFile(key)) {
+    Beep();
+  } else if (key == Keys::Enter || key == Keys::F1) {
     state.SelectorResult = 0;
     state.Done = true;
   } else if (key == Keys::Esc || key == Keys::F10) {
@@ -179,12 +193,14 @@ void SortDirectory(std::vector<FileRow>& rows) {
 int LoadDirectory(SelectorState& state) {
   std::vector<DirectoryEntry> entries;
   const int result = FindFiles(state.Filter, entries);
-  if (result != 0) return result;
   state.FileTable.clear();
-  state.FileTable.reserve(entries.size());
-  for (const DirectoryEntry& entry : entries) state.FileTable.push_back(MakeFileRow(entry));
+  state.ListError = result;
+  if (result == 0) {
+    state.FileTable.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) state.FileTable.push_back(MakeFileRow(entry));
+  }
   state.FileCount = static_cast<int>(state.FileTable.size());
-  return 0;
+  return result;
 }
 
 void PrintInRow(int row, int column, std::string_view text) {
@@ -197,12 +213,7 @@ void ClearMessage() {
   PrintAt(MessageRow + 1, MessageColumn, std::string(MessageWidth, ' '));
 }
 
-std::string ShownPath(std::string_view path, std::size_t width) {
-  const std::string shown = Cp(path);
-  if (shown.size() <= width) return shown;
-  if (width <= 3) return shown.substr(shown.size() - width);
-  return "..." + shown.substr(shown.size() - (width - 3));
-}
+std::string ShownPath(std::string_view path, std::size_t width) { return TextEnd(Cp(path), width); }
 
 void ShowPath(SelectorState& state) {
   state.CurrentPath = CurrentDirectory();
@@ -269,9 +280,16 @@ void DrawRows(const SelectorState& state) {
       PrintAt(row, 3, std::string(40, ' '));
     }
   }
+  if (state.FileCount == 0) {
+    const std::string why = state.ListError == ErrFileNotFound
+                                ? "No " + state.Filter + " files in this folder"
+                                : std::string("This folder cannot be read");
+    PrintAt(ListFirstRow, 3, why.substr(0, 40));
+  }
 }
 
 void Highlight(const SelectorState& state) {
+  if (state.FileCount == 0) return;
   HideCursor();
   SetColor(Black, LightGrey);
   PrintRow(state, state.CursorIndex);
@@ -279,6 +297,7 @@ void Highlight(const SelectorState& state) {
 }
 
 void Unhighlight(const SelectorState& state) {
+  if (state.FileCount == 0) return;
   SetColor(LightGrey, Black);
   PrintRow(state, state.CursorIndex);
 }
@@ -289,21 +308,31 @@ void Redraw(SelectorState& state) {
   Highlight(state);
 }
 
-bool Reload(SelectorState& state) {
+void Reload(SelectorState& state) {
   ClearMessage();
   HideCursor();
   PrintAt(MessageRow, MessageColumn, "Reloading and Sorting Directory");
   PresentScreen();
-  if (const int result = LoadDirectory(state); result != 0) {
-    state.SelectorResult = result;
-    state.Done = true;
-    return false;
-  }
+  LoadDirectory(state);
   SortDirectory(state.FileTable);
   KeepCursorInList(state);
   Redraw(state);
-  return true;
 }
+
+namespace {
+
+// Says that the folder lists no file (or cannot be read), naming it, in the
+// message box; the selector then opens on the empty list.
+void ShowEmptyFolder(const SelectorState& state) {
+  // Room for the folder's name in the message box after "PANIC: " and the text.
+  constexpr std::size_t PanicRoom = 72 - 7;
+  const std::string text = state.ListError == ErrFileNotFound
+                               ? "No " + state.Filter + " file in "
+                               : std::string("Cannot read the folder ");
+  ShowPanic(text + ShownPath(CurrentDirectory(), PanicRoom - text.size()));
+}
+
+}  // namespace
 
 int FileSelector(std::string& selectedName, const std::string& filter) {
   SelectorState state;
@@ -315,7 +344,7 @@ int FileSelector(std::string& selectedName, const std::string& filter) {
   PrintAt(12, 1, CenterText("Loading and Sorting the Directory", 80));
   SetColor(LightGrey, Black);
   PresentScreen();
-  if (const int result = LoadDirectory(state); result != 0) return result;
+  if (LoadDirectory(state) != 0) ShowEmptyFolder(state);
   SortDirectory(state.FileTable);
   state.CursorIndex = 1;
   state.TopOffset = 0;

@@ -9,9 +9,12 @@ namespace kestrel {
 
 // Lists the files of the current directory that match filter (a wildcard such
 // as "*.FRM", matched without regard to case), lets the user run file commands
-// and pick one. Returns 0 when a file was picked (its name, as stored on disk,
-// in selectedName), 1 when the user left with F10 or Esc, or the platform's error
-// number when no file matches; selectedName is unchanged unless a file was picked.
+// and pick one. When no file matches, or the folder cannot be read, a message
+// box says so, naming the folder, and the selector opens on the empty list,
+// where the path and drive can be changed and the selector left. Returns 0
+// when a file was picked (its name, as stored on disk, in selectedName), or 1
+// when the user left with F10 or Esc; selectedName is unchanged unless a file
+// was picked.
 int FileSelector(std::string& selectedName, const std::string& filter);
 
 // FileSelector's result when the user left without picking.

@@ -49,6 +49,9 @@ struct SelectorState {
   // ("/", "/media/eng/STICK"): what a drive is on this system.
   std::string CurrentDrive;
   std::string CurrentPath;  // the current directory, an absolute path
+  // Why the list is empty when FileCount is 0: the error code of the last
+  // load (ErrFileNotFound: no file matches the filter).
+  int ListError = 0;
   int SelectorResult = 0;
   bool Done = false;
 };
@@ -68,12 +71,14 @@ std::string ListedName(std::string_view storedName);
 // binary logarithm of the row count.
 void SortDirectory(std::vector<FileRow>& rows);
 
-// Reads the matching files into the table. Returns 0 or the error code.
+// Reads the matching files into the table. Returns 0 or the error code; the
+// table is then empty and ListError holds the code.
 int LoadDirectory(SelectorState& state);
 
 // Screen parts of the selector.
 // Draws the frame and panels and reads and shows the path (ShowPath).
 void DrawScreen(SelectorState& state);
+// The rows of the list window; an empty list says why on its first row.
 void DrawRows(const SelectorState& state);
 void Highlight(const SelectorState& state);
 void Unhighlight(const SelectorState& state);
@@ -87,8 +92,9 @@ void Redraw(SelectorState& state);
 void PrintInRow(int row, int column, std::string_view text);
 
 // After a command that changed files or the directory: reads, sorts and redraws
-// the list. When no file matches any more, the selector is done with the error
-// code in SelectorResult (and false is returned).
-bool Reload(SelectorState& state);
+// the list. When no file matches any more (the last one deleted), or the folder
+// cannot be read, the list is empty and the selector stays open, so that the
+// user can still change the path or the drive, or leave.
+void Reload(SelectorState& state);
 
 }  // namespace kestrel

@@ -15,4 +15,10 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::string TextEnd(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width <= 3) return std::string(text.substr(text.size() - width));
+  return "..." + std::string(text.substr(text.size() - (width - 3)));
+}
+
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "model/frame_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "core/allocation.h"
@@ -24,7 +25,65 @@ std::size_t ItemsFor(const FrameCounts& counts, TableKind kind) {
   return static_cast<std::size_t>(ItemTotal(counts.MemberCount));
 }
 
+// Multiplies and folds down each word, so that a change anywhere in the
+// frame reaches every bit of the digest.
+class Digest {
+ public:
+  void Add(std::uint64_t word) {
+    state_ = (state_ ^ word) * 0x9E3779B97F4A7C15ULL;
+    state_ ^= state_ >> 32;
+  }
+  void Add(float value) { Add(std::uint64_t{std::bit_cast<std::uint32_t>(value + 0.0f)}); }
+  void Add(double value) { Add(std::bit_cast<std::uint64_t>(value + 0.0)); }
+  void Add(bool value) { Add(std::uint64_t{value}); }
+  void Add(const EndPair& pair) {
+    Add(pair.End1);
+    Add(pair.End2);
+  }
+  void Add(const DirectionCosines& cosines) {
+    Add(cosines.Cos);
+    Add(cosines.Sin);
+  }
+  void Add(const MemberLoad& load) {
+    Add(load.LoadType);
+    Add(load.LoadWeight);
+    Add(load.LoadStart);
+    Add(load.LoadLength);
+  }
+  void Add(const std::string& text) {
+    Add(std::uint64_t{text.size()});
+    for (char c : text) Add(std::uint64_t{static_cast<unsigned char>(c)});
+  }
+  template <class T, std::size_t N>
+  void Add(const std::array<T, N>& values) {
+    for (const T& value : values) Add(value);
+  }
+  template <class T>
+  void Add(const OneBased<T>& table) {
+    Add(std::uint64_t{table.Count()});
+    for (std::size_t i = 1; i <= table.Count(); ++i) Add(table[i]);
+  }
+  std::uint64_t Value() const { return state_; }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325ULL;
+};
+
 }  // namespace
+
+std::uint64_t CalculationDigest(const FrameModel& frame) {
+  Digest digest;
+  for (float count :
+       {frame.JointCount, frame.MemberCount, frame.SupportedJointCount, frame.SupportRestraintCount,
+        frame.DofCount, frame.FreeDofCount, frame.RestrainedJointCount}) {
+    digest.Add(count);
+  }
+  digest.Add(frame.ElasticModulus);
+  digest.Add(frame.HasFrame);
+  digest.Add(frame.MemberDispForce);
+  ForEachTable([&](auto table, const TableInfo&) { digest.Add(frame.*table); });
+  return digest.Value();
+}
 
 int ItemsOfKind(const FrameModel& frame, TableKind kind) {
   switch (kind) {

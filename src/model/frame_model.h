@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -243,6 +244,14 @@ void SizeFrame(FrameModel& frame, const FrameCounts& counts);
 // SizeFrame for JointCount, MemberCount and DofCount as they stand: every table
 // re-created, all zero, and MemberDispForce cleared.
 void ResetFrameStorage(FrameModel& frame);
+
+// A 64-bit digest of what the calculation reads and writes: the counts, the
+// modulus, every table of the list (the description and the results) and the
+// analysis values kept with the frame. The project texts and the values only
+// the frame file carries are left out. A command that leaves the digest as it
+// was has changed neither the input nor the results (but for a chance of one
+// in 2^64); -0 and 0 count as the same number.
+std::uint64_t CalculationDigest(const FrameModel& frame);
 
 // Writes MemberLength and MemberDirCos of every member from the joint
 // coordinates and member ends. A member of length 0 keeps its direction cosines.

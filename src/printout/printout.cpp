@@ -1,6 +1,9 @@
 #include "printout/printout.h"
 
+#include <utility>
+
 #include "format/masks.h"
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
@@ -11,6 +14,8 @@ namespace kestrel {
 namespace {
 
 constexpr int BoxColumn = 15;
+constexpr int BoxInside = 47;  // columns between the box's borders
+constexpr int NoteRow = 10;    // the blank row above the prompt
 constexpr int CounterRow = 17;
 constexpr int FieldColumn = 43;
 constexpr int LastPageNumber = 255;
@@ -41,12 +46,24 @@ void ShowReportCounters(const ReportJob& job) {
   PresentScreenMerged();
 }
 
-void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive) {
+std::string PrintedNote(const std::string& destination) {
+  const bool command = destination.starts_with('|');
+  const std::string text = command ? "Printed through " : "Printed to ";
+  const std::string where = Cp(command ? destination.substr(1) : destination);
+  const auto room = static_cast<std::size_t>(BoxInside) - text.size();
+  // A command is known by its start, a file by the end of its path.
+  return text + (command ? where.substr(0, room) : TextEnd(where, room));
+}
+
+void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive,
+                      const std::string& note) {
   ClearScreen();
   DrawPrintoutBox();
   SetColor(LightGrey, Black);
   int choice = 1;
-  RunMenu(PrintoutMenu, choice);
+  const std::string shown = note.substr(0, BoxInside);
+  RunMenu(PrintoutMenu, choice,
+          {NoteRow, BoxColumn + 1 + (BoxInside - static_cast<int>(shown.size())) / 2, shown});
   if (choice == 2) {
     printoutActive = false;
     return;
@@ -60,9 +77,10 @@ void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& print
   designation = GetText("", designation, ReportDesignationWidth).Value;
 }
 
-void SendReportToPrinter(const FrameModel& frame, ReportState& report,
-                         const std::string& designation) {
-  Printer printer(PrinterDestination());
+std::string SendReportToPrinter(const FrameModel& frame, ReportState& report,
+                                const std::string& designation, bool resultsCurrent) {
+  const std::string destination = PrinterDestination();
+  Printer printer(destination);
   // A page goes to the printer in one piece when its form feed ends it, not a
   // write per line: a report of many pages would spend its time in the
   // writes. A failure leaves the pages before it printed.
@@ -75,17 +93,22 @@ void SendReportToPrinter(const FrameModel& frame, ReportState& report,
     }
   });
   job.LineCounted = ShowReportCounters;
+  job.ResultsCurrent = resultsCurrent;
   PrintReport(job);
   if (!page.empty()) printer.Write(page);
   printer.Close();
+  return destination;
 }
 
-void PrintoutCommand(const FrameModel& frame, ReportState& report) {
+void PrintoutCommand(const FrameModel& frame, ReportState& report, const Progress& progress) {
   std::string designation = frame.Project.FrameDesignation;
   bool printoutActive = true;
+  std::string note;
   while (printoutActive) {
-    ShowPrintoutMenu(report, designation, printoutActive);
-    if (printoutActive) SendReportToPrinter(frame, report, designation);
+    ShowPrintoutMenu(report, designation, printoutActive, std::exchange(note, {}));
+    if (printoutActive) {
+      note = PrintedNote(SendReportToPrinter(frame, report, designation, progress.ResultsCurrent));
+    }
   }
 }
 

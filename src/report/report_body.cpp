@@ -162,6 +162,7 @@ void PrintReportBody(ReportJob& job) {
     SendReportLine(job, line);
   };
   FrameDescriptionLines(job.Frame, out);
+  if (!job.ResultsCurrent) out(Margin(StaleResultsNotice));
   ResultTableLines(job.Frame, out);
 }
 

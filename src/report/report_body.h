@@ -24,7 +24,9 @@ void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out);
 void ResultTableLines(const FrameModel& frame, const ReportLineOut& out);
 std::vector<std::string> ResultTableLines(const FrameModel& frame);
 
-// Prints the whole body, every line through NextReportLine.
+// Prints the whole body, every line through NextReportLine; while the job's
+// results are not current, StaleResultsNotice stands alone on the line before
+// the first results table.
 void PrintReportBody(ReportJob& job);
 
 }  // namespace kestrel

@@ -91,9 +91,11 @@ void PrintReport(ReportJob& job) {
   FinishReport(job);
 }
 
-std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation) {
+std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
+                        bool resultsCurrent) {
   std::string bytes;
   ReportJob job(frame, state, designation, [&bytes](std::string_view b) { bytes += b; });
+  job.ResultsCurrent = resultsCurrent;
   PrintReport(job);
   return bytes;
 }

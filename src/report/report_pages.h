@@ -38,6 +38,9 @@ struct ReportJob {
   ReportSink Send;
   // Called after every counted body line (the printout screen's counters); may be empty.
   std::function<void(const ReportJob&)> LineCounted;
+  // False when the results held are not those of the frame as it stands: the
+  // body then says so in one line above its first results table.
+  bool ResultsCurrent = true;
   int LineCount = 0;  // body lines counted on the current page
   int MaxLines = FirstPageBodyLines;
   std::string FooterText{ContinuedFooter};
@@ -70,6 +73,7 @@ void PrintReport(ReportJob& job);
 
 // The whole report as the printer receives it, the first page numbered
 // state.PageNumber; state.PageNumber is left at the page after the last one.
-std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation);
+std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
+                        bool resultsCurrent = true);
 
 }  // namespace kestrel

@@ -70,7 +70,7 @@ void DrawItem(const MenuItem& item, bool highlighted) {
 
 }  // namespace
 
-void RunMenu(const MenuDefinition& menu, int& menuChoice) {
+void RunMenu(const MenuDefinition& menu, int& menuChoice, const MenuNote& note) {
   const int n = static_cast<int>(menu.Items.size());
   PrintAt(menu.TitleRow, menu.TitleColumn, menu.Title);
   std::string hotKeys;
@@ -85,9 +85,16 @@ void RunMenu(const MenuDefinition& menu, int& menuChoice) {
 
   int i = WrapIndex(menuChoice, n);
   DrawItem(menu.Items[static_cast<std::size_t>(i - 1)], true);
+  bool noteShown = !note.Text.empty();
+  if (noteShown) PrintAt(note.Row, note.Column, note.Text);
   for (;;) {
     Locate(menu.PromptRow, menu.PromptColumn + 12);
     const Key key = ReadKey();
+    if (noteShown) {
+      PrintAt(note.Row, note.Column, std::string(note.Text.size(), ' '));
+      Locate(menu.PromptRow, menu.PromptColumn + 12);
+      noteShown = false;
+    }
     int chosen = 0;
     if (key.Extended) {
       int next = i;

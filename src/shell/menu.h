@@ -1,6 +1,7 @@
 // The table-driven menu with its "What next: [ ]" prompt, and the three menus.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,17 @@ enum MainCommand : int {
   CmdExit = 12,
 };
 
-// Shows the menu on the screen present with item menuChoice highlighted, reads
-// keys until an item is chosen and returns it in menuChoice (1..n).
-void RunMenu(const MenuDefinition& menu, int& menuChoice);
+// A line a menu shows, in its normal colours, until the first key is read:
+// what the last command came to.
+struct MenuNote {
+  int Row = 0;
+  int Column = 0;
+  std::string Text;  // empty: no note
+};
+
+// Shows the menu on the screen present with item menuChoice highlighted, and
+// the note, reads keys until an item is chosen and returns it in menuChoice
+// (1..n). The first key read takes the note away.
+void RunMenu(const MenuDefinition& menu, int& menuChoice, const MenuNote& note = {});
 
 }  // namespace kestrel

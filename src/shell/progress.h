@@ -9,6 +9,11 @@ struct Progress {
   bool FrameIncomplete = true;
   bool JointsDescribed = false;
   bool MembersDescribed = false;
+  // True while the results are those of the frame as it stands: from a
+  // calculation that completed until the frame's input or results change, or
+  // a calculation stops part-way or is refused. Written by the main loop only
+  // (RecordResults); the screens that show results read it.
+  bool ResultsCurrent = false;
 };
 
 }  // namespace kestrel

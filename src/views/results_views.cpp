@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/analysis.h"
 #include "format/masks.h"
 #include "format/text.h"
 #include "platform/console.h"
@@ -186,6 +187,13 @@ void ReadViewKey(const ViewLayout& view, ViewState& state) {
   }
 }
 
+void ShowStaleNotice() {
+  const auto column = static_cast<int>((80 - StaleResultsNotice.size()) / 2) + 1;
+  SetColor(Black, LightGrey);
+  PrintAt(StaleNoticeRow, column, StaleResultsNotice);
+  SetColor(LightGrey, Black);
+}
+
 void OpenView(const ViewLayout& view) {
   ViewState state;
   DrawHeading(view);
@@ -220,6 +228,7 @@ void ViewResults(const FrameModel& frame, Progress& progress) {
   const int leave = static_cast<int>(ResultsMenu.Items.size());
   for (;;) {
     DrawScreenFrame();
+    if (!progress.ResultsCurrent) ShowStaleNotice();
     RunMenu(ResultsMenu, resultsChoice);
     if (resultsChoice == leave) return;
     switch (resultsChoice) {

@@ -14,10 +14,16 @@ constexpr int ViewFirstRow = 3;
 constexpr int ViewLastRow = 24;
 constexpr int ViewPage = ViewLastRow - ViewFirstRow;
 
+// The row of the results menu that says, centred in the highlight colours,
+// that the results are not current.
+constexpr int StaleNoticeRow = 17;
+
 // The results menu command: sets ProgressStep to 6, then runs the results menu
-// and the view chosen from it until "Return to Main Menu". Reads the frame's
-// counts and result storage, never writes them. A value whose index lies
-// outside its table is shown as 0; nothing outside the tables is read.
+// and the view chosen from it until "Return to Main Menu". While the results
+// are not current (ResultsCurrent false) the menu says so on StaleNoticeRow.
+// Reads the frame's counts and result storage, never writes them. A value
+// whose index lies outside its table is shown as 0; nothing outside the tables
+// is read.
 void ViewResults(const FrameModel& frame, Progress& progress);
 
 // The joints the support reactions view lists, in order. While

@@ -31,11 +31,11 @@ void DrawProgressScreen() {
 
 }  // namespace
 
-void RunCalculations(FrameModel& frame, Progress& progress) {
+CalculationEnd RunCalculations(FrameModel& frame, Progress& progress) {
   ClearScreen();
   if (progress.FrameIncomplete) {
     ShowPanic(IncompleteFrameMessage);
-    return;
+    return CalculationEnd::NotStarted;
   }
   DrawProgressScreen();
   const AnalysisOutcome outcome = AnalyseFrame(
@@ -43,10 +43,11 @@ void RunCalculations(FrameModel& frame, Progress& progress) {
       BandMemoryLimitBytes());
   if (outcome.Status != AnalysisStatus::Solved) {
     ShowPanic(outcome.Message);
-    return;
+    return CalculationEnd::Stopped;
   }
   progress.ProgressStep = 5;
   progress.FrameIncomplete = false;
+  return CalculationEnd::Completed;
 }
 
 }  // namespace kestrel

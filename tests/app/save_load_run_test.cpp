@@ -1,7 +1,9 @@
 // Frames in each state the dialogue can leave them in, saved with S and loaded
 // again with G in a later run: the same frame comes back.
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace kestrel {
 namespace {
 
+using testing::FileContents;
 using testing::RowSlice;
 using testing::RunsOutOfKeys;
 using testing::TypeKeys;
@@ -149,6 +152,87 @@ TEST_F(SaveLoadRunTest, SavingBeforeAnyFrameExistsSaysSoAndWritesNothing) {
   ResetScreenState();
   Run([] { TypeKeys("s", Keys::Enter); });
   EXPECT_TRUE(Names().empty());
+}
+
+// Every file under the current directory with its bytes, by path.
+std::map<std::string, std::string> Tree() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(".")) {
+    if (entry.is_regular_file()) files[entry.path().string()] = FileContents(entry.path());
+  }
+  return files;
+}
+
+// The name field takes a path: its folder as typed, its name part cleaned and
+// never cut, and the file goes there and nowhere else.
+TEST_F(SaveLoadRunTest, TheSaveNameIsAPathWhoseNamePartIsNeverCut) {
+  fs::create_directories("data/portal");
+  fs::create_directories("x");
+  fs::create_directories("work");
+  std::ofstream("data/PO.FRM") << "an earlier frame";
+  std::ofstream("work/ABCDEFGH.FRM") << "another";
+  const std::string portal = fs::absolute("data/portal").string() + "/g";
+  ASSERT_GT(portal.size(), 33u) << "the path is longer than the field's columns";
+  const auto save = [](const std::string& typed) {
+    TypeKeys("2", Keys::F10, "s", Keys::CtrlEnd, typed, Keys::Enter, Keys::Enter);
+  };
+  const std::map<std::string, std::string> before = Tree();
+
+  const ProgramState saved = Run([&] { save(portal); });
+  EXPECT_EQ(saved.Frame.FrameFileName, portal.substr(0, portal.size() - 1) + "G.FRM");
+  fs::current_path("work");
+  Run([&] { save("../x/g"); });
+  fs::current_path("..");
+
+  // A name part of nine characters is refused, naming the limit.
+  ResetScreenState();
+  ProgramState refused;
+  TypeKeys("y", "2", Keys::F10, "s", "abcdefghi", Keys::Enter);
+  EXPECT_TRUE(RunsOutOfKeys([&] { RunProgram(refused); }));
+  EXPECT_EQ(RowSlice(13, 4, 7 + LongSaveNameMessage.size()),
+            "PANIC: " + std::string(LongSaveNameMessage));
+  EXPECT_EQ(refused.Frame.FrameFileName, "");
+  fs::current_path("work");
+  Run([&] { save("abcdefghi"); });  // the second Enter takes the message away
+  fs::current_path("..");
+
+  std::map<std::string, std::string> after = Tree();
+  ASSERT_EQ(after.size(), before.size() + 2);
+  EXPECT_EQ(after["./data/portal/G.FRM"], FrameFileText(saved.Frame));
+  EXPECT_EQ(after.count("./x/G.FRM"), 1u);
+  after.erase("./data/portal/G.FRM");
+  after.erase("./x/G.FRM");
+  EXPECT_EQ(after, before) << "another file was created or changed";
+}
+
+// G in a folder without frame files says so and opens the selector there:
+// F6 reaches the folder of the frames and one loads from it. Deleting the last
+// file there leaves the selector open on the empty list.
+TEST_F(SaveLoadRunTest, GInAFolderWithoutFramesOpensTheSelectorThere) {
+  fs::create_directory("frames");
+  const ProgramState saved = Run([] {
+    TypeKeys("2");
+    Form({"1", "2", "1", "200"});
+    TypeKeys("s", "frames/p", Keys::Enter, Keys::Enter);
+  });
+  const fs::path top = fs::current_path();
+
+  ResetScreenState();
+  const ProgramState loaded = Run([] {
+    TypeKeys("g", Keys::Enter, Keys::F6, "y", Keys::CtrlEnd, "frames", Keys::Enter, Keys::Enter);
+  });
+  EXPECT_EQ(loaded.Frame.FrameFileName, "P.FRM");
+  EXPECT_EQ(FrameFileText(loaded.Frame), FrameFileText(saved.Frame));
+  EXPECT_EQ(fs::current_path(), top / "frames");
+
+  ResetScreenState();
+  ProgramState state;
+  TypeKeys("y", "g", Keys::F4, "y");
+  EXPECT_TRUE(RunsOutOfKeys([&] { RunProgram(state); }));
+  EXPECT_EQ(RowSlice(1, 29, 21), "FILE COMMAND SELECTOR");
+  EXPECT_EQ(RowSlice(3, 3, 29), "No *.FRM files in this folder");
+  EXPECT_TRUE(Names().empty());
+  fs::current_path(top);
 }
 
 }  // namespace

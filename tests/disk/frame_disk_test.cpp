@@ -13,6 +13,7 @@
 #include "persistence/frame_file.h"
 #include "persistence/sample_frames.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "shell/recovery.h"
 #include "support/script_keyboard.h"
 #include "support/test_support.h"
@@ -147,25 +148,47 @@ TEST_F(FrameDiskTest, TheNameToSaveUnder) {
   const struct {
     const char* Answer;
     const char* FrameFileName;
-    const char* Saved;
+    const char* Saved;  // nullptr: refused, the name part is too long
   } cases[] = {
-      {"bridge_n", "bridge_north.frm", "bridge_north.frm"},  // unchanged, shown cut
-      {"portal01", "portal01.frm", "portal01.frm"},
+      {"bridge_north.frm", "bridge_north.frm", "bridge_north.frm"},  // unchanged
+      {"portal01", "portal01.frm", "PORTAL01.FRM"},
       {"p.frm", "p.frm", "p.frm"},
-      {"frames/p", "frames/p.frm", "frames/p.frm"},
+      {"frames/p", "frames/p.frm", "frames/P.FRM"},
       {"other", "p.frm", "OTHER.FRM"},
       {"bridge_s", "bridge_north.frm", "BRIDGE_S.FRM"},
+      {"bridge_north.fr", "bridge_north.frm", nullptr},
       {"ab c.txt", "", "ABC.FRM"},
-      {"frames/p", "", "frames/P.FRM"},
+      {"abcdefgh.txt", "", "ABCDEFGH.FRM"},
+      {"abcdefghi", "", nullptr},
+      {"abcd efgh i", "", nullptr},  // nine once the blanks are left out
+      {"/data/portal/g", "", "/data/portal/G.FRM"},
+      {"/data/portal/gable", "/data/portal/g.frm", "/data/portal/GABLE.FRM"},
+      {"../work/g", "", "../work/G.FRM"},
+      {"My.Dir/sub dir/a b.c", "", "My.Dir/sub dir/AB.FRM"},
       {"../p", "x.frm", "../P.FRM"},
       {"", "", ""},
       {"   ", "x.frm", ""},
       {".x", "x.frm", ""},
+      {"frames/", "x.frm", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SaveFileName(c.Answer, c.FrameFileName), c.Saved)
+    const SaveTarget target = SaveTargetFor(c.Answer, c.FrameFileName);
+    EXPECT_EQ(target.TooLong, c.Saved == nullptr) << c.Answer << " / " << c.FrameFileName;
+    EXPECT_EQ(target.Name, c.Saved == nullptr ? "" : c.Saved)
         << c.Answer << " / " << c.FrameFileName;
   }
+}
+
+// The screen shows a stored name in its own character set: a folder left as
+// shown stays the stored folder, even where the screen could not show it.
+TEST_F(FrameDiskTest, AFolderLeftAsShownIsTheStoredOne) {
+  const std::string stored = "Entwürfe/東京/halle.frm";  // 東京 has no screen form
+  const std::string shown = Cp(stored);
+  ASSERT_EQ(shown, "Entw\x81rfe/?\?/halle.frm");
+  EXPECT_EQ(SaveTargetFor(shown, stored).Name, stored);
+  EXPECT_EQ(SaveTargetFor(Cp("Entwürfe/東京/") + "halle2", stored).Name,
+            "Entwürfe/東京/HALLE2.FRM");
+  EXPECT_EQ(SaveTargetFor(Cp("Entwürfe/") + "g\x84", stored).Name, "Entwürfe/GÄ.FRM");
 }
 
 TEST_F(FrameDiskTest, SavingAsksForANameAndADesignation) {
@@ -181,6 +204,45 @@ TEST_F(FrameDiskTest, SavingAsksForANameAndADesignation) {
   EXPECT_EQ(FileContents("ABC.FRM"), FrameFileText(frame));
 }
 
+// The name field holds a long path and scrolls within the columns up to the
+// frame's right border.
+TEST_F(FrameDiskTest, TheNameFieldScrollsWithinItsRow) {
+  const std::string path = "projects/2024/warehouse-portal/frames/g";  // 39 characters
+  FrameModel frame = SmallFrame();
+  TypeKeys(path);
+  EXPECT_TRUE(testing::RunsOutOfKeys([&] { SaveFrameToDisk(frame); }));
+  EXPECT_EQ(RowSlice(23, 80, 1), "│");
+  EXPECT_LE(CursorColumn(), 79);
+  EXPECT_EQ(RowSlice(23, 47, 33), path.substr(path.size() - 32) + " ");
+
+  ResetScreenState();
+  frame = SmallFrame();
+  TypeKeys(path, Keys::Enter, Keys::Enter);
+  EXPECT_THROW(SaveFrameToDisk(frame), RunTimeError);  // the folders do not exist: code 76
+  EXPECT_EQ(RowSlice(23, 47, 33), path.substr(0, 33));
+  fs::create_directories("projects/2024/warehouse-portal/frames");
+  TypeKeys(path, Keys::Enter, Keys::Enter);
+  SaveFrameToDisk(frame);
+  EXPECT_EQ(frame.FrameFileName, "projects/2024/warehouse-portal/frames/G.FRM");
+  EXPECT_EQ(FileContents("projects/2024/warehouse-portal/frames/G.FRM"), FrameFileText(frame));
+}
+
+// A name part longer than eight characters is refused with a message, never
+// cut: nothing is asked or written, and the frame keeps its name.
+TEST_F(FrameDiskTest, ANamePartLongerThanEightIsRefused) {
+  FrameModel frame = SmallFrame();
+  frame.FrameFileName = "p.frm";
+  TypeKeys(Keys::CtrlEnd, "portal/frame_one", Keys::Enter);
+  EXPECT_TRUE(testing::RunsOutOfKeys([&] { SaveFrameToDisk(frame); }));
+  EXPECT_EQ(RowSlice(13, 4, 57), "PANIC: File name longer than 8 characters - nothing saved");
+  ResetScreenState();
+  TypeKeys(Keys::CtrlEnd, "portal/frame_one", Keys::Enter, Keys::Enter);
+  SaveFrameToDisk(frame);
+  EXPECT_EQ(PendingKeys(), 0u);
+  EXPECT_EQ(frame.FrameFileName, "p.frm");
+  EXPECT_TRUE(Names().empty());
+}
+
 TEST_F(FrameDiskTest, SavingWithTheNameUnchangedWritesTheLoadedFile) {
   WriteFile("bridge_north.frm", Joined(SmallFileLines));
   FrameModel frame;
@@ -189,7 +251,7 @@ TEST_F(FrameDiskTest, SavingWithTheNameUnchangedWritesTheLoadedFile) {
   frame.JointX[2] = 15;
   TypeKeys(Keys::Enter, Keys::Enter);
   SaveFrameToDisk(frame);
-  EXPECT_EQ(RowSlice(23, 47, 9), "bridge_n ");
+  EXPECT_EQ(RowSlice(23, 47, 17), "bridge_north.frm ");
   EXPECT_EQ(Names(), std::vector<std::string>{"bridge_north.frm"});
   EXPECT_EQ(frame.FrameFileName, "bridge_north.frm");
   EXPECT_EQ(FileContents("bridge_north.frm"), FrameFileText(frame));
@@ -261,7 +323,11 @@ TEST_F(FrameDiskTest, ACancelledPickKeepsTheFrameAndItsName) {
   EXPECT_EQ(FileContents("work.frm"), text);
 }
 
-TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
+// A folder without frame files is said so, then the selector opens on it: a
+// change of path reaches the frames, and one of them loads.
+TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndTheSelectorFindsTheFrames) {
+  fs::create_directory("frames");
+  WriteFile("frames/PORTAL.FRM", Joined(SmallFileLines));
   FrameModel frame = FrameOnScreen();
   Progress progress;
   EXPECT_TRUE(testing::RunsOutOfKeys([&] { GetFrameFromDisk(frame, progress); }));
@@ -269,10 +335,25 @@ TEST_F(FrameDiskTest, ADirectoryWithoutFrameFilesSaysSoAndChangesNothing) {
   ASSERT_LE(folder.size(), 41u) << "the box shows the whole name";
   EXPECT_EQ(RowSlice(13, 4, 24 + static_cast<int>(folder.size())),
             "PANIC: No *.FRM file in " + folder);
-  TypeKeys(Keys::Enter);
+
+  ResetScreenState();
+  TypeKeys(Keys::Enter, Keys::F6, "y", Keys::CtrlEnd, "frames", Keys::Enter, Keys::Enter);
   GetFrameFromDisk(frame, progress);
+  EXPECT_EQ(frame.FrameFileName, "PORTAL.FRM");
+  EXPECT_EQ(frame.JointCount, 2);
+  EXPECT_TRUE(progress.JointsDescribed && progress.MembersDescribed);
+  EXPECT_EQ(fs::current_path(), fs::path(folder) / "frames");
+}
+
+// Leaving the empty selector changes nothing.
+TEST_F(FrameDiskTest, LeavingTheSelectorOfAnEmptyFolderChangesNothing) {
+  FrameModel frame = FrameOnScreen();
+  const std::string text = FrameFileText(frame);
+  Progress progress;
+  TypeKeys(Keys::Enter, Keys::Esc);
+  GetFrameFromDisk(frame, progress);
+  EXPECT_EQ(FrameFileText(frame), text);
   EXPECT_EQ(frame.FrameFileName, "work.frm");
-  EXPECT_EQ(frame.JointCount, 3);
   EXPECT_FALSE(progress.JointsDescribed);
 }
 
@@ -287,7 +368,7 @@ TEST_F(FrameDiskTest, ACorruptPickArmsTheCorruptFileRoute) {
   EXPECT_EQ(frame.FrameFileName, "work.frm");
 }
 
-TEST(CleanFileName, KeepsTheBaseNameUpperCasedAndTheDirectoryAsTyped) {
+TEST(CleanFileName, KeepsTheNamePartUpperCasedAndTheFolderAsTyped) {
   const struct {
     const char* Typed;
     const char* Clean;
@@ -301,7 +382,7 @@ TEST(CleanFileName, KeepsTheBaseNameUpperCasedAndTheDirectoryAsTyped) {
       {"c:\\work\\p", "C:\\WORK\\P"},
       {"frames/p", "frames/P"},
       {"../p.x", "../P"},
-      {"My.Dir/sub dir/a.b", "My.Dir/subdir/A"},
+      {"My.Dir/sub dir/a.b", "My.Dir/sub dir/A"},
       {"frames/", ""},
       {"frames/.p", ""},
   };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_steps.h"
 #include "e2e/tmux_session.h"
@@ -63,9 +64,9 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
 
     // Save it under a new name; the loaded file's name is offered first.
     session.Keys({"s"});
-    ASSERT_TRUE(session.WaitForText("Name of File to Save: PORTAL.F"));
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: PORTAL.FRM"));
     session.Type("framebee");
-    session.Keys({"Enter"});
+    session.Keys({"C-End", "Enter"});
     ASSERT_TRUE(session.WaitForText("Frame Designation:    FRAME A"));
     session.Keys({"Enter"});
     ASSERT_TRUE(WaitForFile(work / "FRAMEBEE.FRM"));
@@ -92,6 +93,47 @@ TEST(FrameFileEndToEnd, SaveWithSAndReopenWithG) {
 
     ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
   }
+}
+
+// The name field takes a whole path, scrolling within its row: the frame is
+// saved in the folder typed, under the name typed, and nowhere else; a name
+// longer than eight characters is refused.
+TEST(FrameFileEndToEnd, SaveUnderAPathLongerThanTheField) {
+  const testing::TempDirectory temp("kst-frame-e2e-");
+  const fs::path& work = temp.Path();
+  fs::create_directories(work / "data" / "portal");
+  const std::string path = (work / "data" / "portal").string() + "/g";
+  ASSERT_GT(path.size(), 33u);
+  {
+    TmuxSession session({}, work.string());
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu(session));
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(session, 1, 2, 1, "200"));
+    session.Keys({"s"});
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: "));
+    session.Type(path);
+    ASSERT_TRUE(session.WaitForText("data/portal/g"));
+    const std::string row = session.Row(23);
+    EXPECT_EQ(row.substr(row.size() - 3), "│") << row;  // the field stays inside the frame
+    EXPECT_EQ(row.find(path), std::string::npos) << "the beginning has scrolled away: " << row;
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Frame Designation:"));
+    session.Keys({"Enter"});
+    ASSERT_TRUE(WaitForFile(work / "data" / "portal" / "G.FRM"));
+
+    session.Keys({"s"});
+    ASSERT_TRUE(session.WaitForText("Name of File to Save: " + path.substr(0, 10)));
+    session.Keys({"C-End"});
+    session.Type("framebees");
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("PANIC: File name longer than 8 characters - nothing saved"));
+    ASSERT_NO_FATAL_FAILURE(BackToMainMenu(session, "Enter"));
+    ASSERT_NO_FATAL_FAILURE(ExitFromMainMenu(session));
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), work).string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"data/portal/G.FRM"});
 }
 
 TEST(FrameFileEndToEnd, ACorruptFileIsReportedAndTheFrameStays) {

@@ -178,15 +178,29 @@ TEST_F(FileCommandTest, DeletingAFileOfALongNameAsksInsideTheBox) {
   EXPECT_EQ(CursorColumn(), 78);
 }
 
-TEST_F(FileCommandTest, DeletingTheOnlyFileEndsTheSelector) {
+// Deleting the last file leaves the selector open on the empty list, from
+// which a change of path reaches a folder with files to pick.
+TEST_F(FileCommandTest, DeletingTheOnlyFileLeavesTheSelectorOpen) {
   WriteFile("only.frm", "x");
-  TypeKeys(Keys::F4, "y");
+  std::filesystem::create_directory("more");
+  WriteFile("more/next.frm", "x");
+  TypeKeys(Keys::F4, "y", Keys::Enter);
   std::string selected = "kept";
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(Names(DirectoryNames()), (Names{"more"}));
+  EXPECT_EQ(RowSlice(3, 3, 29), "No *.FRM files in this folder");
+  EXPECT_FALSE(Highlighted(3));
+  EXPECT_EQ(Message(11), std::string(32, ' '));
+  EXPECT_EQ(BellCount(), 1) << "Enter picks nothing";
+
+  ResetScreenState();
+  WriteFile("only.frm", "x");
+  TypeKeys(Keys::F4, "y", Keys::F6, "y", Keys::CtrlEnd, "more", Keys::Enter, Keys::Enter);
   const Outcome outcome = Run(selected);
   EXPECT_FALSE(outcome.Waiting);
-  EXPECT_EQ(outcome.Result, ErrFileNotFound);
-  EXPECT_EQ(selected, "kept");
-  EXPECT_TRUE(DirectoryNames().empty());
+  EXPECT_EQ(outcome.Result, 0);
+  EXPECT_EQ(selected, "next.frm");
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / "more");
 }
 
 TEST_F(FileCommandTest, ChangePathToAMissingDirectoryReturnsAndReloads) {

@@ -122,13 +122,36 @@ TEST_F(SelectorTest, OtherKeysBeep) {
   EXPECT_TRUE(Highlighted(3));
 }
 
-TEST_F(SelectorTest, NoMatchingFileEndsAtOnceWithTheErrorNumber) {
+// A folder without a matching file is said so, and the selector opens on the
+// empty list: the keys that act on a file beep, the path and drive can be
+// changed, and Esc leaves.
+TEST_F(SelectorTest, NoMatchingFileIsSaidSoAndTheSelectorOpensOnTheEmptyList) {
   WriteFile("a.txt", "x");
   std::filesystem::create_directory("dir.frm");
+  const std::string folder = dir_.string();
+  ASSERT_LE(folder.size(), 41u) << "the box shows the whole name";
   std::string selected = "kept";
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(RowSlice(13, 4, 24 + static_cast<int>(folder.size())),
+            "PANIC: No *.FRM file in " + folder);
+
+  ResetScreenState();
+  TypeKeys(Keys::Enter, Keys::Enter, Keys::F1, Keys::Down, Keys::End, Keys::F2, Keys::F3, Keys::F4,
+           Keys::F8);
+  ASSERT_TRUE(Run(selected).Waiting);
+  EXPECT_EQ(BellCount(), 1 + 8);  // the message box's, then every key
+  EXPECT_EQ(RowSlice(1, 29, 21), "FILE COMMAND SELECTOR");
+  EXPECT_EQ(RowSlice(3, 1, 44), "║ No *.FRM files in this folder            ║");
+  EXPECT_FALSE(Highlighted(3));
+  for (int row = 4; row <= 23; ++row) EXPECT_EQ(RowSlice(row, 3, 40), std::string(40, ' '));
+  EXPECT_EQ(RowSlice(25, 1, 79), PadRight("Current Path: " + folder, 79));
+  EXPECT_EQ(RowSlice(11, 46, 32), std::string(32, ' '));
+
+  ResetScreenState();
+  TypeKeys(Keys::Enter, Keys::F7, Keys::Esc);
   const Outcome outcome = Run(selected);
   EXPECT_FALSE(outcome.Waiting);
-  EXPECT_EQ(outcome.Result, ErrFileNotFound);
+  EXPECT_EQ(outcome.Result, SelectorLeft);
   EXPECT_EQ(selected, "kept");
 }
 

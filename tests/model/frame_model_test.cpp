@@ -1,8 +1,8 @@
 #include "model/frame_model.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/errors.h"
 
@@ -137,6 +137,49 @@ TEST(FrameModel, StorageThatCannotBeHadLeavesTheFrameWhole) {
   EXPECT_THROW(ResetFrameStorage(frame), RunTimeError);
   EXPECT_EQ(frame.JointX.Count(), 3u);
   EXPECT_EQ(frame.JointX[3], 8);
+}
+
+// The digest changes with every value the calculation reads or writes, and
+// with nothing else.
+TEST(FrameModel, TheCalculationDigestFollowsTheInputAndTheResultsOnly) {
+  const struct {
+    const char* Name;
+    void (*Change)(FrameModel&);
+    bool Changes;
+  } cases[] = {
+      {"a joint coordinate", [](FrameModel& f) { f.JointY[4] = 1; }, true},
+      {"a restraint", [](FrameModel& f) { f.DofRestrained[12] = 1; }, true},
+      {"a joint load", [](FrameModel& f) { f.DofLoad[4] = -2; }, true},
+      {"a pin", [](FrameModel& f) { f.MemberPinned[3].End2 = 1; }, true},
+      {"a member load", [](FrameModel& f) { f.MemberLoads[2][7].LoadStart = 3; }, true},
+      {"a load count", [](FrameModel& f) { f.MemberLoadCount[1] = 1; }, true},
+      {"the supported joints", [](FrameModel& f) { f.SupportedJointCount = 3; }, true},
+      {"the modulus", [](FrameModel& f) { f.ElasticModulus = 210000.5; }, true},
+      {"a displacement", [](FrameModel& f) { f.JointDisplacement[7] = 1e-9f; }, true},
+      {"an end force", [](FrameModel& f) { f.MemberEndForce[3][6] = 2; }, true},
+      {"the supported-joint list", [](FrameModel& f) { f.RestrainedJointCount = 1; }, true},
+      {"the storage sized again", [](FrameModel& f) { ResetFrameStorage(f); }, true},
+      {"a value written again", [](FrameModel& f) { f.JointX[2] = 2; }, false},
+      {"-0 for 0", [](FrameModel& f) { f.DofLoad[5] = -0.0f; }, false},
+      // Appended to the empty texts: GCC 12 at -O3 warns falsely of overlapping
+      // copies when a literal is assigned here.
+      {"the project texts", [](FrameModel& f) { f.Project.FrameDesignation += "B"; }, false},
+      {"the file name and the file's own values",
+       [](FrameModel& f) {
+         f.FrameFileName += "B.FRM";
+         f.HeaderSpare = 3;
+         f.Aux[1].AuxValue1 = 4;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    FrameModel frame = SizedFrame(4, 3);
+    frame.JointX[2] = 2;
+    frame.MemberEndForce[1][1] = 5;
+    const std::uint64_t before = CalculationDigest(frame);
+    c.Change(frame);
+    EXPECT_EQ(CalculationDigest(frame) != before, c.Changes) << c.Name;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "format/text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -36,12 +37,13 @@ class PrintoutTest : public testing::ScreenTest {
   const std::string printerFile_ = (dir_ / "printer.txt").string();
   FrameModel frame_ = PortalFrame();
   ReportState report_;
+  Progress progress_{.ResultsCurrent = true};  // the portal is analysed
 };
 
 TEST_F(PrintoutTest, MenuScreenIsTheBoxWithItsItemsAndFields) {
   report_.PageNumber = 12;
   TypeKeys("1");
-  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   const char* box[] = {
       "╔════════════════╡PRINTOUT MENU╞════════════════╗",
       "║                                               ║",
@@ -67,7 +69,7 @@ TEST_F(PrintoutTest, MenuScreenIsTheBoxWithItsItemsAndFields) {
 TEST_F(PrintoutTest, ReturnToMainMenuPrintsNothing) {
   report_.PageNumber = 4;
   TypeKeys("2");
-  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   EXPECT_FALSE(fs::exists(printerFile_));
   EXPECT_EQ(report_.PageNumber, 4);
 }
@@ -77,7 +79,7 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
   // again, taking what is offered; return.
   TypeKeys("1", "7", Keys::Enter, "Portal B", Keys::Enter);
   TypeKeys("1", Keys::Enter, Keys::Enter, "2");
-  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   ReportState expected;
   expected.PageNumber = 7;
   std::string both = BuildReport(frame_, expected, "Portal B");
@@ -87,9 +89,40 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
 
   // The next visit offers page 11 and starts again from the frame's designation.
   TypeKeys("1", Keys::Enter);
-  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
   EXPECT_EQ(RowSlice(14, 43, 3), "11 ");
   EXPECT_EQ(RowSlice(15, 43, 20), "Frame A             ");
+}
+
+// After a printout the menu comes back and says where it went, centred on its
+// blank row above the prompt, until the next key.
+TEST_F(PrintoutTest, TheMenuSaysWhereThePrintoutWent) {
+  const std::string printer = (dir_ / "o.prn").string();
+  ::setenv("KESTREL_PRINTER", printer.c_str(), 1);
+  const std::string note = "Printed to " + printer;
+  ASSERT_LE(note.size(), 47u);
+  TypeKeys("1", Keys::Enter, Keys::Enter);
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
+  EXPECT_EQ(RowSlice(10, 15, 49), "║" + PadRight(CenterText(note, 47), 47) + "║");
+  EXPECT_EQ(CellAttr(10, 16 + (47 - static_cast<int>(note.size())) / 2), Attr(LightGrey, Black));
+  EXPECT_EQ(RowSlice(11, 32, 14), "What next: [ ]");
+  EXPECT_FALSE(testing::FileContents(printer).empty());
+
+  ResetScreenState();
+  TypeKeys("1", Keys::Enter, Keys::Enter, Keys::Down);
+  EXPECT_TRUE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
+  EXPECT_EQ(RowSlice(10, 15, 49), "║" + std::string(47, ' ') + "║");
+  EXPECT_EQ(CellAttr(9, 28), Attr(Black, LightGrey));  // the key moved the highlight
+}
+
+TEST(PrintedNote, NamesTheFileByItsEndAndTheCommandByItsStart) {
+  EXPECT_EQ(PrintedNote("KESTREL.PRN"), "Printed to KESTREL.PRN");
+  EXPECT_EQ(PrintedNote("|lp -d office"), "Printed through lp -d office");
+  EXPECT_EQ(PrintedNote("/home/eng/projects/2024/warehouse/printouts/portal.prn"),
+            "Printed to ...24/warehouse/printouts/portal.prn");
+  EXPECT_EQ(PrintedNote("|lpr -P office-printer-second-floor -o sides=two"),
+            "Printed through lpr -P office-printer-second-fl");
+  EXPECT_EQ(PrintedNote(std::string(100, 'x')).size(), 47u);
 }
 
 TEST_F(PrintoutTest, CountersShowThePageAndLineOfTheLastBodyLine) {
@@ -128,7 +161,7 @@ TEST_F(PrintoutTest, FailingPrinterRaisesTheDeviceErrorAndLeavesTheFrameAlone) {
   report_.PageNumber = 3;
   TypeKeys("1", Keys::Enter, Keys::Enter);
   try {
-    PrintoutCommand(frame_, report_);
+    PrintoutCommand(frame_, report_, progress_);
     ADD_FAILURE() << "the printout did not fail";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.Code, ErrDeviceIo);

@@ -158,6 +158,25 @@ TEST(ReportBodyTest, BeforeAnyCalculationEveryResultIsZero) {
   }
 }
 
+// Results that are not current are said so in one line of their own before
+// the first results table; the body is otherwise the same, line for line.
+TEST(ReportBodyTest, ResultsNotCurrentAreSaidSoAboveTheFirstResultsTable) {
+  const FrameModel frame = GeneratedFrame(3, {1, 0}, {1, 2, 3});
+  ReportState state;
+  const std::vector<std::string> current = PrintedBody(frame);
+  const std::vector<std::string> stale =
+      ReportBodyLines(ReportPages(BuildReport(frame, state, "", false)));
+  ASSERT_EQ(stale.size(), current.size() + 1);
+  const auto table = std::find(current.begin(), current.end(),
+                               "    =============== Joint Displacements ================");
+  ASSERT_NE(table, current.end());
+  const auto at = static_cast<std::size_t>(table - current.begin());
+  EXPECT_EQ(stale[at], "    Results are not those of the frame as it stands - press R");
+  std::vector<std::string> without = stale;
+  without.erase(without.begin() + static_cast<std::ptrdiff_t>(at));
+  EXPECT_EQ(without, current);
+}
+
 TEST(ReportBodyTest, TableThatCrossesAPageGoesOnWithoutItsHeadings) {
   const FrameModel frame = GeneratedFrame(40, {0}, {1});
   ReportState state;

@@ -60,6 +60,27 @@ TEST_F(ResultsViewsTest, MenuSetsStepSixAndRReturns) {
   EXPECT_EQ(RowSlice(1, 1, 2), "╒═");  // the standard frame
 }
 
+// Row 17 of the menu says so while the results are not current, centred in
+// the highlight colours, and stays the frame's blank row while they are.
+TEST_F(ResultsViewsTest, TheMenuSaysWhenTheResultsAreNotCurrent) {
+  const std::string notice = "Results are not those of the frame as it stands - press R";
+  for (const bool current : {false, true}) {
+    SCOPED_TRACE(current);
+    ResetScreenState();
+    progress.ResultsCurrent = current;
+    TypeKeys("1", Keys::Esc);
+    EXPECT_TRUE(Run(FrameOf(2, 1)));
+    if (current) {
+      EXPECT_EQ(RowText(17), "│" + std::string(78, ' ') + "│");
+      continue;
+    }
+    EXPECT_EQ(RowText(17), "│" + std::string(10, ' ') + notice + std::string(11, ' ') + "│");
+    EXPECT_EQ(CellAttr(17, 11), Attr(Brown, Black));
+    for (int column : {12, 40, 68}) EXPECT_EQ(CellAttr(17, column), Attr(Black, LightGrey));
+    EXPECT_EQ(CellAttr(17, 69), Attr(Brown, Black));
+  }
+}
+
 TEST_F(ResultsViewsTest, MenuReopensOnTheViewJustLeft) {
   TypeKeys("3", Keys::Esc);
   EXPECT_TRUE(Run(FrameOf(2, 1)));

@@ -58,7 +58,9 @@ class RunCalculationsTest : public testing::ScreenTest {
 };
 
 TEST_F(RunCalculationsTest, SolvedFrameReturnsAtOnceWithStepFive) {
-  EXPECT_FALSE(RunsOutOfKeys([&] { RunCalculations(frame, progress); }));
+  CalculationEnd end = CalculationEnd::Stopped;
+  EXPECT_FALSE(RunsOutOfKeys([&] { end = RunCalculations(frame, progress); }));
+  EXPECT_EQ(end, CalculationEnd::Completed);
   EXPECT_EQ(progress.ProgressStep, 5);
   EXPECT_FALSE(progress.FrameIncomplete);
   EXPECT_NEAR(frame.JointDisplacement[5], -10 * 125 / (3 * 2.0E+8 * 1.0E-4), 1e-9);
@@ -80,7 +82,7 @@ TEST_F(RunCalculationsTest, IncompleteFrameIsRefusedWithoutRunningAStage) {
   progress.FrameIncomplete = true;
   frame.SupportRestraintCount = 42;
   TypeKeys(Keys::Enter);
-  RunCalculations(frame, progress);
+  EXPECT_EQ(RunCalculations(frame, progress), CalculationEnd::NotStarted);
   EXPECT_EQ(RowSlice(13, 4, 54), "PANIC: Frame Description incomplete - Cannot Calculate");
   EXPECT_EQ(progress.ProgressStep, 4);
   EXPECT_TRUE(progress.FrameIncomplete);
@@ -122,7 +124,9 @@ TEST_F(RunCalculationsTest, RefusedFramesShowTheirMessageAndKeepTheProgressState
     SetUp();
     c.Spoil(frame);
     TypeKeys(Keys::Enter);
-    EXPECT_FALSE(RunsOutOfKeys([&] { RunCalculations(frame, progress); }));
+    CalculationEnd end = CalculationEnd::Completed;
+    EXPECT_FALSE(RunsOutOfKeys([&] { end = RunCalculations(frame, progress); }));
+    EXPECT_EQ(end, CalculationEnd::Stopped);
     ExpectPanic(c.Message);
   }
 }
