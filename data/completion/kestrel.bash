@@ -29,10 +29,12 @@ _kestrel_commands="solve report plot"
 _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
-    solve) echo "-h --help --json --stations --combo --combos --envelope" ;;
-    report) echo "-h --help -o --output --first-page --designation --paper" ;;
+    solve) echo "-h --help --json --stations --combo --combos --envelope --buckling
+                 --second-order --modes" ;;
+    report) echo "-h --help -o --output --first-page --designation --paper --buckling
+                  --second-order --modes" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope" ;;
+                --envelope --buckling-mode --vibration-mode" ;;
   esac
 }
 
@@ -45,6 +47,7 @@ _kestrel_value() {
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
     report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
     *:--stations | *:--first-page | *:--designation | *:--combo) ;;  # a number, a text
+    *:--buckling | *:--modes | *:--buckling-mode | *:--vibration-mode) ;;  # a number
     *) return 1 ;;
   esac
 }

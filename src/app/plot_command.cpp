@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/pictures_command.h"
+#include "app/stability_command.h"
 #include "disk/frame_disk.h"
 #include "platform/files.h"
 #include "render/pictures.h"
@@ -20,6 +21,7 @@ struct PlotOptions {
   std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
   bool Envelope = false;
+  ModePlotRequest Modes;  // a buckling or vibration mode in place of the views
 };
 
 // The frame and its loads are drawn from the file alone, so that a frame the
@@ -146,6 +148,15 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
 // itself; anything more is a picture of load cases.
 int Plot(const PlotOptions& options, std::ostream& err) {
   const CaseOptions& c = options.Cases;
+  if (options.Modes.Any()) {
+    const PlotViews& v = options.Views;
+    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope) {
+      return Usage(err,
+                   "a mode is drawn alone: --buckling-mode and --vibration-mode take no "
+                   "--deformed, --moment, --shear, --axial or --envelope");
+    }
+    return PlotModeShape(options.Modes, c, options.OutFile, err);
+  }
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
   return cases ? PlotCases(options, err) : PlotFrame(options, err);
@@ -188,6 +199,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
   plot->add_flag("--envelope", options->Envelope,
                  "Draw the moment envelope of the combinations (of the load cases when there "
                  "are none)");
+  AddModePlotOptions(plot, options->Modes);
   plot->footer(HelpFooter);
 
   return {plot, [options](std::ostream&, std::ostream& err) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/stability_command.h"
 #include "core/startup.h"
 #include "documents/report_pdf.h"
 #include "output/solve_output.h"
@@ -26,12 +27,22 @@ struct ReportOptions {
   bool DesignationGiven = false;
   PaperSize Paper = PaperSize::A4;  // for a PDF report
   std::string PaperName = "a4";     // as given
+  StabilityRequest Beyond;          // a section after the body for each asked for
 };
 
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   FrameModel frame;
   AnalysisOutcome outcome;
+  if (options.Beyond.Modes > 0) {
+    Say(err, NoMassesMessage("--modes", options.File));
+    return StatusFailed;
+  }
   if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
+  std::vector<std::string> appendix;
+  if (options.Beyond.Any() &&
+      !StabilityReportLines(options.Beyond, options.File, frame, appendix, err)) {
+    return StatusFailed;
+  }
   ReportState state;
   state.PageNumber = options.FirstPage;
   // The report's texts are code page 437, like everything the dialogue types;
@@ -39,12 +50,14 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   const std::string designation =
       options.DesignationGiven ? Cp(options.Designation) : frame.Project.FrameDesignation;
   if (options.OutFile.empty()) {
-    Send(out, BuildReport(frame, state, designation));
+    Send(out, BuildReport(frame, state, designation, true, appendix));
   } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
-    ReplaceFileContents(options.OutFile, ReportPdf(frame, state, designation, options.Paper),
+    ReplaceFileContents(options.OutFile,
+                        ReportPdf(frame, state, designation, options.Paper, appendix),
                         LocReportWrite);
   } else {
-    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation), LocReportWrite);
+    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation, true, appendix),
+                        LocReportWrite);
   }
   return StatusSuccess;
 }
@@ -74,6 +87,7 @@ Subcommand AddReportCommand(CLI::App& app) {
                    "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
       ->type_name("a4|letter");
+  AddStabilityOptions(report, options->Beyond);
   report->footer(HelpFooter);
 
   return {report, [options, designation](std::ostream& out, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stability_command.h"
 #include "output/solve_output.h"
 
 namespace kestrel {
@@ -19,6 +20,7 @@ struct SolveOptions {
   bool Json = false;
   int Stations = 0;  // 0: none
   bool Envelope = false;
+  StabilityRequest Beyond;  // critical load factors, second order, frequencies
 };
 
 int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
@@ -52,10 +54,14 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   for (const Combination& c : over) overNames.push_back(c.Name);
   Envelope envelope;
   if (options.Envelope) envelope = EnvelopeOf(cases, over);
-  const LoadCaseRun run{cases,           files,
-                        combinations,    options.Envelope ? &envelope : nullptr,
-                        overNames,       combinations.empty(),
-                        options.Stations};
+  const LoadCaseRun run{cases,
+                        files,
+                        combinations,
+                        options.Envelope ? &envelope : nullptr,
+                        overNames,
+                        combinations.empty(),
+                        options.Stations,
+                        {}};
   if (options.Json) {
     SendLoadCaseJson(out, run);
   } else {
@@ -70,6 +76,12 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  if (options.Beyond.Any()) {
+    return cases ? SolveCasesBeyond(options.Beyond, c, options.Envelope, options.Json,
+                                    options.Stations, out, err)
+                 : SolveFrameBeyond(options.Beyond, c.Files.front(), options.Json, options.Stations,
+                                    out, err);
+  }
   return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
 }
 
@@ -104,6 +116,7 @@ Subcommand AddSolveCommand(CLI::App& app) {
       ->type_name("FILE");
   solve->add_flag("--envelope", options->Envelope,
                   "Add the envelope of the combinations (of the load cases when there are none)");
+  AddStabilityOptions(solve, options->Beyond);
   solve->footer(HelpFooter);
 
   return {solve, [options](std::ostream& out, std::ostream& err) {

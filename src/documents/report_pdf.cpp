@@ -57,8 +57,9 @@ ReportPdfPage DrawingPage(const FrameModel& frame, ReportState& state, std::stri
 }  // namespace
 
 std::string ReportPdf(const FrameModel& frame, ReportState& state, std::string_view designation,
-                      PaperSize paper) {
-  std::vector<ReportPdfPage> pages = TextPages(BuildReport(frame, state, designation));
+                      PaperSize paper, std::vector<std::string> appendix) {
+  std::vector<ReportPdfPage> pages =
+      TextPages(BuildReport(frame, state, designation, true, std::move(appendix)));
   const FrameView drawings[] = {FrameView::Loads, FrameView::Deformed, FrameView::Moment,
                                 FrameView::Shear, FrameView::Axial};
   for (const FrameView view : drawings) {

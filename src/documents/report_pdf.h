@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/frame_model.h"
 #include "render/pictures.h"
@@ -20,7 +21,8 @@ constexpr std::string_view DrawingsEndFooter = "End of Drawings";
 // the frame and its loads, the deflected shape and the moment, shear and axial
 // force diagrams, each with the report's page header and footer. The pages are
 // numbered from state.PageNumber on, which is left at the page after the last.
+// appendix: lines after the report's body, as BuildReport takes them.
 std::string ReportPdf(const FrameModel& frame, ReportState& state, std::string_view designation,
-                      PaperSize paper);
+                      PaperSize paper, std::vector<std::string> appendix = {});
 
 }  // namespace kestrel

@@ -239,7 +239,7 @@ void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, Load
 // The member loads a picture draws of member m: the frame's own, or those of
 // the member's drawn state with their factors.
 std::vector<FactoredLoad> DrawnLoads(const FrameModel& frame, const DrawnResults& results, int m) {
-  if (!results.States.empty()) {
+  if (!results.States.empty() && !results.ShapeOnly) {
     return static_cast<std::size_t>(m) < results.States.size()
                ? results.States[static_cast<std::size_t>(m)].Loads
                : std::vector<FactoredLoad>{};
@@ -324,8 +324,9 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
 
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
                     const DrawnResults& drawn) {
-  const FrameLayout layout =
-      drawn.States.empty() ? FitFrame(frame, box) : FitFrame(frame, box, StackedStateLoads(drawn));
+  const FrameLayout layout = drawn.States.empty() || drawn.ShapeOnly
+                                 ? FitFrame(frame, box)
+                                 : FitFrame(frame, box, StackedStateLoads(drawn));
   LabelGrid grid(3 * layout.Sizes.Text);
   Sketch sketch{scene, {}};
   const bool results = ShowsResults(view);

@@ -41,6 +41,9 @@ struct DrawnResults {
   // Written before the envelope panel's title in place of Caption ("4
   // combinations"); empty: none.
   std::string EnvelopeCaption;
+  // The states are a mode shape: their loads only shape it along the members
+  // and are neither drawn nor given room (the loads view draws the frame's own).
+  bool ShapeOnly = false;
 };
 
 // Whether the view shows results of a calculation (every view but Loads).

@@ -270,6 +270,9 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
   out(Margin("smallest span minimum. At: distance from end 1."));
 }
 
+void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                        std::span<const std::string> names, std::string text);
+
 // ------------------------------------------------------------------ JSON
 
 // Every document is written as a stream (JsonWriter): each value as it is
@@ -375,8 +378,9 @@ void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stat
 }
 
 // The object of one set of results: displacements, member forces, reactions,
-// equilibrium and diagnostics.
-void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations) {
+// equilibrium and diagnostics, then extra's keys.
+void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations,
+                      const JsonKeys& extra = {}) {
   const FrameModel& frame = results.Frame;
   const AnalysisDiagnostics& d = results.Diagnostics;
   const int joints = JointTotal(frame);
@@ -413,6 +417,7 @@ void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int statio
   for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
   json.EndArray();
   json.EndObject();
+  if (extra) extra(json);
   json.EndObject();
 }
 
@@ -458,14 +463,12 @@ void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue
   json.EndObject();
 }
 
-void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run) {
-  const FrameModel& frame = run.Cases.front().Frame;
-  const Envelope& envelope = *run.EnvelopeOf;
-  const std::span<const std::string> names = run.EnvelopeNames;
+void WriteEnvelopeJson(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                       std::span<const std::string> names, bool overCases) {
   const int joints = JointTotal(frame);
   json.BeginObject();
   json.Key("over");
-  json.Raw(run.EnvelopeOverCases ? "\"cases\"" : "\"combinations\"");
+  json.Raw(overCases ? "\"cases\"" : "\"combinations\"");
   json.Key("displacements");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
@@ -567,12 +570,6 @@ void SendSolveText(std::ostream& out, const SolvedResults& results) {
   text.Flush();
 }
 
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations) {
-  JsonWriter json(SendTo(out), JsonChunkBytes);
-  WriteResultsJson(json, results, stations);
-  json.Finish();
-}
-
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   const std::vector<std::string> names = CaseNames(run.Cases);
   bool first = true;
@@ -593,14 +590,44 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
     SendSolveText(out, results);
   });
   if (run.EnvelopeOf == nullptr) return;
-  EnvelopeTable table{run.EnvelopeNames, MinNameWidth};
-  for (const std::string& name : run.EnvelopeNames) {
-    table.NameWidth = std::max(table.NameWidth, name.size());
-  }
-  std::string text = heading(run.EnvelopeOverCases ? "ENVELOPE OF THE LOAD CASES"
-                                                   : "ENVELOPE OF THE COMBINATIONS");
-  // Sent in pieces: the tables of a large frame have many rows.
-  EnvelopeLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
+  SendEnvelopeTables(out, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
+                     heading(run.EnvelopeOverCases ? "ENVELOPE OF THE LOAD CASES"
+                                                   : "ENVELOPE OF THE COMBINATIONS"));
+}
+
+void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
+                   const JsonKeys& extra) {
+  JsonWriter json(SendTo(out), JsonChunkBytes);
+  WriteResultsJson(json, results, stations, extra);
+  json.Finish();
+}
+
+void WriteResultObject(JsonWriter& json, const SolvedResults& results, int stations,
+                       const JsonKeys& extra) {
+  WriteResultsJson(json, results, stations, extra);
+}
+
+void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                         std::span<const std::string> names, bool overCases) {
+  WriteEnvelopeJson(json, frame, envelope, names, overCases);
+}
+
+std::string ResultsHeading(const std::string& title) { return HeadingText(title); }
+
+void SendEnvelopeText(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                      std::span<const std::string> names, const std::string& title) {
+  SendEnvelopeTables(out, frame, envelope, names, HeadingText(title));
+}
+
+namespace {
+
+// The envelope tables after their heading, sent in pieces: the tables of a
+// large frame have many rows.
+void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                        std::span<const std::string> names, std::string text) {
+  EnvelopeTable table{names, MinNameWidth};
+  for (const std::string& name : names) table.NameWidth = std::max(table.NameWidth, name.size());
+  EnvelopeLines(frame, envelope, table, [&](std::string_view line) {
     text.append(line);
     text += '\n';
     if (text.size() >= TextChunkBytes) {
@@ -610,6 +637,8 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   });
   Send(out, text);
 }
+
+}  // namespace
 
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
   JsonWriter json(SendTo(out), JsonChunkBytes);
@@ -631,8 +660,10 @@ void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
   json.EndObject();
   if (run.EnvelopeOf != nullptr) {
     json.Key("envelope");
-    WriteEnvelopeJson(json, run);
+    WriteEnvelopeJson(json, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
+                      run.EnvelopeOverCases);
   }
+  if (run.Extra) run.Extra(json);
   json.EndObject();
   json.Finish();
 }

@@ -19,6 +19,10 @@
 
 namespace kestrel {
 
+class JsonWriter;
+// Writes keys (and their values) into the object being written.
+using JsonKeys = std::function<void(JsonWriter& json)>;
+
 // Where the solve output raises run-time errors (13xx).
 constexpr int LocOutputWrite = 1301;  // standard output could not be written
 
@@ -43,8 +47,27 @@ std::string SolveText(const SolvedResults& results);
 // The same text sent to out as it is made, in pieces of about a megabyte.
 void SendSolveText(std::ostream& out, const SolvedResults& results);
 
-// The solve document of one frame: the object below and a line end.
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations);
+// The solve document of one frame: the object below and a line end; extra,
+// when given, adds its keys at the object's end.
+void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
+                   const JsonKeys& extra = {});
+
+// The object of one set of results in a document being written: displacements,
+// member forces, reactions, equilibrium and diagnostics, then extra's keys.
+void WriteResultObject(JsonWriter& json, const SolvedResults& results, int stations,
+                       const JsonKeys& extra = {});
+
+// A heading of the text of several result sets: the title between two rules,
+// then an empty line.
+std::string ResultsHeading(const std::string& title);
+
+// The envelope tables of one structure (frame) under the heading of title,
+// names the combinations its indices refer to.
+void SendEnvelopeText(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                      std::span<const std::string> names, const std::string& title);
+// The envelope object, its "over" "cases" or "combinations".
+void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                         std::span<const std::string> names, bool overCases);
 
 // The load cases and combinations of one structure, solved, as solve writes them.
 struct LoadCaseRun {
@@ -55,6 +78,7 @@ struct LoadCaseRun {
   std::span<const std::string> EnvelopeNames;  // the names its indices refer to
   bool EnvelopeOverCases = false;              // the envelope of the cases themselves
   int Stations = 0;                            // JSON only; 0: none
+  JsonKeys Extra;                              // JSON only: keys after the envelope
 };
 
 // Each case under a heading naming it and its file, then each combination

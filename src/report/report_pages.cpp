@@ -88,14 +88,19 @@ void FinishReport(ReportJob& job) {
 void PrintReport(ReportJob& job) {
   PrintPageHeader(job);
   PrintReportBody(job);
+  for (const std::string& line : job.Appendix) {
+    NextReportLine(job);
+    SendReportLine(job, line);
+  }
   FinishReport(job);
 }
 
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent) {
+                        bool resultsCurrent, std::vector<std::string> appendix) {
   std::string bytes;
   ReportJob job(frame, state, designation, [&bytes](std::string_view b) { bytes += b; });
   job.ResultsCurrent = resultsCurrent;
+  job.Appendix = std::move(appendix);
   PrintReport(job);
   return bytes;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/frame_model.h"
 #include "report/report_state.h"
@@ -41,6 +42,9 @@ struct ReportJob {
   // False when the results held are not those of the frame as it stands: the
   // body then says so in one line above its first results table.
   bool ResultsCurrent = true;
+  // Lines printed after the body, each as a body line (the further analyses
+  // the command line asks for); none from the printout menu.
+  std::vector<std::string> Appendix;
   int LineCount = 0;  // body lines counted on the current page
   int MaxLines = FirstPageBodyLines;
   std::string FooterText{ContinuedFooter};
@@ -68,12 +72,13 @@ void NextReportLine(ReportJob& job);
 // The last footer: "End of Calculations".
 void FinishReport(ReportJob& job);
 
-// One whole report: the first header, the body and the last footer.
+// One whole report: the first header, the body, the appendix and the last footer.
 void PrintReport(ReportJob& job);
 
 // The whole report as the printer receives it, the first page numbered
 // state.PageNumber; state.PageNumber is left at the page after the last one.
+// appendix: lines after the body, as ReportJob::Appendix.
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent = true);
+                        bool resultsCurrent = true, std::vector<std::string> appendix = {});
 
 }  // namespace kestrel

@@ -159,7 +159,8 @@ struct Iteration {
 }  // namespace
 
 SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, const Loading& loading,
-                                      const SecondOrderOptions& options) {
+                                      const SecondOrderOptions& options,
+                                      const BucklingResult* known) {
   CheckLoading(structure, loading);
   const AnalysisWork& work = structure.Work;
   const FrameModel& frame = structure.Frame;
@@ -167,7 +168,8 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   const int n = work.FreeDofCount;
   SecondOrderResult result;
 
-  const BucklingResult buckling = CriticalLoadFactors(structure, loading, {1});
+  const BucklingResult buckling =
+      known != nullptr ? *known : CriticalLoadFactors(structure, loading, {1});
   if (buckling.Status == BucklingStatus::Unstiffened) {
     result.Status = SecondOrderStatus::Unstiffened;
     result.Held = buckling.Held;
@@ -399,6 +401,58 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     }
   }
   return result;
+}
+
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// As the first-order envelope takes a value: the first of equal values wins.
+void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
+  if (e.MaxOf < 0 || value > e.Max) {
+    e.Max = value;
+    e.MaxOf = of;
+    e.MaxAt = at;
+  }
+  if (e.MinOf < 0 || value < e.Min) {
+    e.Min = value;
+    e.MinOf = of;
+    e.MinAt = at;
+  }
+}
+
+}  // namespace
+
+Envelope EnvelopeOfResults(const std::vector<const SecondOrderResult*>& results) {
+  Envelope envelope;
+  if (results.empty()) return envelope;
+  const FrameModel& structure = results.front()->Frame;
+  const int dofs = DofsOf(JointTotal(structure)).Rotation;
+  const int members = MemberTotal(structure);
+  envelope.Displacement.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
+  envelope.Reaction.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
+  envelope.Members.assign(static_cast<std::size_t>(members) + 1, MemberEnvelope{});
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const SecondOrderResult& r = *results[k];
+    const int of = static_cast<int>(k);
+    for (int d = 1; d <= dofs; ++d) {
+      Consider(envelope.Displacement[static_cast<std::size_t>(d)], r.Frame.JointDisplacement[d],
+               of);
+      Consider(envelope.Reaction[static_cast<std::size_t>(d)], r.Frame.SupportReaction[d], of);
+    }
+    for (int m = 1; m <= members; ++m) {
+      MemberEnvelope& member = envelope.Members[static_cast<std::size_t>(m)];
+      for (std::size_t i = 1; i <= 6; ++i)
+        Consider(member.EndForce[i], r.Frame.MemberEndForce[m][i], of);
+      const MemberExtremes e = ExtremesOf(r.Members[static_cast<std::size_t>(m)]);
+      Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
+      Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
+      Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
+      Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
+    }
+  }
+  return envelope;
 }
 
 }  // namespace kestrel

@@ -235,9 +235,12 @@ struct SecondOrderResult {
   int SubdividedMembers = 0;
 };
 
-// The second-order analysis of the loading. Raises as CriticalLoadFactors.
+// The second-order analysis of the loading. Its critical load factor is the
+// first of buckling when given (the loading's, found with as many modes as
+// were asked for), else found here. Raises as CriticalLoadFactors.
 SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, const Loading& loading,
-                                      const SecondOrderOptions& options = {});
+                                      const SecondOrderOptions& options = {},
+                                      const BucklingResult* buckling = nullptr);
 
 // The envelope (load_cases.h) of second-order results of one structure, over
 // their stored values and member states.

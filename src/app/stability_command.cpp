@@ -1,0 +1,438 @@
+#include "app/stability_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "app/pictures_command.h"
+#include "format/masks.h"
+#include "output/stability_output.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "render/pictures.h"
+#include "report/report_body.h"
+
+namespace kestrel {
+namespace {
+
+// What a run beyond the first order found for one loading.
+struct Beyond {
+  std::string Name;        // "Combination ULS1", "Load case G"; empty for a frame by itself
+  std::string Definition;  // what the heading says of it: its terms, or its file
+  std::optional<SecondOrderResult> Second;
+  std::optional<BucklingResult> Buckling;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+// Runs what the request asks of one loading; false when it is refused (reported).
+bool RunLoading(const StabilityRequest& request, const FactorisedStructure& structure,
+                const Loading& loading, Beyond& beyond, std::ostream& err) {
+  if (request.Buckling > 0) {
+    beyond.Buckling = CriticalLoadFactors(structure, loading, {request.Buckling});
+    const std::string refusal = BucklingRefusal(*beyond.Buckling, beyond.Name);
+    if (!refusal.empty()) {
+      Say(err, refusal);
+      return false;
+    }
+  }
+  if (request.SecondOrder) {
+    // The critical factor it reports is the one the buckling section shows.
+    beyond.Second =
+        SecondOrderAnalysis(structure, loading, {}, beyond.Buckling ? &*beyond.Buckling : nullptr);
+    const std::string refusal = SecondOrderRefusal(*beyond.Second, {}, beyond.Name);
+    if (!refusal.empty()) {
+      Say(err, refusal);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The natural frequencies of the structure with the masses; false when refused.
+bool RunModes(const StabilityRequest& request, const FactorisedStructure& structure,
+              const FrameMasses& masses, std::optional<VibrationResult>& vibration,
+              std::ostream& err) {
+  if (request.Modes == 0) return true;
+  vibration = NaturalFrequencies(structure, masses, {request.Modes});
+  const std::string refusal = VibrationRefusal(*vibration);
+  if (refusal.empty()) return true;
+  Say(err, refusal);
+  return false;
+}
+
+// Frame files hold no masses: the request for frequencies is refused before
+// anything is calculated.
+bool MassesGiven(const StabilityRequest& request, const std::string& file,
+                 const FrameMasses* masses, std::ostream& err,
+                 const std::string& option = "--modes") {
+  if (request.Modes == 0 || masses != nullptr) return true;
+  Say(err, NoMassesMessage(option, file));
+  return false;
+}
+
+void WriteBeyondKeys(JsonWriter& json, const StabilityRequest& request, const Beyond& beyond,
+                     int stations) {
+  if (beyond.Second) {
+    json.Key("second_order");
+    WriteSecondOrderJson(json, *beyond.Second, {});
+  }
+  if (beyond.Buckling) {
+    json.Key("buckling");
+    WriteBucklingJson(json, *beyond.Buckling, request.Buckling, stations);
+  }
+}
+
+void WriteModesKey(JsonWriter& json, const StabilityRequest& request,
+                   const std::optional<VibrationResult>& vibration, int stations) {
+  if (!vibration) return;
+  json.Key("modes");
+  WriteVibrationJson(json, *vibration, request.Modes, stations);
+}
+
+// The loading a case or combination gives, named as the messages name it.
+Beyond BeyondOf(const Combination& combination, bool isCase, const std::vector<std::string>& names,
+                const std::vector<std::string>& files, std::size_t index) {
+  Beyond b;
+  b.Name = (isCase ? "Load case " : "Combination ") + combination.Name;
+  b.Definition =
+      isCase ? "LOAD CASE " + combination.Name + ": " + files[index]
+             : "COMBINATION " + combination.Name + " = " + CombinationText(combination, names);
+  return b;
+}
+
+}  // namespace
+
+void AddStabilityOptions(CLI::App* command, StabilityRequest& request) {
+  command
+      ->add_option("--buckling", request.Buckling,
+                   "The N lowest elastic critical load factors and their buckling modes (of each "
+                   "combination, of each load case when there are none)")
+      ->check(CLI::Range(1, MaxModesAsked))
+      ->type_name("N");
+  command->add_flag("--second-order", request.SecondOrder,
+                    "Second-order (P-Delta) results in place of the first-order ones, each "
+                    "combination (each load case when there are none) analysed by itself");
+  command
+      ->add_option("--modes", request.Modes,
+                   "The N lowest natural frequencies and their vibration modes (needs masses, "
+                   "which frame files do not hold)")
+      ->check(CLI::Range(1, MaxModesAsked))
+      ->type_name("N");
+}
+
+std::string NoMassesMessage(const std::string& option, const std::string& file) {
+  return option + ": " + file +
+         " is a frame file, which holds no masses: the natural frequencies need the masses "
+         "of a model file (mass_density of its sections or materials, joint_masses)";
+}
+
+int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, bool json,
+                     int stations, std::ostream& out, std::ostream& err,
+                     const FrameMasses* masses) {
+  if (!MassesGiven(request, file, masses, err)) return StatusFailed;
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+  const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+  Beyond beyond;
+  if (!RunLoading(request, structure, LoadingOfFrame(frame), beyond, err)) return StatusFailed;
+  std::optional<VibrationResult> vibration;
+  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) {
+    return StatusFailed;
+  }
+  const SolvedResults results = beyond.Second ? ResultsOfSecondOrder(*beyond.Second)
+                                              : ResultsOfFrame(frame, outcome.Diagnostics);
+  if (json) {
+    SendSolveJson(out, results, stations, [&](JsonWriter& w) {
+      WriteBeyondKeys(w, request, beyond, stations);
+      WriteModesKey(w, request, vibration, stations);
+    });
+    return StatusSuccess;
+  }
+  if (beyond.Second) Send(out, Joined(SecondOrderLines(*beyond.Second, {})));
+  SendSolveText(out, results);
+  if (beyond.Buckling) {
+    Send(out, "\n" + Joined(BucklingLines(frame, *beyond.Buckling, request.Buckling)));
+  }
+  if (vibration) Send(out, "\n" + Joined(VibrationLines(frame, *vibration, request.Modes)));
+  return StatusSuccess;
+}
+
+int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& options, bool envelope,
+                     bool json, int stations, std::ostream& out, std::ostream& err,
+                     const FrameMasses* masses) {
+  if (!MassesGiven(request, options.Files.front(), masses, err)) return StatusFailed;
+  std::vector<std::string> names, files;
+  std::vector<Combination> combinations;
+  if (const int status = ReadCaseArguments(options, names, files, combinations, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  std::vector<LoadCase> cases;
+  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  const bool overCases = combinations.empty();
+  const std::vector<Combination> over = overCases ? CasesAsCombinations(cases) : combinations;
+  std::vector<std::string> overNames;
+  for (const Combination& c : over) overNames.push_back(c.Name);
+
+  // Every loading is analysed before anything is written, so that a refusal
+  // leaves no half-written output.
+  const FactorisedStructure structure =
+      FactoriseStructure(cases.front().Frame, BandMemoryLimitBytes());
+  std::vector<Beyond> runs;
+  for (std::size_t i = 0; i < over.size(); ++i) {
+    Beyond b = BeyondOf(over[i], overCases, names, files, i);
+    if (!RunLoading(request, structure, LoadingOfCombination(cases, over[i]), b, err)) {
+      return StatusFailed;
+    }
+    runs.push_back(std::move(b));
+  }
+  std::optional<VibrationResult> vibration;
+  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) {
+    return StatusFailed;
+  }
+  const FrameModel& frame = cases.front().Frame;
+
+  if (!request.SecondOrder) {
+    // The first-order run as ever, the critical factors of each loading after it.
+    Envelope first;
+    if (envelope) first = EnvelopeOf(cases, over);
+    LoadCaseRun run{cases,     files,     combinations, envelope ? &first : nullptr,
+                    overNames, overCases, stations,     {}};
+    if (json) {
+      run.Extra = [&](JsonWriter& w) {
+        if (request.Buckling > 0) {
+          w.Key("buckling");
+          w.BeginObject();
+          for (std::size_t i = 0; i < runs.size(); ++i) {
+            w.EscapedKey(over[i].Name);
+            WriteBucklingJson(w, *runs[i].Buckling, request.Buckling, stations);
+          }
+          w.EndObject();
+        }
+        WriteModesKey(w, request, vibration, stations);
+      };
+      SendLoadCaseJson(out, run);
+      return StatusSuccess;
+    }
+    SendLoadCaseText(out, run);
+    for (const Beyond& b : runs) {
+      if (!b.Buckling) continue;
+      Send(out, "\n" + ResultsHeading("CRITICAL LOAD FACTORS OF " + b.Definition) +
+                    Joined(BucklingLines(frame, *b.Buckling, request.Buckling)));
+    }
+    if (vibration) {
+      Send(out, "\n" + ResultsHeading("NATURAL FREQUENCIES") +
+                    Joined(VibrationLines(frame, *vibration, request.Modes)));
+    }
+    return StatusSuccess;
+  }
+
+  // Second order: each loading by itself, then the envelope of those results.
+  Envelope second;
+  if (envelope) {
+    std::vector<const SecondOrderResult*> results;
+    for (const Beyond& b : runs) results.push_back(&*b.Second);
+    second = EnvelopeOfResults(results);
+  }
+  if (json) {
+    JsonWriter w([&out](std::string_view piece) { Send(out, piece); });
+    w.BeginObject();
+    w.Key("second_order");
+    w.BeginObject();
+    w.Key("over");
+    w.Raw(overCases ? "\"cases\"" : "\"combinations\"");
+    w.Key("superposed");
+    w.Raw("false");
+    w.EndObject();
+    w.Key("combinations");
+    w.BeginObject();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      w.EscapedKey(over[i].Name);
+      WriteResultObject(w, ResultsOfSecondOrder(*runs[i].Second), stations,
+                        [&](JsonWriter& j) { WriteBeyondKeys(j, request, runs[i], stations); });
+    }
+    w.EndObject();
+    if (envelope) {
+      w.Key("envelope");
+      WriteEnvelopeObject(w, frame, second, overNames, overCases);
+    }
+    WriteModesKey(w, request, vibration, stations);
+    w.EndObject();
+    w.Finish();
+    return StatusSuccess;
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Beyond& b = runs[i];
+    Send(out, (i == 0 ? "" : "\n") + ResultsHeading(b.Definition + ", SECOND ORDER") +
+                  Joined(SecondOrderLines(*b.Second, {})));
+    SendSolveText(out, ResultsOfSecondOrder(*b.Second));
+    if (b.Buckling) Send(out, "\n" + Joined(BucklingLines(frame, *b.Buckling, request.Buckling)));
+  }
+  if (envelope) {
+    Send(out, "\n");
+    SendEnvelopeText(
+        out, frame, second, overNames,
+        std::string(overCases ? "ENVELOPE OF THE LOAD CASES" : "ENVELOPE OF THE COMBINATIONS") +
+            ", SECOND ORDER");
+  }
+  if (vibration) {
+    Send(out, "\n" + ResultsHeading("NATURAL FREQUENCIES") +
+                  Joined(VibrationLines(frame, *vibration, request.Modes)));
+  }
+  return StatusSuccess;
+}
+
+bool StabilityReportLines(const StabilityRequest& request, const std::string& file,
+                          const FrameModel& solved, std::vector<std::string>& lines,
+                          std::ostream& err, const FrameMasses* masses) {
+  if (!MassesGiven(request, file, masses, err)) return false;
+  const FactorisedStructure structure = FactoriseStructure(solved, BandMemoryLimitBytes());
+  Beyond beyond;
+  if (!RunLoading(request, structure, LoadingOfFrame(solved), beyond, err)) return false;
+  std::optional<VibrationResult> vibration;
+  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) return false;
+  auto add = [&lines](const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  };
+  if (beyond.Second) {
+    add(SecondOrderLines(*beyond.Second, {}));
+    add(ResultTableLines(beyond.Second->Frame));
+    lines.push_back("");
+  }
+  if (beyond.Buckling) {
+    add(BucklingLines(solved, *beyond.Buckling, request.Buckling));
+    lines.push_back("");
+  }
+  if (vibration) {
+    add(VibrationLines(solved, *vibration, request.Modes));
+    lines.push_back("");
+  }
+  return true;
+}
+
+void AddModePlotOptions(CLI::App* plot, ModePlotRequest& request) {
+  plot->add_option("--buckling-mode", request.BucklingMode,
+                   "Draw the K-th buckling mode (of the frame, or of the combination or load "
+                   "case --combo names) over the frame")
+      ->check(CLI::Range(1, MaxModesAsked))
+      ->type_name("K");
+  plot->add_option("--vibration-mode", request.VibrationMode,
+                   "Draw the K-th vibration mode over the frame (needs masses, which frame files "
+                   "do not hold)")
+      ->check(CLI::Range(1, MaxModesAsked))
+      ->type_name("K");
+}
+
+int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, std::string outFile,
+                  std::ostream& err, const FrameMasses* masses) {
+  if (request.BucklingMode > 0 && request.VibrationMode > 0) {
+    return Usage(err, "--buckling-mode and --vibration-mode draw one picture each: ask for one");
+  }
+  const StabilityRequest asked{request.BucklingMode, false, request.VibrationMode};
+  if (!MassesGiven(asked, options.Files.front(), masses, err, "--vibration-mode")) {
+    return StatusFailed;
+  }
+  const bool one =
+      options.Files.size() == 1 && options.Combos.empty() && options.CombosFile.empty();
+  if (outFile.empty()) {
+    if (!one) return Usage(err, "a picture of load cases needs its name: -o OUTFILE");
+    outFile = DefaultPictureName(options.Files.front());
+  }
+
+  // The loading: the frame by itself, or the combination or case --combo names.
+  std::vector<LoadCase> cases;
+  Loading loading;
+  std::string of;
+  if (one) {
+    cases.resize(1);
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(options.Files.front(), cases[0].Frame, outcome, err)) return StatusFailed;
+    loading = LoadingOfFrame(cases[0].Frame);
+  } else {
+    const std::string combo = options.Combos.empty() ? "" : options.Combos.front();
+    CaseOptions read = options;
+    if (combo.find('=') == std::string::npos) read.Combos.clear();
+    std::vector<std::string> names, files;
+    std::vector<Combination> combinations;
+    if (const int status = ReadCaseArguments(read, names, files, combinations, err);
+        status != StatusSuccess) {
+      return status;
+    }
+    const std::string name = combo.substr(0, combo.find('='));
+    const auto named = std::find_if(combinations.begin(), combinations.end(),
+                                    [&name](const Combination& c) { return c.Name == name; });
+    const auto caseNamed = std::find(names.begin(), names.end(), name);
+    if (name.empty() && names.size() != 1) {
+      return Usage(err, "several load cases: name the loading of the mode with --combo NAME");
+    }
+    if (!name.empty() && named == combinations.end() && caseNamed == names.end()) {
+      return Usage(err, "--combo: no combination or load case is named " + name);
+    }
+    if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+    if (named != combinations.end()) {
+      loading = LoadingOfCombination(cases, *named);
+      of = " of " + named->Name;
+    } else {
+      const std::size_t index =
+          name.empty() ? 0 : static_cast<std::size_t>(caseNamed - names.begin());
+      loading = LoadingOfFrame(cases[index].Frame);
+      of = " of " + names[index];
+    }
+  }
+  const FrameModel& frame = cases.front().Frame;
+  const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+
+  DrawnResults drawn;
+  drawn.ShapeOnly = true;
+  if (request.BucklingMode > 0) {
+    const int k = request.BucklingMode;
+    const BucklingResult buckling = CriticalLoadFactors(structure, loading, {k});
+    const std::string refusal = BucklingRefusal(buckling, {});
+    if (!refusal.empty()) {
+      Say(err, refusal);
+      return StatusFailed;
+    }
+    if (buckling.Status == BucklingStatus::NoCompression) {
+      Say(err, "no member is in compression: the frame does not buckle under this loading");
+      return StatusFailed;
+    }
+    if (static_cast<int>(buckling.Modes.size()) < k) {
+      Say(err, "--buckling-mode " + std::to_string(k) + ": only " +
+                   std::to_string(buckling.Modes.size()) + " buckling modes exist");
+      return StatusFailed;
+    }
+    const CriticalMode& mode = buckling.Modes[static_cast<std::size_t>(k - 1)];
+    drawn.States = mode.Shape.Members;
+    drawn.Caption = PictureText("Buckling mode " + std::to_string(k) + of + ", factor " +
+                                NumberText(static_cast<float>(mode.Factor)));
+  } else {
+    const int k = request.VibrationMode;
+    std::optional<VibrationResult> vibration;
+    if (!RunModes({0, false, k}, structure, *masses, vibration, err)) return StatusFailed;
+    if (static_cast<int>(vibration->Modes.size()) < k) {
+      Say(err, "--vibration-mode " + std::to_string(k) + ": only " +
+                   std::to_string(vibration->Modes.size()) + " vibration modes exist");
+      return StatusFailed;
+    }
+    const VibrationMode& mode = vibration->Modes[static_cast<std::size_t>(k - 1)];
+    drawn.States = mode.Shape.Members;
+    drawn.Caption = "Vibration mode " + std::to_string(k) + ", frequency " +
+                    NumberText(static_cast<float>(mode.Frequency));
+  }
+  ReplaceFileContents(
+      outFile, DrawFramePicture(frame, {FrameView::Deformed}, *PictureFormatOf(outFile), drawn),
+      LocPlotWrite);
+  return StatusSuccess;
+}
+
+}  // namespace kestrel

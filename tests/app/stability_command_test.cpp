@@ -1,0 +1,269 @@
+// The command line's analyses beyond the first order: --buckling, --second-order
+// and --modes of solve and report, plot's --buckling-mode and --vibration-mode,
+// what they add to the text and the document (and what they leave as it was),
+// and what they refuse with which message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/frame_builders.h"
+#include "app/command_line.h"
+#include "format/masks.h"
+#include "output/stability_output.h"
+#include "persistence/frame_file.h"
+#include "stability/stability.h"
+#include "support/test_files.h"
+
+namespace kestrel {
+namespace {
+
+using nlohmann::json;
+using testing::Fixed;
+using testing::Free;
+using testing::SetJoint;
+using testing::SetMember;
+
+struct Outcome {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// A portal of 4 by 6 on fixed bases: gravity g on each column top and a
+// sideways load h at the left one.
+FrameModel Portal(float g, float h) {
+  FrameModel frame = testing::NewFrame(4, 3, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Fixed);
+  SetJoint(frame, 2, 0, 4, Free, {h, -g, 0});
+  SetJoint(frame, 3, 6, 4, Free, {0, -g, 0});
+  SetJoint(frame, 4, 6, 0, Fixed);
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  SetMember(frame, 2, 2, 3, 1.0E-4f, 1.0E-2f);
+  SetMember(frame, 3, 3, 4, 1.0E-4f, 1.0E-2f);
+  return frame;
+}
+
+class StabilityCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("P.FRM", Portal(500, 20));
+    Write("G.FRM", Portal(500, 0));
+    Write("W.FRM", Portal(0, 20));
+    Write("UP.FRM", Portal(-500, 0));  // pulled up: every column in tension
+  }
+  void Write(const std::string& name, const FrameModel& frame) const {
+    std::ofstream(Path(name), std::ios::binary) << FrameFileText(frame);
+  }
+  std::string Path(const std::string& name) const { return (dir_.Path() / name).string(); }
+
+  // Runs the command line in this process, each FILE.FRM or NAME=FILE.FRM
+  // argument taken in the test's directory.
+  Outcome Kestrel(std::vector<std::string> args) const {
+    for (std::string& a : args) {
+      if (!a.ends_with(".FRM")) continue;
+      const std::size_t name = a.find('=') + 1;  // 0 without a NAME=
+      a = a.substr(0, name) + Path(a.substr(name));
+    }
+    std::vector<const char*> argv = {"kestrel"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Outcome run;
+    run.Status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), {}, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+  }
+
+  // The engine's own answer for a frame file of the test.
+  static FrameModel Solved(const FrameModel& frame) {
+    FrameModel solved = frame;
+    EXPECT_EQ(AnalyseFrame(solved).Status, AnalysisStatus::Solved);
+    return solved;
+  }
+
+  testing::TempDirectory dir_{"kst-stability-"};
+};
+
+TEST_F(StabilityCommandTest, BucklingIsAddedAfterTheUnchangedResults) {
+  const Outcome plain = Kestrel({"solve", "P.FRM"});
+  const Outcome run = Kestrel({"solve", "P.FRM", "--buckling", "2"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  ASSERT_EQ(run.Out.substr(0, plain.Out.size()), plain.Out);
+  const std::string added = run.Out.substr(plain.Out.size());
+  EXPECT_NE(added.find("Elastic Critical Load Factors"), std::string::npos);
+  EXPECT_NE(added.find("Buckling Mode 2"), std::string::npos);
+  const FrameModel solved = Solved(Portal(500, 20));
+  const BucklingResult engine =
+      CriticalLoadFactors(FactoriseStructure(solved), LoadingOfFrame(solved), {2});
+  ASSERT_EQ(engine.Modes.size(), 2u);
+  EXPECT_NE(added.find(FormatRowMask("###   +########.####", {1, engine.Modes[0].Factor})),
+            std::string::npos)
+      << added;
+
+  const json first = json::parse(Kestrel({"solve", "P.FRM", "--json"}).Out);
+  const json doc = json::parse(Kestrel({"solve", "P.FRM", "--json", "--buckling", "2"}).Out);
+  for (const auto& [key, value] : first.items()) EXPECT_EQ(doc[key], value) << key;
+  const json& b = doc["buckling"];
+  EXPECT_EQ(b["status"], "found");
+  ASSERT_EQ(b["modes"].size(), 2u);
+  EXPECT_NEAR(b["modes"][0]["critical_load_factor"].get<double>(), engine.Modes[0].Factor,
+              1.0E-6 * engine.Modes[0].Factor);
+  EXPECT_EQ(b["modes"][0]["displacements"].size(), 4u);
+  EXPECT_FALSE(b["modes"][0].contains("members"));
+  const json stations =
+      json::parse(Kestrel({"solve", "P.FRM", "--json", "--stations", "4", "--buckling", "1"}).Out);
+  EXPECT_EQ(stations["buckling"]["modes"][0]["members"][0]["stations"].size(), 5u);
+}
+
+TEST_F(StabilityCommandTest, SecondOrderReplacesTheResultsAndSaysSo) {
+  const Outcome run = Kestrel({"solve", "P.FRM", "--second-order"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("Second-Order Analysis"), std::string::npos);
+  EXPECT_NE(run.Out.find("do not superpose"), std::string::npos);
+  EXPECT_NE(run.Out.find("1 / (1 - 1 / alpha_cr)"), std::string::npos);
+  const FrameModel solved = Solved(Portal(500, 20));
+  const SecondOrderResult engine =
+      SecondOrderAnalysis(FactoriseStructure(solved), LoadingOfFrame(solved));
+  EXPECT_NE(run.Out.find(SolveText(ResultsOfSecondOrder(engine))), std::string::npos);
+
+  const json doc = json::parse(Kestrel({"solve", "P.FRM", "--second-order", "--json"}).Out);
+  const json& s = doc["second_order"];
+  EXPECT_EQ(s["superposed"], false);
+  EXPECT_EQ(s["sway"]["joint"], engine.Sway.Joint);
+  EXPECT_NEAR(s["sway"]["amplification"].get<double>(), engine.Sway.Second / engine.Sway.First,
+              1.0E-6);
+  EXPECT_GT(s["sway"]["amplification"].get<double>(), 1);
+  EXPECT_NEAR(doc["displacements"][1]["x"].get<double>(), engine.Frame.JointDisplacement[4],
+              1.0E-7 * std::fabs(engine.Frame.JointDisplacement[4]));
+}
+
+TEST_F(StabilityCommandTest, CombinationsAreEachAnalysedByThemselves) {
+  const Outcome run = Kestrel({"solve", "G=G.FRM", "W=W.FRM", "--combo", "ULS=1.35*G+1.5*W",
+                               "--combo", "SLS=G+W", "--second-order", "--envelope"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("COMBINATION ULS = 1.35*G + 1.5*W, SECOND ORDER"), std::string::npos);
+  EXPECT_NE(run.Out.find("ENVELOPE OF THE COMBINATIONS, SECOND ORDER"), std::string::npos);
+  EXPECT_EQ(run.Out.find("LOAD CASE G"), std::string::npos);  // the cases are not superposed
+
+  const json doc = json::parse(Kestrel({"solve", "G=G.FRM", "W=W.FRM", "--combo",
+                                        "ULS=1.35*G+1.5*W", "--second-order", "--json"})
+                                   .Out);
+  EXPECT_EQ(doc["second_order"]["over"], "combinations");
+  ASSERT_TRUE(doc["combinations"].contains("ULS"));
+  // The combination is the frame loaded so, analysed as a whole.
+  const FrameModel solved = Solved(Portal(1.35f * 500, 1.5f * 20));
+  const SecondOrderResult direct =
+      SecondOrderAnalysis(FactoriseStructure(solved), LoadingOfFrame(solved));
+  EXPECT_NEAR(doc["combinations"]["ULS"]["displacements"][1]["x"].get<double>(),
+              direct.Frame.JointDisplacement[4], 1.0E-5 * direct.Frame.JointDisplacement[4]);
+  EXPECT_NEAR(doc["combinations"]["ULS"]["second_order"]["critical_load_factor"].get<double>(),
+              direct.CriticalFactor, 1.0E-4 * direct.CriticalFactor);
+
+  // Without combinations each load case is one, with factor 1.
+  const json cases = json::parse(
+      Kestrel({"solve", "G=G.FRM", "UP=UP.FRM", "--second-order", "--json", "--buckling", "1"})
+          .Out);
+  EXPECT_EQ(cases["second_order"]["over"], "cases");
+  EXPECT_TRUE(cases["combinations"].contains("G"));
+  EXPECT_EQ(cases["combinations"]["G"]["buckling"]["status"], "found");
+  EXPECT_EQ(cases["combinations"]["UP"]["buckling"]["status"], "no_compression");
+  EXPECT_TRUE(cases["combinations"]["UP"]["second_order"]["critical_load_factor"].is_null());
+  // First-order load cases with --buckling keep their document and add the factors.
+  const json first = json::parse(Kestrel({"solve", "G=G.FRM", "W=W.FRM", "--json"}).Out);
+  const json with =
+      json::parse(Kestrel({"solve", "G=G.FRM", "W=W.FRM", "--json", "--buckling", "1"}).Out);
+  for (const auto& [key, value] : first.items()) EXPECT_EQ(with[key], value) << key;
+  EXPECT_EQ(with["buckling"]["G"]["status"], "found");
+}
+
+TEST_F(StabilityCommandTest, RefusalsNameTheLoadingAndWhatIsMissing) {
+  const double critical = [] {
+    const FrameModel solved = Solved(Portal(500, 0));
+    return CriticalLoadFactors(FactoriseStructure(solved), LoadingOfFrame(solved)).Modes[0].Factor;
+  }();
+  const std::string over = "OVER=" + std::to_string(1.2 * critical) + "*G";
+  const Outcome above = Kestrel({"solve", "G=G.FRM", "W=W.FRM", "--combo", over, "--second-order"});
+  EXPECT_EQ(above.Status, 1);
+  EXPECT_EQ(above.Out, "");
+  EXPECT_NE(above.Err.find("kestrel: Combination OVER lies above its elastic critical load"),
+            std::string::npos)
+      << above.Err;
+
+  const Outcome tension = Kestrel({"solve", "UP.FRM", "--buckling", "1"});
+  EXPECT_EQ(tension.Status, 0);
+  EXPECT_NE(tension.Out.find("No member is in compression: the frame does not buckle"),
+            std::string::npos);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"solve", "P.FRM", "--modes", "3"},
+        std::vector<std::string>{"report", "P.FRM", "--modes", "1"}}) {
+    const Outcome modes = Kestrel(args);
+    EXPECT_EQ(modes.Status, 1);
+    EXPECT_NE(modes.Err.find("--modes: " + Path("P.FRM") +
+                             " is a frame file, which holds no masses: the natural frequencies "
+                             "need the masses of a model file"),
+              std::string::npos)
+        << modes.Err;
+  }
+  const Outcome plot = Kestrel({"plot", "P.FRM", "--vibration-mode", "1"});
+  EXPECT_EQ(plot.Status, 1);
+  EXPECT_NE(plot.Err.find("--vibration-mode: "), std::string::npos);
+
+  EXPECT_EQ(Kestrel({"solve", "P.FRM", "--buckling"}).Status, 2);  // N is required
+  EXPECT_EQ(Kestrel({"solve", "P.FRM", "--buckling", "0"}).Status, 2);
+  EXPECT_EQ(Kestrel({"solve", "P.FRM", "--modes"}).Status, 2);
+  EXPECT_EQ(Kestrel({"plot", "P.FRM", "--buckling-mode", "1", "--moment"}).Status, 2);
+}
+
+TEST_F(StabilityCommandTest, MechanismUnderCompressionIsNamed) {
+  // A pin-ended column with nothing holding its top sideways.
+  FrameModel frame = testing::NewFrame(2, 1, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, testing::Pinned);
+  SetJoint(frame, 2, 0, 5, Free, {0, -100, 0});
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f, true, true);
+  Write("STRUT.FRM", frame);
+  for (const char* option : {"--buckling", "--second-order"}) {
+    std::vector<std::string> args = {"solve", "STRUT.FRM", option};
+    if (std::string(option) == "--buckling") args.push_back("1");
+    const Outcome run = Kestrel(args);
+    EXPECT_EQ(run.Status, 1) << option;
+    EXPECT_NE(run.Err.find("joint 2 X is stiffened by no member, and the axial force of member 1 "
+                           "acts on it"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
+TEST_F(StabilityCommandTest, ReportAndPlotShowThem) {
+  const Outcome plain = Kestrel({"report", "P.FRM"});
+  const Outcome report = Kestrel({"report", "P.FRM", "--second-order", "--buckling", "1"});
+  ASSERT_EQ(report.Status, 0) << report.Err;
+  EXPECT_NE(report.Out.find("Second-Order Analysis"), std::string::npos);
+  EXPECT_NE(report.Out.find("Buckling Mode 1"), std::string::npos);
+  EXPECT_GT(report.Out.size(), plain.Out.size());
+  // The frame description and first-order results come first, as ever: every
+  // page of the plain report but its last one (where the section begins).
+  const std::size_t lastPage = plain.Out.rfind('\f', plain.Out.size() - 2) + 1;
+  EXPECT_EQ(report.Out.substr(0, lastPage), plain.Out.substr(0, lastPage));
+
+  const Outcome picture =
+      Kestrel({"plot", "P.FRM", "--buckling-mode", "2", "-o", Path("MODE.svg")});
+  ASSERT_EQ(picture.Status, 0) << picture.Err;
+  const std::string svg = testing::FileContents(Path("MODE.svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  const Outcome cases = Kestrel(
+      {"plot", "G=G.FRM", "W=W.FRM", "--combo", "G", "--buckling-mode", "1", "-o", Path("G.png")});
+  EXPECT_EQ(cases.Status, 0) << cases.Err;
+  const Outcome none = Kestrel({"plot", "G=G.FRM", "UP=UP.FRM", "--combo", "UP", "--buckling-mode",
+                                "1", "-o", Path("UP.png")});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_NE(none.Err.find("does not buckle"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel
