@@ -56,9 +56,9 @@ void SegmentLine(int subdivided, int members, int segments, std::vector<std::str
   if (subdivided == 0) {
     lines.push_back(Margin("Every member in one segment."));
   } else {
-    lines.push_back(Margin("Members divided into segments inside: " + std::to_string(subdivided) +
-                           " of " + std::to_string(members) + ", " + std::to_string(segments) +
-                           " segments in all."));
+    lines.push_back(Margin("Members in segments inside: " + std::to_string(subdivided) + " of " +
+                           std::to_string(members) + " (" + std::to_string(segments) +
+                           " segments)."));
   }
 }
 
