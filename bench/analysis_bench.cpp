@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/stages.h"
 #include "bench/frame_builders.h"

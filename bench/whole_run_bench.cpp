@@ -38,8 +38,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis/stages.h"
-#include "output/solve_output.h"
 #include "bench/frame_builders.h"
+#include "output/solve_json.h"
+#include "output/solve_text.h"
 #include "persistence/frame_file.h"
 #include "report/report_pages.h"
 #include "report/report_state.h"
@@ -194,7 +195,7 @@ void WholeRunSteps(benchmark::State& state) {
 
     const auto t0 = Clock::now();
     FrameModel frame;
-    ReadAnyFrameText(building.FileText, frame);
+    ReadFrameFile(building.FileText, frame);
     const auto t1 = Clock::now();
     std::array<Clock::time_point, StageCount + 2> started{};
     const AnalysisOutcome outcome = AnalyseFrame(frame, [&started](int s, std::string_view) {

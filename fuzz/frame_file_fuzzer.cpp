@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,12 +13,25 @@
 #include "model/frame_model.h"
 #include "persistence/frame_file.h"
 
+namespace {
+
+// Either layout, chosen by the first byte as the loader chooses.
+void ReadEitherLayout(std::string_view bytes, kestrel::FrameModel& frame, bool cut = false) {
+  if (kestrel::IsEarlierLayout(bytes)) {
+    kestrel::ReadEarlierFrameFile(bytes, frame, cut);
+  } else {
+    kestrel::ReadFrameFile(bytes, frame, cut);
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrel;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   FrameModel frame;
   try {
-    ReadAnyFrameText(bytes, frame);
+    ReadEitherLayout(bytes, frame);
   } catch (const RunTimeError&) {
     return 0;
   }
@@ -27,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // frame or is refused.
   try {
     FrameModel cut;
-    ReadAnyFrameText(bytes, cut, true);
+    ReadEitherLayout(bytes, cut, true);
     if (FrameFileText(cut) != FrameFileText(frame)) {
       std::fprintf(stderr, "the first bytes of a longer file read as another frame\n");
       std::abort();
@@ -38,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = FrameFileText(frame);
   FrameModel again;
   try {
-    std::istringstream in(written);
-    ReadFrameFile(in, again);
+    ReadFrameFile(written, again);
   } catch (const RunTimeError& e) {
     std::fprintf(stderr, "a written frame did not read back: error %d at %d (%s)\n", e.Code,
                  e.Location, e.Detail.c_str());

@@ -1,30 +1,19 @@
 #include "analysis/load_cases.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "analysis/stages.h"
 #include "analysis/stored_value.h"
+#include "core/decimal.h"
 #include "core/errors.h"
 
 namespace kestrel {
 namespace {
 
 // ------------------------------------------------------------------ same structure
-
-std::string Text(double x) {
-  char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
-std::string Text(float x) {
-  char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
 
 std::string Differs(const std::string& what, const std::string& value, const std::string& first) {
   return what + " is " + value + ", not " + first;
@@ -37,10 +26,12 @@ std::string JointDifference(const FrameModel& first, const FrameModel& other, in
   // The label is made only for a difference: most calls find none.
   auto joint = [j] { return "joint " + std::to_string(j); };
   if (!(other.JointX[j] == first.JointX[j])) {
-    return Differs(joint() + " X coordinate", Text(other.JointX[j]), Text(first.JointX[j]));
+    return Differs(joint() + " X coordinate", ShortestText(other.JointX[j]),
+                   ShortestText(first.JointX[j]));
   }
   if (!(other.JointY[j] == first.JointY[j])) {
-    return Differs(joint() + " Y coordinate", Text(other.JointY[j]), Text(first.JointY[j]));
+    return Differs(joint() + " Y coordinate", ShortestText(other.JointY[j]),
+                   ShortestText(first.JointY[j]));
   }
   static constexpr const char* Directions[] = {"X", "Y", "rotation"};
   const JointDofs d = DofsOf(j);
@@ -75,11 +66,12 @@ std::string MemberDifference(const FrameModel& first, const FrameModel& other, i
     }
   }
   if (!(other.MemberInertia[m] == first.MemberInertia[m])) {
-    return Differs(member() + " moment of inertia", Text(other.MemberInertia[m]),
-                   Text(first.MemberInertia[m]));
+    return Differs(member() + " moment of inertia", ShortestText(other.MemberInertia[m]),
+                   ShortestText(first.MemberInertia[m]));
   }
   if (!(other.MemberArea[m] == first.MemberArea[m])) {
-    return Differs(member() + " area", Text(other.MemberArea[m]), Text(first.MemberArea[m]));
+    return Differs(member() + " area", ShortestText(other.MemberArea[m]),
+                   ShortestText(first.MemberArea[m]));
   }
   return {};
 }
@@ -129,40 +121,8 @@ int RunStages(int first, int last, FrameModel& frame, AnalysisWork& work) {
 
 // ------------------------------------------------------------------ combining
 
-std::size_t CaseIndex(const std::vector<LoadCase>& cases, const CombinationTerm& term) {
-  if (term.Case < 0 || static_cast<std::size_t>(term.Case) >= cases.size()) {
-    RaiseError(ErrInvalidArgument, LocCombinationCase, "a combination names a missing load case");
-  }
-  return static_cast<std::size_t>(term.Case);
-}
-
 const LoadCase& CaseOf(const std::vector<LoadCase>& cases, const CombinationTerm& term) {
   return cases[CaseIndex(cases, term)];
-}
-
-// The frames of a combination's cases with their factors, each checked once.
-struct FactoredFrame {
-  double Factor = 1;
-  const FrameModel* Frame = nullptr;
-};
-
-std::vector<FactoredFrame> FramesOf(const std::vector<LoadCase>& cases,
-                                    const Combination& combination) {
-  std::vector<FactoredFrame> frames;
-  for (const CombinationTerm& term : combination.Terms) {
-    frames.push_back({term.Factor, &CaseOf(cases, term).Frame});
-  }
-  return frames;
-}
-
-// The factored sum of one stored value of the cases, rounded as stored.
-template <class Value>
-float Combined(const std::vector<FactoredFrame>& frames, Value value) {
-  double sum = 0;
-  for (const FactoredFrame& term : frames) {
-    sum += term.Factor * static_cast<double>(value(*term.Frame));
-  }
-  return StoredValue(sum, LocCombinationOverflow);
 }
 
 // Items 1..count of a table of frame: the factored sums of the cases' items,
@@ -206,156 +166,6 @@ void Add(EquilibriumSums& total, const EquilibriumSums& part) {
   total.Moment += part.Moment;
 }
 
-void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
-  if (e.MaxOf < 0 || value > e.Max) {
-    e.Max = value;
-    e.MaxOf = of;
-    e.MaxAt = at;
-  }
-  if (e.MinOf < 0 || value < e.Min) {
-    e.Min = value;
-    e.MinOf = of;
-    e.MinAt = at;
-  }
-}
-
-// ------------------------------------------------------------------ parsing
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-// A position in a definition, with the faults it finds there.
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : text_(text) {}
-
-  bool AtEnd() const { return at_ >= text_.size(); }
-  char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
-  std::size_t Position() const { return at_ + 1; }
-  void Skip() { ++at_; }
-  void SkipBlanks() {
-    while (!AtEnd() && IsBlank(text_[at_])) ++at_;
-  }
-
-  // The longest run of characters for which keep is true, from here.
-  template <class Keep>
-  std::string_view Take(Keep keep) {
-    const std::size_t start = at_;
-    while (!AtEnd() && keep(text_[at_])) ++at_;
-    return text_.substr(start, at_ - start);
-  }
-
-  std::string_view Identifier() {
-    if (!IsLetter(Peek())) return {};
-    return Take([](char c) { return IsLetter(c) || IsDigit(c); });
-  }
-
-  // A decimal number: digits with an optional point and fraction (or a point
-  // and a fraction), then an optional exponent. Empty when none starts here.
-  std::string_view Number() {
-    const std::size_t start = at_;
-    std::size_t digits = Take(IsDigit).size();
-    if (Peek() == '.') {
-      Skip();
-      digits += Take(IsDigit).size();
-    }
-    if (digits == 0) {
-      at_ = start;
-      return {};
-    }
-    if (Peek() == 'e' || Peek() == 'E') {
-      std::size_t next = at_ + 1;
-      if (next < text_.size() && (text_[next] == '+' || text_[next] == '-')) ++next;
-      if (next < text_.size() && IsDigit(text_[next])) {
-        at_ = next;
-        Take(IsDigit);
-      }
-    }
-    return text_.substr(start, at_ - start);
-  }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
-CombinationFault Fault(std::size_t position, std::string message) {
-  return CombinationFault{position, std::move(message)};
-}
-
-std::string CaseList(std::span<const std::string> names) {
-  std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return list;
-}
-
-// One term at the scanner, added to terms with its sign.
-std::optional<CombinationFault> ParseTerm(Scanner& s, double sign,
-                                          std::span<const std::string> names,
-                                          std::vector<CombinationTerm>& terms) {
-  double factor = 1;
-  const std::size_t start = s.Position();
-  const std::string_view number = s.Number();
-  if (!number.empty()) {
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), factor);
-    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(factor)) {
-      return Fault(start, "the factor " + std::string(number) + " is out of range");
-    }
-    s.SkipBlanks();
-    if (s.Peek() != '*') return Fault(s.Position(), "\"*\" is expected after the factor");
-    s.Skip();
-    s.SkipBlanks();
-  }
-  const std::size_t at = s.Position();
-  const std::string_view name = s.Identifier();
-  if (name.empty()) {
-    return Fault(at, number.empty() ? "a factor or a load case name is expected"
-                                    : "a load case name is expected after \"*\"");
-  }
-  const auto found = std::find(names.begin(), names.end(), name);
-  if (found == names.end()) {
-    return Fault(at, "unknown load case \"" + std::string(name) + "\" (the load cases are " +
-                         CaseList(names) + ")");
-  }
-  const int c = static_cast<int>(found - names.begin());
-  const auto same = std::find_if(terms.begin(), terms.end(),
-                                 [c](const CombinationTerm& t) { return t.Case == c; });
-  if (same != terms.end()) {
-    same->Factor += sign * factor;
-  } else {
-    terms.push_back({c, sign * factor});
-  }
-  if (number.empty()) {
-    s.SkipBlanks();
-    if (s.Peek() == '*') {
-      return Fault(s.Position(),
-                   "the factor goes before its load case, as in 1.5*" + std::string(name));
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<CombinationFault> ParseExpression(Scanner& s, std::span<const std::string> names,
-                                                std::vector<CombinationTerm>& terms) {
-  s.SkipBlanks();
-  if (s.AtEnd()) return Fault(s.Position(), "an expression is expected after \"=\"");
-  double sign = 1;
-  while (true) {
-    if (s.Peek() == '+' || s.Peek() == '-') {
-      sign = s.Peek() == '-' ? -1 : 1;
-      s.Skip();
-      s.SkipBlanks();
-    }
-    if (auto fault = ParseTerm(s, sign, names, terms)) return fault;
-    s.SkipBlanks();
-    if (s.AtEnd()) return std::nullopt;
-    if (s.Peek() != '+' && s.Peek() != '-') {
-      return Fault(s.Position(), "\"+\" or \"-\" is expected");
-    }
-  }
-}
-
 }  // namespace
 
 std::string StructureDifference(const FrameModel& first, const FrameModel& other) {
@@ -372,8 +182,8 @@ std::string StructureDifference(const FrameModel& first, const FrameModel& other
                    std::to_string(members));
   }
   if (!(other.ElasticModulus == first.ElasticModulus)) {
-    return Differs("the modulus of elasticity", Text(other.ElasticModulus),
-                   Text(first.ElasticModulus));
+    return Differs("the modulus of elasticity", ShortestText(other.ElasticModulus),
+                   ShortestText(first.ElasticModulus));
   }
   for (int j = 1; j <= joints; ++j) {
     std::string difference = JointDifference(first, other, j);
@@ -429,68 +239,20 @@ LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memory
   return outcome;
 }
 
-bool IsCaseName(std::string_view name) {
-  if (name.empty() || !IsLetter(name.front())) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
-}
-
-std::optional<CombinationFault> ParseCombination(std::string_view text,
-                                                 std::span<const std::string> caseNames,
-                                                 std::vector<Combination>& list) {
-  Scanner s(text);
-  s.SkipBlanks();
-  const std::size_t at = s.Position();
-  const std::string_view name = s.Take([](char c) { return !IsBlank(c) && c != '=' && c != '#'; });
-  if (name.empty()) return Fault(at, "a combination name is expected");
-  const auto same = std::find_if(list.begin(), list.end(),
-                                 [name](const Combination& c) { return c.Name == name; });
-  if (same != list.end()) {
-    return Fault(at, "combination " + std::string(name) + " is already defined");
+std::size_t CaseIndex(const std::vector<LoadCase>& cases, const CombinationTerm& term) {
+  if (term.Case < 0 || static_cast<std::size_t>(term.Case) >= cases.size()) {
+    RaiseError(ErrInvalidArgument, LocCombinationCase, "a combination names a missing load case");
   }
-  s.SkipBlanks();
-  if (s.Peek() != '=') return Fault(s.Position(), "\"=\" is expected after the combination name");
-  s.Skip();
-  Combination combination{std::string(name), {}};
-  if (auto fault = ParseExpression(s, caseNames, combination.Terms)) return fault;
-  list.push_back(std::move(combination));
-  return std::nullopt;
+  return static_cast<std::size_t>(term.Case);
 }
 
-std::optional<CombinationListFault> ParseCombinationList(std::string_view text,
-                                                         std::span<const std::string> caseNames,
-                                                         std::vector<Combination>& list) {
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = line.substr(0, line.find('#'));
-    if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
-    if (auto fault = ParseCombination(line, caseNames, list)) {
-      return CombinationListFault{number, fault->Position, std::move(fault->Message)};
-    }
-  }
-  return std::nullopt;
-}
-
-std::string CombinationText(const Combination& combination,
-                            std::span<const std::string> caseNames) {
-  std::string text;
+std::vector<FactoredFrame> FramesOf(const std::vector<LoadCase>& cases,
+                                    const Combination& combination) {
+  std::vector<FactoredFrame> frames;
   for (const CombinationTerm& term : combination.Terms) {
-    const bool negative = std::signbit(term.Factor);
-    const double size = std::fabs(term.Factor);
-    if (text.empty()) {
-      if (negative) text += '-';
-    } else {
-      text += negative ? " - " : " + ";
-    }
-    if (size != 1) text += Text(size) + "*";
-    const bool named = term.Case >= 0 && static_cast<std::size_t>(term.Case) < caseNames.size();
-    text += named ? caseNames[static_cast<std::size_t>(term.Case)] : "?";
+    frames.push_back({term.Factor, &CaseOf(cases, term).Frame});
   }
-  return text;
+  return frames;
 }
 
 std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases) {
@@ -586,79 +348,6 @@ AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
   }
   d.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
   return d;
-}
-
-Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations) {
-  Envelope envelope;
-  if (cases.empty()) return envelope;
-  const FrameModel& structure = cases[0].Frame;
-  const int dofs = DofsOf(JointTotal(structure)).Rotation;
-  const int members = MemberTotal(structure);
-  envelope.Displacement.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
-  envelope.Reaction.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
-  envelope.Members.assign(static_cast<std::size_t>(members) + 1, MemberEnvelope{});
-  for (std::size_t k = 0; k < combinations.size(); ++k) {
-    const std::vector<FactoredFrame> c = FramesOf(cases, combinations[k]);
-    const int of = static_cast<int>(k);
-    for (int d = 1; d <= dofs; ++d) {
-      Consider(envelope.Displacement[d],
-               Combined(c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }), of);
-      Consider(envelope.Reaction[d],
-               Combined(c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
-    }
-    for (int m = 1; m <= members; ++m) {
-      for (int i = 1; i <= 6; ++i) {
-        Consider(envelope.Members[m].EndForce[i],
-                 Combined(c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
-      }
-    }
-  }
-  // The span extremes: the cases' states of a member once, each combination
-  // superposed from them.
-  std::vector<MemberState> states(cases.size());
-  std::vector<ScaledState> parts;
-  for (int m = 1; m <= members; ++m) {
-    for (std::size_t c = 0; c < cases.size(); ++c) states[c] = MemberStateOf(cases[c].Frame, m);
-    MemberEnvelope& member = envelope.Members[m];
-    for (std::size_t k = 0; k < combinations.size(); ++k) {
-      parts.clear();
-      for (const CombinationTerm& term : combinations[k].Terms) {
-        parts.push_back({term.Factor, &states[CaseIndex(cases, term)]});
-      }
-      const MemberExtremes e = ExtremesOf(CombineStates(parts));
-      const int of = static_cast<int>(k);
-      Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
-      Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
-      Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
-      Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
-    }
-  }
-  return envelope;
-}
-
-std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
-  if (states.empty()) return {};
-  // The moment is continuous along a member (no load is a couple), so one
-  // section a place serves both sides of a point load.
-  const double length = states.front().Length;
-  n = std::max(n, 1);
-  std::vector<double> places;
-  for (int i = 0; i <= n; ++i) places.push_back(i == n ? length : length * i / n);
-  for (const MemberState& state : states) {
-    for (double x : DiagramBreaks(state)) places.push_back(x);
-    const MemberExtremes e = ExtremesOf(state);
-    places.push_back(e.MaxMoment.At);
-    places.push_back(e.MinMoment.At);
-  }
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end()), places.end());
-  std::vector<EnvelopeValue> along(places.size());
-  for (std::size_t k = 0; k < states.size(); ++k) {
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
-    }
-  }
-  return along;
 }
 
 }  // namespace kestrel

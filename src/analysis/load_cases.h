@@ -5,27 +5,25 @@
 // forward and back substitution and its own member loading and final
 // calculations, so that its results are exactly those AnalyseFrame gives it.
 //
-// A combination is a factored sum of cases (1.35*G + 1.5*Q). The analysis is
-// linear, so its results are the factored sums of the cases' results: the
-// joint displacements, member end forces and support reactions from the
-// stored (single-precision) case results, summed in double precision and
-// rounded once; the forces along a member from its case states superposed
-// (CombineStates: factored loads one after the other, end values summed), so
-// that a combination's span extremes are those of its own diagram, not sums of
-// the cases' extremes. The envelope takes, for every quantity, the largest and
-// the smallest value over the combinations and the one that gives it.
+// A combination (combination_text.h) is a factored sum of cases (1.35*G +
+// 1.5*Q). The analysis is linear, so its results are the factored sums of the
+// cases' results: the joint displacements, member end forces and support
+// reactions from the stored (single-precision) case results, summed in double
+// precision and rounded once; the forces along a member from its case states
+// superposed (CombineStates: factored loads one after the other, end values
+// summed), so that a combination's span extremes are those of its own diagram,
+// not sums of the cases' extremes. The envelope over the combinations is in
+// envelope.h.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/combination_text.h"
 #include "analysis/member_forces.h"
+#include "analysis/stored_value.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -85,56 +83,6 @@ LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memory
 
 // ------------------------------------------------------------------ combinations
 
-struct CombinationTerm {
-  int Case = 0;  // index in the cases
-  double Factor = 1;
-};
-
-struct Combination {
-  std::string Name;
-  std::vector<CombinationTerm> Terms;  // each case at most once, in the order first named
-};
-
-// A refusal of a combination's text: the position (1-based, in characters of
-// the text given) of the fault and what is wrong there.
-struct CombinationFault {
-  std::size_t Position = 0;
-  std::string Message;
-};
-
-// True for a name that an expression can use for a load case: a letter or "_"
-// followed by letters, digits and "_".
-bool IsCaseName(std::string_view name);
-
-// Parses one definition "NAME = EXPR" (blanks and tabs allowed around every
-// part) and appends it to list: NAME any characters but blanks, "=" and "#",
-// not the name of a combination already in list; EXPR a sum of terms, each
-// "FACTOR*CASE" or "CASE" (factor 1), joined by "+" or "-", the first
-// optionally signed; FACTOR a decimal number (1.35, .9, 1e-1), CASE one of
-// caseNames, exactly as spelled there. A case named twice adds its factors.
-// Returns the fault and leaves list alone, or returns nothing.
-std::optional<CombinationFault> ParseCombination(std::string_view text,
-                                                 std::span<const std::string> caseNames,
-                                                 std::vector<Combination>& list);
-
-// A refusal of a line of a combinations file.
-struct CombinationListFault {
-  int Line = 0;  // 1-based
-  std::size_t Position = 0;
-  std::string Message;
-};
-
-// Parses the text of a combinations file: one definition a line (as
-// ParseCombination, appended to list), blank lines and everything from "#" to
-// the end of a line ignored, lines ending in LF or CR LF. Returns the first
-// fault; the lines before it are in list.
-std::optional<CombinationListFault> ParseCombinationList(std::string_view text,
-                                                         std::span<const std::string> caseNames,
-                                                         std::vector<Combination>& list);
-
-// "1.35*G + 1.5*Q - W": the terms with their factors (a factor 1 left out).
-std::string CombinationText(const Combination& combination, std::span<const std::string> caseNames);
-
 // Every case as a combination of itself with factor 1, named after it: what
 // the envelope takes when there are no combinations.
 std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases);
@@ -166,47 +114,29 @@ std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& ca
 AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
                                            const Combination& combination);
 
-// ------------------------------------------------------------------ envelope
+// ------------------------------------------------------------------ terms
 
-// The largest and smallest value of one quantity over the combinations, with
-// the index of the combination that gives each (the first of equal values),
-// and for a span extreme its distance from end 1.
-struct EnvelopeValue {
-  double Max = 0;
-  double Min = 0;
-  int MaxOf = -1;
-  int MinOf = -1;
-  double MaxAt = 0;
-  double MinAt = 0;
+// The index of the case a term names; raises 5 when it is not there.
+std::size_t CaseIndex(const std::vector<LoadCase>& cases, const CombinationTerm& term);
+
+// The frames of a combination's cases with their factors, each term's case
+// checked once (CaseIndex).
+struct FactoredFrame {
+  double Factor = 1;
+  const FrameModel* Frame = nullptr;
 };
+std::vector<FactoredFrame> FramesOf(const std::vector<LoadCase>& cases,
+                                    const Combination& combination);
 
-struct MemberEnvelope {
-  std::array<EnvelopeValue, 7> EndForce;  // 1..6 as MemberEndForce
-  EnvelopeValue Moment;                   // largest span maximum, smallest span minimum
-  EnvelopeValue Shear;
-};
-
-// Displacements and end forces as the combinations' stored (rounded) values,
-// so that each equals the one its combination's table shows; reactions of the
-// restrained DOF (0 elsewhere); span extremes from ExtremesOf of each
-// combination's member state.
-struct Envelope {
-  std::vector<EnvelopeValue> Displacement;  // 1..DofCount
-  std::vector<EnvelopeValue> Reaction;      // 1..DofCount
-  std::vector<MemberEnvelope> Members;      // 1..MemberCount
-};
-
-// The envelope of the combinations (at least one) of the solved cases.
-Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
-
-// The moment envelope along one member: states holds the member's state under
-// each combination (as CombinationMemberState gives them), and the envelope is
-// taken at n + 1 evenly spaced sections (as Stations), at every piece
-// boundary of every state (DiagramBreaks), where a point load puts a peak, and
-// where each state's moment is largest and smallest (ExtremesOf), ascending
-// along the member, so that the envelope's extremes are those of its states. EnvelopeValue.MaxAt
-// and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
-// states.
-std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);
+// The factored sum of one stored value of the frames, value(frame), rounded
+// as stored; raises 6 when it does not fit a stored number.
+template <class Value>
+float Combined(const std::vector<FactoredFrame>& frames, Value value) {
+  double sum = 0;
+  for (const FactoredFrame& term : frames) {
+    sum += term.Factor * static_cast<double>(value(*term.Frame));
+  }
+  return StoredValue(sum, LocCombinationOverflow);
+}
 
 }  // namespace kestrel

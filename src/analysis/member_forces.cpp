@@ -441,15 +441,6 @@ MemberSection SectionAt(const MemberState& state, double x, SectionSide side) {
   return Section(member, Mismatch(member), BasisOf(member), x, side);
 }
 
-MemberSection EndMismatch(const MemberState& state) {
-  ScratchMemory scratch;
-  const Prepared member(state, scratch.Resource());
-  MemberSection out;
-  out.At = state.Length;
-  SetForces(out, Mismatch(member));
-  return out;
-}
-
 std::vector<MemberSection> Stations(const MemberState& state, int n) {
   n = std::max(n, 1);
   ScratchMemory scratch;

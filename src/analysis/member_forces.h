@@ -115,17 +115,11 @@ struct MemberSection {
 // one likewise.
 //
 // The end forces of a solved frame balance the loads only to the rounding of
-// their stored values; what is left over (EndMismatch) is spread along the
-// member by a smooth cubic, so that both ends agree exactly and dM/dx = V
-// still holds.
+// their stored values: what is left over (the end-2 values N(L), V(L), M(L)
+// expected from the end forces minus those the end-1 forces and the loads
+// give) is spread along the member by a smooth cubic, so that both ends agree
+// exactly and dM/dx = V still holds.
 MemberSection SectionAt(const MemberState& state, double x, SectionSide side = SectionSide::After);
-
-// What the end forces leave unbalanced against the loads: the end-2 values
-// N(L), V(L), M(L) expected from the end forces minus those the end-1 forces
-// and the loads give (Axial, Shear, Moment; the other fields 0, At = Length).
-// Rounding-sized for a solved frame; large for a state whose end forces do not
-// belong to its loads.
-MemberSection EndMismatch(const MemberState& state);
 
 // n + 1 sections at x = i * Length / n, i = 0..n (n >= 1; n < 1 counts as 1),
 // each the limit after any point load on it, with the end values at both ends.

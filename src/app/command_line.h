@@ -11,7 +11,7 @@
 
 #include "app/command_support.h"
 #include "app/main_loop.h"
-#include "output/solve_output.h"
+#include "output/solve_results.h"
 
 namespace kestrel {
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "analysis/combination_text.h"
 #include "disk/frame_disk.h"
 #include "platform/memory.h"
 #include "shell/progress.h"

@@ -22,7 +22,7 @@ class App;
 namespace kestrel {
 
 // Where the command line raises run-time errors (13xx).
-// (1301, LocOutputWrite: standard output could not be written, output/solve_output.h)
+// (1301, LocOutputWrite: standard output could not be written, output/solve_results.h)
 constexpr int LocReportWrite = 1302;  // the report file (-o) could not be written
 constexpr int LocPlotWrite = 1303;    // the picture file could not be written
 

@@ -7,7 +7,7 @@
 #include "app/stability_command.h"
 #include "core/startup.h"
 #include "documents/report_pdf.h"
-#include "output/solve_output.h"
+#include "output/solve_results.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "render/pictures.h"

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/stability_command.h"
-#include "output/solve_output.h"
+#include "output/solve_json.h"
+#include "output/solve_text.h"
 
 namespace kestrel {
 namespace {

@@ -185,4 +185,14 @@ Decimal RoundedSignificant(double magnitude, int significant) {
   return number;
 }
 
+std::string ShortestText(double x) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+std::string ShortestText(float x) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
 }  // namespace kestrel

@@ -51,4 +51,10 @@ std::optional<ScaledValue> ScaledByPowerOfTen(double magnitude, int power);
 // elsewhere.
 Decimal RoundedSignificant(double magnitude, int significant);
 
+// The shortest text that reads back as x in its own precision, as
+// std::to_chars writes it ("0.1", "1e+20", "-2.5", "inf"): how the engine's
+// messages quote a number.
+std::string ShortestText(double x);
+std::string ShortestText(float x);
+
 }  // namespace kestrel

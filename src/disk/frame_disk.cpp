@@ -57,7 +57,11 @@ void LoadFrameFile(FrameModel& frame, Progress& progress, const std::string& nam
   if (bytes.empty()) RaiseError(ErrFileNotFound, LocLoadEmpty, name + ": the file is empty");
 
   RouteInForce = RecoveryRoute::CorruptFile;
-  ReadAnyFrameText(bytes, loaded, cut);
+  if (IsEarlierLayout(bytes)) {
+    ReadEarlierFrameFile(bytes, loaded, cut);
+  } else {
+    ReadFrameFile(bytes, loaded, cut);
+  }
 
   loaded.FrameFileName = name;
   frame = std::move(loaded);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "drawing/frame_layout.h"

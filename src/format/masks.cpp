@@ -357,7 +357,7 @@ bool ExponentFormAllowed(ExponentFloor& floor, double magnitude) {
 }
 
 // Appends the field's text of value, rounded on its full exact decimal
-// expansion (the reference); a non-zero value that would keep fewer than two
+// expansion; a non-zero value that would keep fewer than two
 // significant digits takes the exponent form where the floor allows it.
 void AppendExactNumber(LineWriter& line, const NumericField& field, double value,
                        ExponentFloor& floor) {
@@ -411,10 +411,9 @@ void AppendNumber(LineWriter& line, const NumericField& field, double value, Exp
   line.PutFixed(rounded, field, value < 0);
 }
 
-// Formats the line: a row of the tables or a plain mask, with the fast or
-// the reference rounding.
+// Formats the line: a row of the tables or a plain mask.
 void AppendLine(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values,
-                bool row, bool exact) {
+                bool row) {
   const std::vector<MaskPiece>& pieces = PiecesOf(mask);
   LineWriter out(line);
   ExponentFloor floor{pieces, values, row};
@@ -429,11 +428,7 @@ void AppendLine(std::string& line, std::string_view mask, std::initializer_list<
     if (piece.Kind == MaskPiece::Kinds::Number) {
       const auto* number = std::get_if<double>(&value->Value);
       if (number == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
-      if (exact) {
-        AppendExactNumber(out, piece.Number, *number, floor);
-      } else {
-        AppendNumber(out, piece.Number, *number, floor);
-      }
+      AppendNumber(out, piece.Number, *number, floor);
     } else {
       const auto* text = std::get_if<std::string>(&value->Value);
       if (text == nullptr) RaiseError(ErrTypeMismatch, LocMaskValueType);
@@ -451,13 +446,12 @@ void AppendLine(std::string& line, std::string_view mask, std::initializer_list<
   if (value != values.end()) RaiseError(ErrInvalidArgument, LocMaskValueCount);
 }
 
-std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row,
-                       bool exact) {
+std::string FormatLine(std::string_view mask, std::initializer_list<MaskValue> values, bool row) {
   // Written in a buffer kept from line to line, which has room for whole
   // blocks; the line returned is its own size.
   thread_local std::string buffer;
   buffer.clear();
-  AppendLine(buffer, mask, values, row, exact);
+  AppendLine(buffer, mask, values, row);
   return buffer;
 }
 
@@ -500,28 +494,20 @@ std::string FittedNumber(float x, int width) {
 }
 
 std::string FormatMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, false, false);
+  return FormatLine(mask, values, false);
 }
 
 std::string FormatRowMask(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, true, false);
+  return FormatLine(mask, values, true);
 }
 
 void AppendMask(std::string& line, std::string_view mask, std::initializer_list<MaskValue> values) {
-  AppendLine(line, mask, values, false, false);
+  AppendLine(line, mask, values, false);
 }
 
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values) {
-  AppendLine(line, mask, values, true, false);
-}
-
-std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, false, true);
-}
-
-std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values) {
-  return FormatLine(mask, values, true, true);
+  AppendLine(line, mask, values, true);
 }
 
 }  // namespace kestrel

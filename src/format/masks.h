@@ -71,12 +71,6 @@ void AppendMask(std::string& line, std::string_view mask, std::initializer_list<
 void AppendRowMask(std::string& line, std::string_view mask,
                    std::initializer_list<MaskValue> values);
 
-// The reference of FormatMask and FormatRowMask: the same lines, every number
-// rounded on its full exact decimal expansion. The two above round at the
-// field's decimals directly and give the same text for every value.
-std::string FormatMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
-std::string FormatRowMaskExact(std::string_view mask, std::initializer_list<MaskValue> values);
-
 // Row masks of the results and the report.
 constexpr std::string_view DisplacementMask =
     "###   +########.####  +########.####  +########.####";

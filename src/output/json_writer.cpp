@@ -31,12 +31,6 @@ char* WriteNumber(char* out, float x) {
 
 }  // namespace
 
-std::string JsonNumberText(float x) {
-  char digits[80];
-  if (std::isfinite(x)) return std::string(digits, WriteNumber(digits, x));
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
-}
-
 JsonWriter::JsonWriter(Sink send, std::size_t pieceBytes)
     : send_(std::move(send)), pieceBytes_(pieceBytes) {
   text_.resize(pieceBytes_ + 4096);

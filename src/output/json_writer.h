@@ -68,9 +68,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-// The JSON text of a single-precision value, as the writer puts it: the
-// shortest decimal text that reads back as x, with ".0" added to a whole number
-// (0.1, 0.0, -2.5, 1e-07).
-std::string JsonNumberText(float x);
-
 }  // namespace kestrel

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "output/json_writer.h"
-#include "output/solve_output.h"
+#include "output/solve_json.h"
+#include "output/solve_text.h"
 #include "stability/stability.h"
 
 namespace kestrel {

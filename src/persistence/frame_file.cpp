@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <streambuf>
 #include <system_error>
 #include <utility>
 
@@ -641,62 +640,18 @@ void ReadEarlierLayout(FieldScanner& in, FrameModel& frame) {
   }
 }
 
-// The stream's bytes up to FrameFileLimit; cut when there are more.
-std::string StreamBytes(std::istream& in, bool& cut) {
-  std::string bytes;
-  std::streambuf* buf = in.rdbuf();
-  cut = false;
-  if (buf == nullptr) return bytes;
-  char chunk[1 << 16];
-  for (;;) {
-    const auto n = buf->sgetn(chunk, sizeof chunk);
-    if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > FrameFileLimit) {
-      bytes.resize(FrameFileLimit);
-      cut = true;
-      break;
-    }
-  }
-  return bytes;
-}
-
 }  // namespace
 
-void ReadFrameText(std::string_view text, FrameModel& frame, bool cut) {
-  FieldScanner in(text, cut);
+void ReadFrameFile(std::string_view bytes, FrameModel& frame, bool cut) {
+  FieldScanner in(bytes, cut);
   ReadCurrentLayout(in, frame);
 }
 
-void ReadEarlierFrameText(std::string_view text, FrameModel& frame, bool cut) {
-  FieldScanner in(text, cut);
+void ReadEarlierFrameFile(std::string_view bytes, FrameModel& frame, bool cut) {
+  FieldScanner in(bytes, cut);
   ReadEarlierLayout(in, frame);
 }
 
-void ReadAnyFrameText(std::string_view text, FrameModel& frame, bool cut) {
-  if (!text.empty() && text.front() == '"') {
-    ReadEarlierFrameText(text, frame, cut);
-  } else {
-    ReadFrameText(text, frame, cut);
-  }
-}
-
-void ReadFrameFile(std::istream& in, FrameModel& frame) {
-  bool cut = false;
-  const std::string bytes = StreamBytes(in, cut);
-  ReadFrameText(bytes, frame, cut);
-}
-
-void ReadEarlierFrameFile(std::istream& in, FrameModel& frame) {
-  bool cut = false;
-  const std::string bytes = StreamBytes(in, cut);
-  ReadEarlierFrameText(bytes, frame, cut);
-}
-
-void ReadAnyFrameFile(std::istream& in, FrameModel& frame) {
-  bool cut = false;
-  const std::string bytes = StreamBytes(in, cut);
-  ReadAnyFrameText(bytes, frame, cut);
-}
+bool IsEarlierLayout(std::string_view bytes) { return !bytes.empty() && bytes.front() == '"'; }
 
 }  // namespace kestrel

@@ -1,9 +1,9 @@
 // The frame file: its number text, the writer of the current layout and the
 // readers of both layouts. No screen, no keys and no file names here: the
-// commands and the command line open the files (persistence/frame_disk.h).
+// commands and the command line open the files (disk/frame_disk.h).
 #pragma once
 
-#include <istream>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -59,8 +59,9 @@ std::string FrameFileNumber(double value);
 // no way to hold it.
 std::string FrameFileText(const FrameModel& frame);
 
-// Read the current layout (first field 101) or the earlier layout (first byte a
-// double quote) into frame, field after field, whatever the line breaks; records
+// Read the current layout (first field 101: ReadFrameFile) or the earlier layout
+// (first byte a double quote: ReadEarlierFrameFile) from the bytes of a file, read
+// whole by the caller, into frame, field after field, whatever the line breaks; records
 // may end in CR LF or LF alone. ResetFrameStorage runs once the counts are read;
 // a member stored from its higher joint has its ends, and their pinned flags,
 // put in ascending order (its loads unchanged, measured from the lower joint),
@@ -79,19 +80,15 @@ std::string FrameFileText(const FrameModel& frame);
 // row added and left untouched), so every frame the program saves reads back;
 // the calculation refuses a member end 0 as an incomplete frame, and a load of
 // type 0 carries nothing. A non-zero restraint or pinned flag is read as 1.
-// The readers take the file's bytes in memory; cut says that text holds only
-// the first FrameFileLimit bytes of a longer file: a file whose last value lies
+// The caller holds at most FrameFileLimit bytes of a file; cut says that bytes
+// are only the first FrameFileLimit of a longer file: a file whose last value lies
 // beyond them raises error 5 (LocLoadTooLarge), one whose values end within them
 // reads as a whole file does (anything after the last value is ignored).
-void ReadFrameText(std::string_view text, FrameModel& frame, bool cut = false);
-void ReadEarlierFrameText(std::string_view text, FrameModel& frame, bool cut = false);
+void ReadFrameFile(std::string_view bytes, FrameModel& frame, bool cut = false);
+void ReadEarlierFrameFile(std::string_view bytes, FrameModel& frame, bool cut = false);
 
-// Reads either layout, chosen by the first byte; an empty input ends early.
-void ReadAnyFrameText(std::string_view text, FrameModel& frame, bool cut = false);
-
-// The same from a stream, read up to FrameFileLimit bytes first.
-void ReadFrameFile(std::istream& in, FrameModel& frame);
-void ReadEarlierFrameFile(std::istream& in, FrameModel& frame);
-void ReadAnyFrameFile(std::istream& in, FrameModel& frame);
+// True when the bytes of a file hold the earlier layout: the first is a double
+// quote.
+bool IsEarlierLayout(std::string_view bytes);
 
 }  // namespace kestrel

@@ -74,6 +74,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/envelope.h"
 #include "analysis/load_cases.h"
 #include "analysis/member_forces.h"
 #include "analysis/stages.h"

@@ -1,5 +1,5 @@
-// Load cases of one structure solved with one factorisation, their
-// combinations and envelope.
+// Load cases of one structure solved with one factorisation, and the results
+// of their combinations.
 #include "analysis/load_cases.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/frame_builders.h"
+#include "analysis/load_case_builders.h"
 #include "analysis/stages.h"
 #include "core/errors.h"
 
@@ -20,68 +21,21 @@ namespace {
 
 using testing::AddLoad;
 using testing::ColumnLineNumbering;
+using testing::ExpectSolved;
 using testing::Fixed;
 using testing::Free;
 using testing::MixedFrame;
+using testing::NamedCase;
+using testing::NamesOf;
 using testing::NewFrame;
+using testing::Parsed;
 using testing::Pinned;
 using testing::RenumberJoints;
 using testing::Roller;
 using testing::SetJoint;
 using testing::SetMember;
 using testing::TablesThatDiffer;
-using testing::TwoSpanBeam;
-
-// A generated frame with pinned ends, braces and every load kind, its loads
-// dealt out over three cases: member load n of member m goes to case
-// (m + n) % 3, the joint loads to cases 0 and 2 (the latter halved).
-std::vector<LoadCase> ThreeCases(const FrameModel& base = MixedFrame(3, 3, 7)) {
-  std::vector<LoadCase> cases(3);
-  const char* names[] = {"G", "Q", "W"};
-  for (int c = 0; c < 3; ++c) {
-    cases[c].Name = names[c];
-    FrameModel& f = cases[c].Frame;
-    f = base;
-    for (int m = 1; m <= MemberTotal(base); ++m) {
-      f.MemberLoadCount[m] = 0;
-      for (int n = 1; n <= LoadTotal(base, m); ++n) {
-        if ((m + n) % 3 != c) continue;
-        const MemberLoad& load = base.MemberLoads[m][n];
-        AddLoad(f, m, static_cast<LoadKind>(WholeNumber(load.LoadType)), load.LoadWeight,
-                load.LoadStart, load.LoadLength);
-      }
-    }
-    for (int d = 1; d <= DofTotal(base); ++d) {
-      f.DofLoad[d] = c == 0 ? base.DofLoad[d] : c == 2 ? 0.5f * base.DofLoad[d] : 0.0f;
-    }
-  }
-  return cases;
-}
-
-LoadCase NamedCase(std::string name, const FrameModel& frame) {
-  LoadCase c;
-  c.Name = std::move(name);
-  c.Frame = frame;
-  return c;
-}
-
-void ExpectSolved(std::vector<LoadCase>& cases) {
-  const LoadCasesOutcome outcome = AnalyseLoadCases(cases);
-  ASSERT_EQ(outcome.Status, LoadCasesStatus::Solved) << outcome.Message;
-}
-
-Combination Parsed(const std::string& text, const std::vector<std::string>& names) {
-  std::vector<Combination> list;
-  const auto fault = ParseCombination(text, names, list);
-  EXPECT_FALSE(fault) << text << ": " << fault->Message;
-  return list.empty() ? Combination{} : list.front();
-}
-
-std::vector<std::string> NamesOf(const std::vector<LoadCase>& cases) {
-  std::vector<std::string> names;
-  for (const LoadCase& c : cases) names.push_back(c.Name);
-  return names;
-}
+using testing::ThreeCases;
 
 // ------------------------------------------------------------------ cases
 
@@ -244,102 +198,6 @@ TEST(LoadCases, TheLoadsOfACaseAreCheckedAndARefusalNamesItsCase) {
 
 // ------------------------------------------------------------------ combinations
 
-TEST(Combinations, ExpressionsAreReadAsFactoredSums) {
-  const std::vector<std::string> names = {"G", "Q", "W", "Snow_2"};
-  struct Case {
-    const char* Text;
-    const char* Name;
-    std::vector<CombinationTerm> Terms;
-  };
-  const Case cases[] = {
-      {"ULS1=1.35*G+1.5*Q", "ULS1", {{0, 1.35}, {1, 1.5}}},
-      {"  U2 =\tG + 0.9*W - Q ", "U2", {{0, 1}, {2, 0.9}, {1, -1}}},
-      {"A=-W", "A", {{2, -1}}},
-      {"A=+ .5 * Snow_2", "A", {{3, 0.5}}},
-      {"SLS-char(1)=1e-1*G - 2E+0*G", "SLS-char(1)", {{0, 0.1 - 2}}},
-      {"Z=0*Q", "Z", {{1, 0}}},
-  };
-  for (const Case& c : cases) {
-    const Combination combination = Parsed(c.Text, names);
-    EXPECT_EQ(combination.Name, c.Name) << c.Text;
-    ASSERT_EQ(combination.Terms.size(), c.Terms.size()) << c.Text;
-    for (std::size_t t = 0; t < c.Terms.size(); ++t) {
-      EXPECT_EQ(combination.Terms[t].Case, c.Terms[t].Case) << c.Text;
-      EXPECT_DOUBLE_EQ(combination.Terms[t].Factor, c.Terms[t].Factor) << c.Text;
-    }
-  }
-  EXPECT_EQ(CombinationText(Parsed("U=1.35*G+1.5*Q - W", names), names), "1.35*G + 1.5*Q - W");
-  EXPECT_EQ(CombinationText(Parsed("U=-G-0.25*Snow_2", names), names), "-G - 0.25*Snow_2");
-}
-
-TEST(Combinations, AFaultIsRefusedWithItsPosition) {
-  const std::vector<std::string> names = {"G", "Q"};
-  struct Case {
-    const char* Text;
-    std::size_t Position;
-    const char* Message;
-  };
-  const Case cases[] = {
-      {"", 1, "a combination name is expected"},
-      {"  =G", 3, "a combination name is expected"},
-      {"U 1.35*G", 3, "\"=\" is expected after the combination name"},
-      {"U=", 3, "an expression is expected after \"=\""},
-      {"U=  ", 5, "an expression is expected after \"=\""},
-      {"U=1.35*G+*Q", 10, "a factor or a load case name is expected"},
-      {"U=1.35*G+", 10, "a factor or a load case name is expected"},
-      {"U=G++Q", 5, "a factor or a load case name is expected"},
-      {"U=1.35*", 8, "a load case name is expected after \"*\""},
-      {"U=1.35 G", 8, "\"*\" is expected after the factor"},
-      {"U=1.35G", 7, "\"*\" is expected after the factor"},
-      {"U=G*1.35", 4, "the factor goes before its load case, as in 1.5*G"},
-      {"U=1.35*G Q", 10, "\"+\" or \"-\" is expected"},
-      {"U=G # note", 5, "\"+\" or \"-\" is expected"},
-      {"U=1.35*G+1.5*W", 14, "unknown load case \"W\" (the load cases are G, Q)"},
-      {"U=g", 3, "unknown load case \"g\" (the load cases are G, Q)"},
-      {"U=1e999*G", 3, "the factor 1e999 is out of range"},
-      {"U=inf*G", 3, "unknown load case \"inf\" (the load cases are G, Q)"},
-      {"U=.*G", 3, "a factor or a load case name is expected"},
-  };
-  for (const Case& c : cases) {
-    std::vector<Combination> list;
-    const auto fault = ParseCombination(c.Text, names, list);
-    ASSERT_TRUE(fault) << c.Text;
-    EXPECT_EQ(fault->Position, c.Position) << c.Text;
-    EXPECT_EQ(fault->Message, c.Message) << c.Text;
-    EXPECT_TRUE(list.empty());
-  }
-}
-
-TEST(Combinations, AFileHasOneDefinitionALineWithComments) {
-  const std::vector<std::string> names = {"G", "Q", "W"};
-  std::vector<Combination> list;
-  const std::string text =
-      "# ultimate limit states\r\n"
-      "ULS1 = 1.35*G + 1.5*Q   # imposed leading\r\n"
-      "\r\n"
-      "   \t\n"
-      "ULS2 = 1.35*G + 1.5*W\n"
-      "SLS = G + Q";  // no line end at the end
-  EXPECT_FALSE(ParseCombinationList(text, names, list));
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].Name, "ULS1");
-  EXPECT_EQ(list[1].Name, "ULS2");
-  EXPECT_EQ(list[2].Terms.size(), 2u);
-
-  auto fault = ParseCombinationList("A = G\nB = 2*G\n\nA = Q\n", names, list = {});
-  ASSERT_TRUE(fault);
-  EXPECT_EQ(fault->Line, 4);
-  EXPECT_EQ(fault->Position, 1u);
-  EXPECT_EQ(fault->Message, "combination A is already defined");
-  EXPECT_EQ(list.size(), 2u);
-
-  fault = ParseCombinationList("# first\nC = G +\r\n", names, list = {});
-  ASSERT_TRUE(fault);
-  EXPECT_EQ(fault->Line, 2);
-  EXPECT_EQ(fault->Position, 8u);
-  EXPECT_EQ(fault->Message, "a factor or a load case name is expected");
-}
-
 double Largest(const std::vector<double>& values) {
   double largest = 0;
   for (double v : values) largest = std::max(largest, std::fabs(v));
@@ -454,104 +312,6 @@ TEST(Combinations, AStoredCombinationNeedsTheFrameOfItsStructure) {
       EXPECT_EQ(e.Code, ErrInvalidArgument);
       EXPECT_EQ(e.Location, locations[i]);
     }
-  }
-}
-
-// ------------------------------------------------------------------ envelope
-
-// Two spans of 10 on pin, roller, roller under uniform loads of total weight
-// -10 * q per span: D (q = 2) on both spans, L1 and L2 (q = 3) on one span
-// each. With q1, q2 on the spans the support moment is -(q1 + q2) * 100 / 16,
-// the end reaction R = 5 q1 + M / 10 and the span maximum R^2 / (2 q1) at R / q1.
-TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
-  const FrameModel beam = TwoSpanBeam();
-  std::vector<LoadCase> cases = {NamedCase("D", TwoSpanBeam({{1, -20}, {2, -20}})),
-                                 NamedCase("L1", TwoSpanBeam({{1, -30}})),
-                                 NamedCase("L2", TwoSpanBeam({{2, -30}}))};
-  ExpectSolved(cases);
-  const std::vector<std::string> names = NamesOf(cases);
-  const std::vector<Combination> combinations = {
-      Parsed("DEAD=D", names), Parsed("BOTH=D+L1+L2", names), Parsed("SPAN1=D+L1", names),
-      Parsed("SPAN2=D+L2", names)};
-  enum { Dead, Both, Span1, Span2 };
-  const Envelope e = EnvelopeOf(cases, combinations);
-
-  // The support moment: both spans loaded; the span moments: their span alone.
-  const MemberEnvelope& left = e.Members[1];
-  EXPECT_EQ(left.Moment.MinOf, Both);
-  EXPECT_NEAR(left.Moment.Min, -62.5, 1e-4);
-  EXPECT_NEAR(left.Moment.MinAt, 10, 1e-9);
-  EXPECT_EQ(left.EndForce[MomentEnd2].MinOf, Both);
-  EXPECT_NEAR(left.EndForce[MomentEnd2].Min, -62.5, 1e-4);
-  EXPECT_EQ(left.EndForce[MomentEnd2].MaxOf, Dead);
-  EXPECT_NEAR(left.EndForce[MomentEnd2].Max, -25, 1e-4);
-  const double reaction = 25 - 4.375;
-  EXPECT_EQ(left.Moment.MaxOf, Span1);
-  EXPECT_NEAR(left.Moment.Max, reaction * reaction / 10, 1e-4);
-  EXPECT_NEAR(left.Moment.MaxAt, reaction / 5, 1e-6);
-  EXPECT_EQ(e.Members[2].Moment.MaxOf, Span2);
-  EXPECT_NEAR(e.Members[2].Moment.Max, reaction * reaction / 10, 1e-4);
-  // The middle support: most with both spans loaded, least with the dead load.
-  const EnvelopeValue& middle = e.Reaction[DofsOf(2).Y];
-  EXPECT_EQ(middle.MaxOf, Both);
-  EXPECT_NEAR(middle.Max, 62.5, 1e-4);
-  EXPECT_EQ(middle.MinOf, Dead);
-  EXPECT_NEAR(middle.Min, 25, 1e-4);
-  // The end support: most with its own span loaded, least with the far span.
-  const EnvelopeValue& end = e.Reaction[DofsOf(1).Y];
-  EXPECT_EQ(end.MaxOf, Span1);
-  EXPECT_NEAR(end.Max, reaction, 1e-4);
-  EXPECT_EQ(end.MinOf, Span2);
-  EXPECT_NEAR(end.Min, 10 - 4.375, 1e-4);
-  // Every value is one its combination gives.
-  FrameModel combined = beam;
-  StoreCombination(cases, combinations[Span1], combined);
-  EXPECT_EQ(e.Displacement[DofsOf(1).Rotation].MinOf, Span1);
-  EXPECT_EQ(e.Displacement[DofsOf(1).Rotation].Min, combined.JointDisplacement[DofsOf(1).Rotation]);
-
-  // Along the left span: the two curves hold every combination's moment.
-  std::vector<MemberState> states;
-  for (const Combination& c : combinations) states.push_back(CombinationMemberState(cases, c, 1));
-  const std::vector<EnvelopeValue> along = MomentEnvelopeAlong(states, 20);
-  ASSERT_GE(along.size(), 21u);
-  EXPECT_TRUE(std::is_sorted(along.begin(), along.end(),
-                             [](const auto& a, const auto& b) { return a.MaxAt < b.MaxAt; }));
-  // Besides the stations, the sections where each combination's moment is
-  // largest: the envelope's largest is the largest span maximum.
-  const auto top = std::max_element(along.begin(), along.end(),
-                                    [](const auto& a, const auto& b) { return a.Max < b.Max; });
-  EXPECT_EQ(top->MaxOf, Span1);
-  EXPECT_NEAR(top->Max, left.Moment.Max, 1e-9);
-  EXPECT_NEAR(top->MaxAt, left.Moment.MaxAt, 1e-9);
-  for (const EnvelopeValue& v : along) {
-    for (const MemberState& s : states) {
-      const double moment = SectionAt(s, v.MaxAt).Moment;
-      EXPECT_LE(moment, v.Max + 1e-9);
-      EXPECT_GE(moment, v.Min - 1e-9);
-    }
-  }
-  EXPECT_EQ(along.back().MinOf, Both);
-  EXPECT_NEAR(along.back().Min, -62.5, 1e-4);
-  const auto four =
-      std::find_if(along.begin(), along.end(), [](const EnvelopeValue& v) { return v.MaxAt == 4; });
-  ASSERT_NE(four, along.end());
-  EXPECT_EQ(four->MaxOf, Span1);
-}
-
-TEST(Envelope, WithoutCombinationsTheCasesAreEnveloped) {
-  std::vector<LoadCase> cases = ThreeCases();
-  ExpectSolved(cases);
-  const std::vector<Combination> each = CasesAsCombinations(cases);
-  ASSERT_EQ(each.size(), 3u);
-  EXPECT_EQ(each[1].Name, "Q");
-  const Envelope e = EnvelopeOf(cases, each);
-  for (int m = 1; m <= MemberTotal(cases[0].Frame); ++m) {
-    const EnvelopeValue& v = e.Members[m].EndForce[ShearEnd1];
-    std::vector<float> values;
-    for (const LoadCase& c : cases) values.push_back(c.Frame.MemberEndForce[m][ShearEnd1]);
-    EXPECT_EQ(v.Max, *std::max_element(values.begin(), values.end()));
-    EXPECT_EQ(v.Min, *std::min_element(values.begin(), values.end()));
-    EXPECT_EQ(values[static_cast<std::size_t>(v.MaxOf)], v.Max);
   }
 }
 

@@ -307,6 +307,46 @@ bool NearBreak(const std::vector<double>& breaks, double x, double h) {
                      [&](double b) { return std::fabs(x - b) < 2 * h; });
 }
 
+// What the end forces leave unbalanced against the loads, the member taken as
+// a free body in member axes: the forces along x and along y and the moments
+// about end 1, counterclockwise. Each load acts as its resultant at its
+// centroid: a point or axial load at its start, a uniform load at the middle
+// of its length, a load increasing towards end 2 two thirds along its length
+// (towards end 1, one third).
+struct FreeBody {
+  double X = 0, Y = 0, Moment = 0;
+};
+FreeBody Unbalanced(const MemberState& state) {
+  const MemberEndValues& f = state.EndForce;
+  FreeBody sum{f[1] + f[4], f[2] + f[5], f[3] + f[6] + f[5] * state.Length};
+  for (const FactoredLoad& load : state.Loads) {
+    const double w = load.Factor * load.Load.LoadWeight;
+    const double start = load.Load.LoadStart, length = load.Load.LoadLength;
+    double centroid = start;
+    switch (WholeNumber(load.Load.LoadType)) {
+      case AxialLoad:
+        sum.X += w;
+        continue;
+      case PointLoad:
+        break;
+      case UniformLoad:
+        centroid = start + length / 2;
+        break;
+      case IncreasingToEnd2:
+        centroid = start + 2 * length / 3;
+        break;
+      case IncreasingToEnd1:
+        centroid = start + length / 3;
+        break;
+      default:
+        continue;
+    }
+    sum.Y += w;
+    sum.Moment += w * centroid;
+  }
+  return sum;
+}
+
 TEST(MemberForces, GeneratedFrameDiagramsAgreeWithTheAnalysis) {
   for (unsigned seed : {7u, 2024u}) {
     FrameModel frame = MixedFrame(3, 4, seed);
@@ -318,11 +358,11 @@ TEST(MemberForces, GeneratedFrameDiagramsAgreeWithTheAnalysis) {
       const double force = ForceScale(state);
       const double shift = DisplacementScale(state);
 
-      // The end forces balance the loads as the diagrams take them.
-      const MemberSection mismatch = EndMismatch(state);
-      EXPECT_NEAR(mismatch.Axial, 0, 1e-6 * force);
-      EXPECT_NEAR(mismatch.Shear, 0, 1e-6 * force);
-      EXPECT_NEAR(mismatch.Moment, 0, 1e-6 * force);
+      // The end forces balance the loads.
+      const FreeBody unbalanced = Unbalanced(state);
+      EXPECT_NEAR(unbalanced.X, 0, 1e-6 * force);
+      EXPECT_NEAR(unbalanced.Y, 0, 1e-6 * force);
+      EXPECT_NEAR(unbalanced.Moment, 0, 1e-6 * force);
 
       // Both ends: the stored end forces with their signs, the joint
       // displacements in member axes, and the inside of the member joins them.

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "core/errors.h"
 #include "disk/frame_disk.h"
 #include "format/masks.h"
-#include "output/json_writer.h"
 #include "persistence/frame_file.h"
 #include "platform/cp437.h"
 #include "report/report_body.h"
@@ -244,37 +242,6 @@ std::string Digits(std::string_view text) {
 std::string ShortestFloatText(float x) {
   char text[64];
   return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
-TEST(JsonNumberText, IsTheShortestTextOfTheFloat) {
-  const std::pair<float, const char*> cases[] = {
-      {0.1f, "0.1"},
-      {0.0f, "0.0"},
-      {1.0f, "1.0"},
-      {-2.5f, "-2.5"},
-      {0.3f, "0.3"},
-      {1e-7f, "1e-07"},
-      {16777216.0f, "16777216.0"},
-      {3.4028235e38f, "3.4028235e+38"},
-      {-1.1754944e-38f, "-1.1754944e-38"},
-      {-3.2489844e+20f, "-3.2489844e+20"},
-  };
-  for (const auto& [x, text] : cases) EXPECT_EQ(JsonNumberText(x), text);
-}
-
-TEST(JsonNumberText, ReadsBackAsTheSameFloat) {
-  std::mt19937 random(20240601);
-  for (int i = 0; i < 200000; ++i) {
-    const auto bits = static_cast<std::uint32_t>(random());
-    float x;
-    std::memcpy(&x, &bits, sizeof x);
-    if (!std::isfinite(x)) continue;
-    const std::string text = JsonNumberText(x);
-    const auto parsed = nlohmann::json::parse(text);
-    ASSERT_TRUE(parsed.is_number_float()) << text;
-    const auto back = static_cast<float>(parsed.get<double>());
-    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << text;
-  }
 }
 
 // The text of every floating-point number of a JSON document, in order.

@@ -263,8 +263,7 @@ TEST_F(ExamplesTest, EachExampleInTheCurrentLayoutIsWhatTheProgramWrites) {
     if (bytes.starts_with('"')) continue;  // the earlier layout is read, never written
     SCOPED_TRACE(entry.path().filename().string());
     FrameModel frame;
-    std::istringstream in(bytes);
-    ReadFrameFile(in, frame);
+    ReadFrameFile(bytes, frame);
     EXPECT_EQ(FrameFileText(frame), bytes);
   }
 }

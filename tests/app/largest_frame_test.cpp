@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -128,8 +127,7 @@ TEST_F(LargestFrameTest, GoesThroughEveryStepOfTheDialogue) {
 
   // The results are those of the analysis run on the saved frame directly.
   FrameModel direct;
-  std::istringstream in(saved);
-  ReadAnyFrameFile(in, direct);
+  ReadFrameFile(saved, direct);
   ComputeMemberGeometry(direct);
   const AnalysisOutcome outcome = AnalyseFrame(direct, {}, 4LL << 30);
   ASSERT_EQ(outcome.Status, AnalysisStatus::Solved) << outcome.Message;

@@ -129,7 +129,9 @@ TEST_F(StabilityCommandTest, SecondOrderReplacesTheResultsAndSaysSo) {
   const FrameModel solved = Solved(Portal(500, 20));
   const SecondOrderResult engine =
       SecondOrderAnalysis(FactoriseStructure(solved), LoadingOfFrame(solved));
-  EXPECT_NE(run.Out.find(SolveText(ResultsOfSecondOrder(engine))), std::string::npos);
+  std::ostringstream tables;
+  SendSolveText(tables, ResultsOfSecondOrder(engine));
+  EXPECT_NE(run.Out.find(tables.str()), std::string::npos);
 
   const json doc = json::parse(Kestrel({"solve", "P.FRM", "--second-order", "--json"}).Out);
   const json& s = doc["second_order"];

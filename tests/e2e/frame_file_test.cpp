@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,8 @@ namespace fs = std::filesystem;
 using testing::FileContents;
 
 FrameModel ReadFrameFileText(const std::string& text) {
-  std::istringstream in(text);
   FrameModel frame;
-  ReadAnyFrameFile(in, frame);
+  ReadFrameFile(text, frame);
   return frame;
 }
 

@@ -104,10 +104,7 @@ TEST(PrintoutEndToEnd, PrintsTheReportOfAnAnalysedFrameToKestrelPrn) {
   // The same file read back and calculated, as the program holds it after
   // "Get Description from Disk" and "Run Calculations".
   FrameModel analysed;
-  {
-    std::ifstream in(work + "/PORTAL.FRM", std::ios::binary);
-    ReadAnyFrameFile(in, analysed);
-  }
+  ReadFrameFile(FileContents(work + "/PORTAL.FRM"), analysed);
   const FrameModel unanalysed = analysed;
   ASSERT_EQ(AnalyseFrame(analysed).Status, AnalysisStatus::Solved);
 

@@ -1,17 +1,20 @@
-// The masks round each number at its field's decimals directly; their
-// reference rounds the full exact decimal expansion. The two must give the
-// same text for every value: random floats and doubles of every magnitude, and
+// The masks round each number at its field's decimals directly; the reference
+// here rounds its full exact decimal expansion. The two must give the same
+// text for every value: random floats and doubles of every magnitude, and
 // every kind of tie, through fields of 0 to 6 decimals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/decimal.h"
 #include "format/masks.h"
 
 namespace kestrel {
@@ -24,17 +27,82 @@ constexpr int Rounds = 20'000;
 constexpr int Rounds = 250'000;
 #endif
 
+// A numeric field of a mask: "+" or not, the places before the point, a point
+// or not, and the decimals after it.
+struct Field {
+  bool Plus = false;
+  int Places = 1;
+  bool Point = false;
+  int Decimals = 0;
+
+  std::string Mask() const {
+    return std::string(Plus ? "+" : "") + std::string(static_cast<std::size_t>(Places), '#') +
+           (Point ? "." : "") + std::string(static_cast<std::size_t>(Decimals), '#');
+  }
+  std::size_t Width() const { return static_cast<std::size_t>(Plus + Places + Point + Decimals); }
+};
+
+// d.dddE-xx: the first digit, the others after a point, the power of ten of
+// the first digit with its sign and at least two digits.
+std::string ExponentText(const Decimal& number) {
+  std::string text = number.Digits.substr(0, 1);
+  if (number.Digits.size() > 1) text += "." + number.Digits.substr(1);
+  const int power = number.Exponent - 1;
+  const std::string digits = std::to_string(std::abs(power));
+  return text + (power < 0 ? "E-" : "E+") + (digits.size() < 2 ? "0" : "") + digits;
+}
+
+// The reference text of value in the field, each rounding on the value's full
+// exact decimal expansion: the sign ("-" for a negative value, "+" where the
+// field asks for it), the whole digits ("0" for none) and, with a point, every
+// decimal. In a row, a non-zero value that keeps fewer than two significant
+// digits in a field with decimals is written in exponent form instead, with as
+// many significant digits (at most 7) as fit the field. Right-justified, or
+// "%" and the text when it is too wide.
+std::string Reference(const Field& field, double value, bool row) {
+  const std::string sign = value < 0 ? "-" : field.Plus ? "+" : "";
+  const Decimal exact = ExactDecimal(std::fabs(value));
+  Decimal rounded = exact;
+  RoundDigits(rounded, rounded.Exponent + field.Decimals);
+  std::string text;
+  const bool fewDigits =
+      field.Decimals > 0 && (rounded.Digits.empty() || rounded.Exponent + field.Decimals < 2);
+  for (int significant = 7; row && value != 0 && fewDigits && significant >= 1; --significant) {
+    Decimal number = exact;
+    RoundDigits(number, significant);
+    text = sign + ExponentText(number);
+    if (text.size() <= field.Width()) break;
+    text.clear();
+  }
+  if (text.empty()) {
+    // Digit i of the rounded number counts 10^(Exponent - 1 - i).
+    auto digit = [&rounded](int power) {
+      const int i = rounded.Exponent - 1 - power;
+      return i >= 0 && i < static_cast<int>(rounded.Digits.size())
+                 ? rounded.Digits[static_cast<std::size_t>(i)]
+                 : '0';
+    };
+    text = sign;
+    for (int power = std::max(rounded.Exponent, 1) - 1; power >= 0; --power) text += digit(power);
+    if (field.Point) text += '.';
+    for (int power = -1; power >= -field.Decimals; --power) text += digit(power);
+  }
+  if (text.size() > field.Width()) return "%" + text;
+  return std::string(field.Width() - text.size(), ' ') + text;
+}
+
 class FastPathTest : public ::testing::Test {
  protected:
   std::mt19937_64 random{20240611};
 
-  // A numeric field of decimals 0..6: with or without "+", 1 to 9 places
+  // A numeric field of the given decimals: with or without "+", 1 to 9 places
   // before the point, and now and then a point without decimals.
-  std::string Field(int decimals) {
-    std::string field = random() % 2 == 0 ? "+" : "";
-    field.append(1 + random() % 9, '#');
-    if (decimals > 0 || random() % 8 == 0) field += '.';
-    field.append(static_cast<std::size_t>(decimals), '#');
+  Field RandomField(int decimals) {
+    Field field;
+    field.Plus = random() % 2 == 0;
+    field.Places = static_cast<int>(1 + random() % 9);
+    field.Point = decimals > 0 || random() % 8 == 0;
+    field.Decimals = decimals;
     return field;
   }
 
@@ -46,13 +114,14 @@ class FastPathTest : public ::testing::Test {
 
   // Checks one value in a field of the given decimals, both formatters.
   void Check(double value, int decimals) {
-    const std::string field = Field(decimals);
-    const std::string fixed = FormatMask(field, {value});
-    const std::string row = FormatRowMask(field, {value});
-    const std::string exactFixed = FormatMaskExact(field, {value});
-    const std::string exactRow = FormatRowMaskExact(field, {value});
+    const Field field = RandomField(decimals);
+    const std::string mask = field.Mask();
+    const std::string fixed = FormatMask(mask, {value});
+    const std::string row = FormatRowMask(mask, {value});
+    const std::string exactFixed = Reference(field, value, false);
+    const std::string exactRow = Reference(field, value, true);
     if (fixed != exactFixed || row != exactRow) {
-      ADD_FAILURE() << field << " with " << std::hexfloat << value << std::defaultfloat << " ("
+      ADD_FAILURE() << mask << " with " << std::hexfloat << value << std::defaultfloat << " ("
                     << value << "): fast " << fixed << " / " << row << ", exact " << exactFixed
                     << " / " << exactRow;
       ++failures_;

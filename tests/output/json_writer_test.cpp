@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kestrel {
 namespace {
@@ -115,6 +119,47 @@ TEST(JsonWriter, WritesEveryNumberAsTheSolveDocumentDoes) {
     }
     json.Finish();
     EXPECT_EQ(text, std::string(c.Text) + "\n") << c.Value;
+  }
+}
+
+// The text the writer gives one float, without the document's line end.
+std::string NumberText(float x) {
+  std::string text;
+  JsonWriter json([&text](std::string_view piece) { text += piece; }, 64);
+  json.Number(x);
+  json.Finish();
+  text.pop_back();
+  return text;
+}
+
+TEST(JsonWriter, WritesAFloatAsItsShortestText) {
+  const std::pair<float, const char*> cases[] = {
+      {0.1f, "0.1"},
+      {0.0f, "0.0"},
+      {1.0f, "1.0"},
+      {-2.5f, "-2.5"},
+      {0.3f, "0.3"},
+      {1e-7f, "1e-07"},
+      {16777216.0f, "16777216.0"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {-1.1754944e-38f, "-1.1754944e-38"},
+      {-3.2489844e+20f, "-3.2489844e+20"},
+  };
+  for (const auto& [x, text] : cases) EXPECT_EQ(NumberText(x), text);
+}
+
+TEST(JsonWriter, AFloatReadsBackAsTheSameFloat) {
+  std::mt19937 random(20240601);
+  for (int i = 0; i < 200000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(random());
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string text = NumberText(x);
+    const auto parsed = nlohmann::json::parse(text);
+    ASSERT_TRUE(parsed.is_number_float()) << text;
+    const auto back = static_cast<float>(parsed.get<double>());
+    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << text;
   }
 }
 

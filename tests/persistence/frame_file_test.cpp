@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,15 +16,20 @@
 #include "core/errors.h"
 #include "persistence/sample_frames.h"
 #include "support/frame_tables.h"
+#include "support/test_files.h"
 
 namespace kestrel {
 namespace {
 
 std::string WithField(std::size_t line, std::size_t field, const std::string& text);
 
-void ReadText(const std::string& bytes, FrameModel& frame) {
-  std::istringstream in(bytes);
-  ReadAnyFrameFile(in, frame);
+// Reads either layout, chosen by the first byte as the loader chooses.
+void ReadText(std::string_view bytes, FrameModel& frame, bool cut = false) {
+  if (IsEarlierLayout(bytes)) {
+    ReadEarlierFrameFile(bytes, frame, cut);
+  } else {
+    ReadFrameFile(bytes, frame, cut);
+  }
 }
 
 // The code and location of the failure reading bytes raises, or 0, 0.
@@ -466,7 +470,7 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
 TEST(FrameFileText, TheFirstBytesOfALargerFileHoldTheWholeFrameOrAreRefused) {
   const std::string small = Joined(SmallFileLines);
   FrameModel frame;
-  ReadAnyFrameText(small + "anything after the last value", frame, true);
+  ReadText(small + "anything after the last value", frame, true);
   ExpectSameFrame(frame, SmallFrame());
   const std::string endsInLastValue = small.substr(0, small.size() - 2);  // no CR LF
   const std::string cases[] = {
@@ -478,7 +482,7 @@ TEST(FrameFileText, TheFirstBytesOfALargerFileHoldTheWholeFrameOrAreRefused) {
   for (const std::string& text : cases) {
     FrameModel cut;
     try {
-      ReadAnyFrameText(text, cut, true);
+      ReadText(text, cut, true);
       ADD_FAILURE() << "read: " << text;
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.Code, ErrInvalidArgument) << text;
@@ -487,19 +491,8 @@ TEST(FrameFileText, TheFirstBytesOfALargerFileHoldTheWholeFrameOrAreRefused) {
   }
   // The same bytes as a whole file: the last value ends with the file.
   FrameModel whole;
-  ReadAnyFrameText(endsInLastValue, whole);
+  ReadText(endsInLastValue, whole);
   ExpectSameFrame(whole, SmallFrame());
-}
-
-// A stream is read up to the bound and no further.
-TEST(FrameFileText, AStreamWhoseValuesRunPastTheBoundIsRefused) {
-  std::string text = Joined(SmallFileLines);
-  const std::size_t header = text.find("\r\n") + 2;
-  FrameModel frame;
-  ReadText(text + std::string(FrameFileLimit, ' '), frame);  // blanks after the values
-  ExpectSameFrame(frame, SmallFrame());
-  text.insert(header, std::string(FrameFileLimit, ' '));
-  EXPECT_EQ(ReadFailure(text), std::make_pair(ErrInvalidArgument, LocLoadTooLarge));
 }
 
 TEST(FrameFileText, ReadsTheZerosOfAFrameNotYetFilledIn) {
@@ -559,10 +552,11 @@ TEST(FrameFileText, AMemberStoredFromItsHigherJointIsReadInAscendingOrder) {
 
 TEST(FrameFileText, TheFuzzerSeedsAreValidFilesOfBothLayouts) {
   for (const char* name : {"current_small.frm", "current_lf.frm", "earlier.frm"}) {
-    std::ifstream file(std::string(KESTREL_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
-    ASSERT_TRUE(file) << name;
+    const std::string bytes =
+        testing::FileContents(std::string(KESTREL_SOURCE_DIR) + "/fuzz/corpus/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
     FrameModel frame;
-    EXPECT_NO_THROW(ReadAnyFrameFile(file, frame)) << name;
+    EXPECT_NO_THROW(ReadText(bytes, frame)) << name;
     EXPECT_EQ(frame.JointCount, std::string(name) == "current_small.frm" ? 2 : 3) << name;
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/frame_builders.h"
+#include "stability/end_balance.h"
 #include "stability/stability.h"
 
 namespace kestrel {
@@ -124,8 +125,8 @@ TEST(EulerColumns, ModeShapeIsTheHalfSineScaledToOne) {
   }
   // The shape's own forces balance the loads its compression amounts to.
   const double scale = E * static_cast<double>(I) / 36;  // E I times the shape's curvature
-  EXPECT_LT(std::fabs(EndMismatch(shape.Members[1]).Moment), 1.0E-8 * scale * 6);
-  EXPECT_LT(std::fabs(EndMismatch(shape.Members[1]).Shear), 1.0E-8 * scale);
+  EXPECT_LT(std::fabs(testing::EndImbalance(shape.Members[1]).Moment), 1.0E-8 * scale * 6);
+  EXPECT_LT(std::fabs(testing::EndImbalance(shape.Members[1]).Shear), 1.0E-8 * scale);
 }
 
 TEST(EulerColumns, FactorDoesNotDependOnHowTheColumnIsDescribed) {

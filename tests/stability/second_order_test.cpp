@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/frame_builders.h"
+#include "stability/end_balance.h"
 #include "stability/stability.h"
 
 namespace kestrel {
@@ -193,7 +194,7 @@ TEST(SwayFrame, BalancesInTheDeformedGeometry) {
             1.0E-5 * loads * 12);
   EXPECT_LT(d.RelativeResidual, 1.0E-9);
   for (int m = 1; m <= 15; ++m) {
-    const MemberSection e = EndMismatch(r.Members[static_cast<std::size_t>(m)]);
+    const testing::SectionForces e = testing::EndImbalance(r.Members[static_cast<std::size_t>(m)]);
     EXPECT_LT(std::fabs(e.Moment), 1.0E-8 * loads) << "member " << m;
     EXPECT_LT(std::fabs(e.Shear), 1.0E-8 * loads) << "member " << m;
   }

@@ -592,12 +592,10 @@ class Storm {
       // The broken sample, or a copy of it, or a file of another kind.
       if (!text.starts_with("101,") || text == BrokenText) continue;
       try {
-        std::istringstream in(text);
         FrameModel frame;
-        ReadAnyFrameFile(in, frame);
-        std::istringstream again(FrameFileText(frame));
+        ReadFrameFile(text, frame);
         FrameModel second;
-        ReadAnyFrameFile(again, second);
+        ReadFrameFile(FrameFileText(frame), second);
         if (FrameFileText(second) != FrameFileText(frame)) {
           return "seed " + std::to_string(seed_) + ": " + entry.path().string() +
                  " changes when written again";

@@ -1,13 +1,15 @@
-#include "output/solve_output.h"
+#include "output/solve_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
+#include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "core/errors.h"
 #include "format/masks.h"
 #include "format/text.h"
-#include "output/json_writer.h"
 #include "report/report_body.h"
 #include "report/report_pages.h"
 
@@ -34,8 +36,7 @@ constexpr std::size_t MinNameWidth = 11;  // "Combination"
 // The heading of each case, combination and envelope in the text.
 constexpr std::size_t HeadingWidth = 72;
 
-// The JSON document and the envelope tables go out in pieces of about this size.
-constexpr std::size_t JsonChunkBytes = 1 << 20;
+// The text goes out in pieces of about this size.
 constexpr std::size_t TextChunkBytes = 1 << 20;
 
 // ------------------------------------------------------------------ text
@@ -138,12 +139,6 @@ std::string HeadingText(const std::string& title) {
 
 // ------------------------------------------------------------------ envelope text
 
-std::string NameOf(std::span<const std::string> names, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < names.size()
-             ? names[static_cast<std::size_t>(index)]
-             : std::string();
-}
-
 struct EnvelopeTable {
   std::span<const std::string> Names;
   std::size_t NameWidth = MinNameWidth;
@@ -183,11 +178,11 @@ const std::string& EnvelopeRow(std::string& line, const EnvelopeTable& table, in
   line += "  ";
   AppendValue(line, e.Max);
   line += "  ";
-  AppendPadded(line, NameOf(table.Names, e.MaxOf), table.NameWidth);
+  AppendPadded(line, EnvelopeName(table.Names, e.MaxOf), table.NameWidth);
   line += "  ";
   AppendValue(line, e.Min);
   line += "  ";
-  line += NameOf(table.Names, e.MinOf);
+  line += EnvelopeName(table.Names, e.MinOf);
   return line;
 }
 
@@ -262,260 +257,12 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
       line += "  ";
       AppendValue(line, largest ? v.MaxAt : v.MinAt);
       line += "  ";
-      line += NameOf(table.Names, largest ? v.MaxOf : v.MinOf);
+      line += EnvelopeName(table.Names, largest ? v.MaxOf : v.MinOf);
       out(line);
     }
   }
   out(Margin("Largest: the largest span maximum of any combination; smallest: the"));
   out(Margin("smallest span minimum. At: distance from end 1."));
-}
-
-void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
-                        std::span<const std::string> names, std::string text);
-
-// ------------------------------------------------------------------ JSON
-
-// Every document is written as a stream (JsonWriter): each value as it is
-// reached, nothing built as a document first, in pieces of about a megabyte.
-
-void WriteSums(JsonWriter& json, const EquilibriumSums& sums) {
-  json.BeginObject();
-  json.Key("x");
-  json.Number(sums.X);
-  json.Key("y");
-  json.Number(sums.Y);
-  json.Key("moment");
-  json.Number(sums.Moment);
-  json.EndObject();
-}
-
-void WriteDof(JsonWriter& json, const DofName& dof) {
-  static constexpr std::string_view Directions[] = {"\"x\"", "\"y\"", "\"rotation\""};
-  json.BeginObject();
-  json.Key("joint");
-  json.Integer(dof.Joint);
-  json.Key("direction");
-  json.Raw(Directions[dof.Direction % 3]);
-  json.EndObject();
-}
-
-void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e) {
-  json.Key(key);
-  json.BeginObject();
-  json.Key("value");
-  json.Number(e.Value);
-  json.Key("at");
-  json.Number(e.At);
-  json.EndObject();
-}
-
-bool Supported(const FrameModel& frame, const JointDofs& dofs) {
-  return frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
-         frame.DofRestrained[dofs.Rotation] != 0;
-}
-
-// Joint j's three values of a per-DOF table: "joint", "x", "y" and the third key.
-void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
-                      std::string_view third) {
-  const JointDofs dofs = DofsOf(j);
-  json.BeginObject();
-  json.Key("joint");
-  json.Integer(j);
-  json.Key("x");
-  json.Number(table[dofs.X]);
-  json.Key("y");
-  json.Number(table[dofs.Y]);
-  json.Key(third);
-  json.Number(table[dofs.Rotation]);
-  json.EndObject();
-}
-
-constexpr std::string_view EndKeys[] = {"",           "axial_end1", "shear_end1", "moment_end1",
-                                        "axial_end2", "shear_end2", "moment_end2"};
-
-// Member m's end forces, its span extremes and, when stations > 0, its
-// stations.
-void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stations) {
-  const EndValues& f = results.Frame.MemberEndForce[m];
-  const MemberState state = results.StateOf(m);
-  const MemberExtremes e = ExtremesOf(state);
-  json.BeginObject();
-  json.Key("member");
-  json.Integer(m);
-  for (int i = 1; i <= 6; ++i) {
-    json.Key(EndKeys[i]);
-    json.Number(f[static_cast<std::size_t>(i)]);
-  }
-  json.Key("extremes");
-  json.BeginObject();
-  WriteExtreme(json, "max_moment", e.MaxMoment);
-  WriteExtreme(json, "min_moment", e.MinMoment);
-  WriteExtreme(json, "max_shear", e.MaxShear);
-  WriteExtreme(json, "min_shear", e.MinShear);
-  json.EndObject();
-  if (stations > 0) {
-    json.Key("stations");
-    json.BeginArray();
-    for (const MemberSection& section : Stations(state, stations)) {
-      json.BeginObject();
-      json.Key("at");
-      json.Number(section.At);
-      json.Key("axial");
-      json.Number(section.Axial);
-      json.Key("shear");
-      json.Number(section.Shear);
-      json.Key("moment");
-      json.Number(section.Moment);
-      json.Key("transverse_displacement");
-      json.Number(section.TransverseDisplacement);
-      json.Key("axial_displacement");
-      json.Number(section.AxialDisplacement);
-      json.EndObject();
-    }
-    json.EndArray();
-  }
-  json.EndObject();
-}
-
-// The object of one set of results: displacements, member forces, reactions,
-// equilibrium and diagnostics, then extra's keys.
-void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations,
-                      const JsonKeys& extra = {}) {
-  const FrameModel& frame = results.Frame;
-  const AnalysisDiagnostics& d = results.Diagnostics;
-  const int joints = JointTotal(frame);
-  json.BeginObject();
-  json.Key("displacements");
-  json.BeginArray();
-  for (int j = 1; j <= joints; ++j) WriteJointValues(json, j, frame.JointDisplacement, "rotation");
-  json.EndArray();
-  json.Key("member_forces");
-  json.BeginArray();
-  for (int m = 1; m <= MemberTotal(frame); ++m) WriteMember(json, results, m, stations);
-  json.EndArray();
-  json.Key("reactions");
-  json.BeginArray();
-  for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
-  }
-  json.EndArray();
-  json.Key("equilibrium");
-  json.BeginObject();
-  json.Key("joint_loads");
-  WriteSums(json, d.JointLoads);
-  json.Key("member_loads");
-  WriteSums(json, d.MemberLoads);
-  json.Key("reactions");
-  WriteSums(json, d.Reactions);
-  json.Key("relative_residual");
-  json.Number(d.RelativeResidual);
-  json.EndObject();
-  json.Key("diagnostics");
-  json.BeginObject();
-  json.Key("unstiffened_dofs");
-  json.BeginArray();
-  for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
-  json.EndArray();
-  json.EndObject();
-  if (extra) extra(json);
-  json.EndObject();
-}
-
-// ------------------------------------------------------------------ envelope JSON
-
-// The largest and smallest value with the names of the combinations that give
-// them; with at, the distances of the span envelope as well.
-void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
-                        std::span<const std::string> names, bool at) {
-  json.BeginObject();
-  json.Key("max");
-  json.Number(e.Max);
-  if (at) {
-    json.Key("max_at");
-    json.Number(e.MaxAt);
-  }
-  json.Key("max_combination");
-  json.String(NameOf(names, e.MaxOf));
-  json.Key("min");
-  json.Number(e.Min);
-  if (at) {
-    json.Key("min_at");
-    json.Number(e.MinAt);
-  }
-  json.Key("min_combination");
-  json.String(NameOf(names, e.MinOf));
-  json.EndObject();
-}
-
-// Joint j's envelope of a per-DOF table: "joint", "x", "y" and the third key.
-void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue>& values,
-                        std::string_view third, std::span<const std::string> names) {
-  const JointDofs d = DofsOf(j);
-  json.BeginObject();
-  json.Key("joint");
-  json.Integer(j);
-  json.Key("x");
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.X)], names, false);
-  json.Key("y");
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Y)], names, false);
-  json.Key(third);
-  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Rotation)], names, false);
-  json.EndObject();
-}
-
-void WriteEnvelopeJson(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
-                       std::span<const std::string> names, bool overCases) {
-  const int joints = JointTotal(frame);
-  json.BeginObject();
-  json.Key("over");
-  json.Raw(overCases ? "\"cases\"" : "\"combinations\"");
-  json.Key("displacements");
-  json.BeginArray();
-  for (int j = 1; j <= joints; ++j) {
-    WriteJointEnvelope(json, j, envelope.Displacement, "rotation", names);
-  }
-  json.EndArray();
-  json.Key("member_forces");
-  json.BeginArray();
-  for (int m = 1; m <= MemberTotal(frame); ++m) {
-    json.BeginObject();
-    json.Key("member");
-    json.Integer(m);
-    for (int i = 1; i <= 6; ++i) {
-      json.Key(EndKeys[i]);
-      WriteEnvelopeValue(json, envelope.Members[static_cast<std::size_t>(m)].EndForce[i], names,
-                         false);
-    }
-    json.EndObject();
-  }
-  json.EndArray();
-  json.Key("reactions");
-  json.BeginArray();
-  for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j)))
-      WriteJointEnvelope(json, j, envelope.Reaction, "moment", names);
-  }
-  json.EndArray();
-  json.Key("member_extremes");
-  json.BeginArray();
-  for (int m = 1; m <= MemberTotal(frame); ++m) {
-    const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
-    json.BeginObject();
-    json.Key("member");
-    json.Integer(m);
-    json.Key("moment");
-    WriteEnvelopeValue(json, e.Moment, names, true);
-    json.Key("shear");
-    WriteEnvelopeValue(json, e.Shear, names, true);
-    json.EndObject();
-  }
-  json.EndArray();
-  json.EndObject();
-}
-
-// A writer that sends its pieces to out.
-JsonWriter::Sink SendTo(std::ostream& out) {
-  return [&out](std::string_view piece) { Send(out, piece); };
 }
 
 // ------------------------------------------------------------------ load cases
@@ -526,43 +273,24 @@ std::vector<std::string> CaseNames(const std::vector<LoadCase>& cases) {
   return names;
 }
 
-// Writes each combination in turn into one frame of the structure and hands
-// its results to write.
-template <class Write>
-void EachCombination(const LoadCaseRun& run, Write write) {
-  if (run.Combinations.empty()) return;
-  FrameModel frame = run.Cases.front().Frame;
-  for (const Combination& combination : run.Combinations) {
-    StoreCombination(run.Cases, combination, frame);
-    const AnalysisDiagnostics diagnostics = CombinationDiagnostics(run.Cases, combination);
-    const SolvedResults results{
-        frame,
-        [&run, &combination](int m) { return CombinationMemberState(run.Cases, combination, m); },
-        diagnostics};
-    write(combination, results);
-  }
+// The envelope tables after text (their heading), sent in pieces: the tables
+// of a large frame have many rows.
+void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                        std::span<const std::string> names, std::string text) {
+  EnvelopeTable table{names, MinNameWidth};
+  for (const std::string& name : names) table.NameWidth = std::max(table.NameWidth, name.size());
+  EnvelopeLines(frame, envelope, table, [&](std::string_view line) {
+    text.append(line);
+    text += '\n';
+    if (text.size() >= TextChunkBytes) {
+      Send(out, text);
+      text.clear();
+    }
+  });
+  Send(out, text);
 }
 
 }  // namespace
-
-SolvedResults ResultsOfFrame(const FrameModel& frame, const AnalysisDiagnostics& diagnostics) {
-  return SolvedResults{frame, [&frame](int m) { return MemberStateOf(frame, m); }, diagnostics};
-}
-
-void Send(std::ostream& out, std::string_view bytes) {
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) RaiseError(ErrDeviceIo, LocOutputWrite, "standard output could not be written");
-}
-
-std::string SolveText(const SolvedResults& results) {
-  std::string text;
-  SolveLines(results, [&text](std::string_view line) {
-    text += line;
-    text += '\n';
-  });
-  return text;
-}
 
 void SendSolveText(std::ostream& out, const SolvedResults& results) {
   TextPieces text(out);
@@ -584,7 +312,7 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
     Send(out, heading("LOAD CASE " + loadCase.Name + ": " + file));
     SendSolveText(out, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics));
   }
-  EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
+  ForEachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
     Send(out,
          heading("COMBINATION " + combination.Name + " = " + CombinationText(combination, names)));
     SendSolveText(out, results);
@@ -595,77 +323,11 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
                                                    : "ENVELOPE OF THE COMBINATIONS"));
 }
 
-void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
-                   const JsonKeys& extra) {
-  JsonWriter json(SendTo(out), JsonChunkBytes);
-  WriteResultsJson(json, results, stations, extra);
-  json.Finish();
-}
-
-void WriteResultObject(JsonWriter& json, const SolvedResults& results, int stations,
-                       const JsonKeys& extra) {
-  WriteResultsJson(json, results, stations, extra);
-}
-
-void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
-                         std::span<const std::string> names, bool overCases) {
-  WriteEnvelopeJson(json, frame, envelope, names, overCases);
-}
-
 std::string ResultsHeading(const std::string& title) { return HeadingText(title); }
 
 void SendEnvelopeText(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
                       std::span<const std::string> names, const std::string& title) {
   SendEnvelopeTables(out, frame, envelope, names, HeadingText(title));
-}
-
-namespace {
-
-// The envelope tables after their heading, sent in pieces: the tables of a
-// large frame have many rows.
-void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
-                        std::span<const std::string> names, std::string text) {
-  EnvelopeTable table{names, MinNameWidth};
-  for (const std::string& name : names) table.NameWidth = std::max(table.NameWidth, name.size());
-  EnvelopeLines(frame, envelope, table, [&](std::string_view line) {
-    text.append(line);
-    text += '\n';
-    if (text.size() >= TextChunkBytes) {
-      Send(out, text);
-      text.clear();
-    }
-  });
-  Send(out, text);
-}
-
-}  // namespace
-
-void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
-  JsonWriter json(SendTo(out), JsonChunkBytes);
-  json.BeginObject();
-  json.Key("cases");
-  json.BeginObject();
-  for (const LoadCase& loadCase : run.Cases) {
-    json.EscapedKey(loadCase.Name);
-    WriteResultsJson(json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics),
-                     run.Stations);
-  }
-  json.EndObject();
-  json.Key("combinations");
-  json.BeginObject();
-  EachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
-    json.EscapedKey(combination.Name);
-    WriteResultsJson(json, results, run.Stations);
-  });
-  json.EndObject();
-  if (run.EnvelopeOf != nullptr) {
-    json.Key("envelope");
-    WriteEnvelopeJson(json, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
-                      run.EnvelopeOverCases);
-  }
-  if (run.Extra) run.Extra(json);
-  json.EndObject();
-  json.Finish();
 }
 
 }  // namespace kestrel

@@ -1,0 +1,98 @@
+#include "analysis/envelope.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kestrel {
+namespace {
+
+// Takes value, given by combination of at distance at from end 1, into e.
+void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
+  if (e.MaxOf < 0 || value > e.Max) {
+    e.Max = value;
+    e.MaxOf = of;
+    e.MaxAt = at;
+  }
+  if (e.MinOf < 0 || value < e.Min) {
+    e.Min = value;
+    e.MinOf = of;
+    e.MinAt = at;
+  }
+}
+
+}  // namespace
+
+Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations) {
+  Envelope envelope;
+  if (cases.empty()) return envelope;
+  const FrameModel& structure = cases[0].Frame;
+  const int dofs = DofsOf(JointTotal(structure)).Rotation;
+  const int members = MemberTotal(structure);
+  envelope.Displacement.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
+  envelope.Reaction.assign(static_cast<std::size_t>(dofs) + 1, EnvelopeValue{});
+  envelope.Members.assign(static_cast<std::size_t>(members) + 1, MemberEnvelope{});
+  for (std::size_t k = 0; k < combinations.size(); ++k) {
+    const std::vector<FactoredFrame> c = FramesOf(cases, combinations[k]);
+    const int of = static_cast<int>(k);
+    for (int d = 1; d <= dofs; ++d) {
+      Consider(envelope.Displacement[d],
+               Combined(c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }), of);
+      Consider(envelope.Reaction[d],
+               Combined(c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
+    }
+    for (int m = 1; m <= members; ++m) {
+      for (int i = 1; i <= 6; ++i) {
+        Consider(envelope.Members[m].EndForce[i],
+                 Combined(c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
+      }
+    }
+  }
+  // The span extremes: the cases' states of a member once, each combination
+  // superposed from them.
+  std::vector<MemberState> states(cases.size());
+  std::vector<ScaledState> parts;
+  for (int m = 1; m <= members; ++m) {
+    for (std::size_t c = 0; c < cases.size(); ++c) states[c] = MemberStateOf(cases[c].Frame, m);
+    MemberEnvelope& member = envelope.Members[m];
+    for (std::size_t k = 0; k < combinations.size(); ++k) {
+      parts.clear();
+      for (const CombinationTerm& term : combinations[k].Terms) {
+        parts.push_back({term.Factor, &states[CaseIndex(cases, term)]});
+      }
+      const MemberExtremes e = ExtremesOf(CombineStates(parts));
+      const int of = static_cast<int>(k);
+      Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
+      Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
+      Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
+      Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
+    }
+  }
+  return envelope;
+}
+
+std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
+  if (states.empty()) return {};
+  // The moment is continuous along a member (no load is a couple), so one
+  // section a place serves both sides of a point load.
+  const double length = states.front().Length;
+  n = std::max(n, 1);
+  std::vector<double> places;
+  for (int i = 0; i <= n; ++i) places.push_back(i == n ? length : length * i / n);
+  for (const MemberState& state : states) {
+    for (double x : DiagramBreaks(state)) places.push_back(x);
+    const MemberExtremes e = ExtremesOf(state);
+    places.push_back(e.MaxMoment.At);
+    places.push_back(e.MinMoment.At);
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<EnvelopeValue> along(places.size());
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+    }
+  }
+  return along;
+}
+
+}  // namespace kestrel

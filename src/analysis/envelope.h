@@ -1,0 +1,58 @@
+// The envelope of load combinations: for every displacement, reaction, end
+// force and span extreme, the largest and the smallest value over the
+// combinations and the combination that gives it, and the moment envelope
+// along a member.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "analysis/combination_text.h"
+#include "analysis/load_cases.h"
+#include "analysis/member_forces.h"
+
+namespace kestrel {
+
+// The largest and smallest value of one quantity over the combinations, with
+// the index of the combination that gives each (the first of equal values),
+// and for a span extreme its distance from end 1.
+struct EnvelopeValue {
+  double Max = 0;
+  double Min = 0;
+  int MaxOf = -1;
+  int MinOf = -1;
+  double MaxAt = 0;
+  double MinAt = 0;
+};
+
+struct MemberEnvelope {
+  std::array<EnvelopeValue, 7> EndForce;  // 1..6 as MemberEndForce
+  EnvelopeValue Moment;                   // largest span maximum, smallest span minimum
+  EnvelopeValue Shear;
+};
+
+// Displacements and end forces as the combinations' stored (rounded) values,
+// so that each equals the one its combination's table shows; reactions of the
+// restrained DOF (0 elsewhere); span extremes from ExtremesOf of each
+// combination's member state.
+struct Envelope {
+  std::vector<EnvelopeValue> Displacement;  // 1..DofCount
+  std::vector<EnvelopeValue> Reaction;      // 1..DofCount
+  std::vector<MemberEnvelope> Members;      // 1..MemberCount
+};
+
+// The envelope of the combinations (at least one) of the solved cases.
+Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations);
+
+// The moment envelope along one member: states holds the member's state under
+// each combination (as CombinationMemberState gives them), and the envelope is
+// taken at n + 1 evenly spaced sections (as Stations), at every piece
+// boundary of every state (DiagramBreaks), where a point load puts a peak, and
+// where each state's moment is largest and smallest (ExtremesOf), ascending
+// along the member, so that the envelope's extremes are those of its states. EnvelopeValue.MaxAt
+// and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
+// states.
+std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);
+
+}  // namespace kestrel

@@ -1,0 +1,309 @@
+#include "output/solve_json.h"
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/json_writer.h"
+
+namespace kestrel {
+namespace {
+
+// The document goes out in pieces of about this size.
+constexpr std::size_t JsonChunkBytes = 1 << 20;
+
+// ------------------------------------------------------------------ JSON
+
+// Every document is written as a stream (JsonWriter): each value as it is
+// reached, nothing built as a document first, in pieces of about a megabyte.
+
+void WriteSums(JsonWriter& json, const EquilibriumSums& sums) {
+  json.BeginObject();
+  json.Key("x");
+  json.Number(sums.X);
+  json.Key("y");
+  json.Number(sums.Y);
+  json.Key("moment");
+  json.Number(sums.Moment);
+  json.EndObject();
+}
+
+void WriteDof(JsonWriter& json, const DofName& dof) {
+  static constexpr std::string_view Directions[] = {"\"x\"", "\"y\"", "\"rotation\""};
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(dof.Joint);
+  json.Key("direction");
+  json.Raw(Directions[dof.Direction % 3]);
+  json.EndObject();
+}
+
+void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e) {
+  json.Key(key);
+  json.BeginObject();
+  json.Key("value");
+  json.Number(e.Value);
+  json.Key("at");
+  json.Number(e.At);
+  json.EndObject();
+}
+
+bool Supported(const FrameModel& frame, const JointDofs& dofs) {
+  return frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
+         frame.DofRestrained[dofs.Rotation] != 0;
+}
+
+// Joint j's three values of a per-DOF table: "joint", "x", "y" and the third key.
+void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
+                      std::string_view third) {
+  const JointDofs dofs = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  json.Number(table[dofs.X]);
+  json.Key("y");
+  json.Number(table[dofs.Y]);
+  json.Key(third);
+  json.Number(table[dofs.Rotation]);
+  json.EndObject();
+}
+
+constexpr std::string_view EndKeys[] = {"",           "axial_end1", "shear_end1", "moment_end1",
+                                        "axial_end2", "shear_end2", "moment_end2"};
+
+// Member m's end forces, its span extremes and, when stations > 0, its
+// stations.
+void WriteMember(JsonWriter& json, const SolvedResults& results, int m, int stations) {
+  const EndValues& f = results.Frame.MemberEndForce[m];
+  const MemberState state = results.StateOf(m);
+  const MemberExtremes e = ExtremesOf(state);
+  json.BeginObject();
+  json.Key("member");
+  json.Integer(m);
+  for (int i = 1; i <= 6; ++i) {
+    json.Key(EndKeys[i]);
+    json.Number(f[static_cast<std::size_t>(i)]);
+  }
+  json.Key("extremes");
+  json.BeginObject();
+  WriteExtreme(json, "max_moment", e.MaxMoment);
+  WriteExtreme(json, "min_moment", e.MinMoment);
+  WriteExtreme(json, "max_shear", e.MaxShear);
+  WriteExtreme(json, "min_shear", e.MinShear);
+  json.EndObject();
+  if (stations > 0) {
+    json.Key("stations");
+    json.BeginArray();
+    for (const MemberSection& section : Stations(state, stations)) {
+      json.BeginObject();
+      json.Key("at");
+      json.Number(section.At);
+      json.Key("axial");
+      json.Number(section.Axial);
+      json.Key("shear");
+      json.Number(section.Shear);
+      json.Key("moment");
+      json.Number(section.Moment);
+      json.Key("transverse_displacement");
+      json.Number(section.TransverseDisplacement);
+      json.Key("axial_displacement");
+      json.Number(section.AxialDisplacement);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndObject();
+}
+
+// The object of one set of results: displacements, member forces, reactions,
+// equilibrium and diagnostics, then extra's keys.
+void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations,
+                      const JsonKeys& extra = {}) {
+  const FrameModel& frame = results.Frame;
+  const AnalysisDiagnostics& d = results.Diagnostics;
+  const int joints = JointTotal(frame);
+  json.BeginObject();
+  json.Key("displacements");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) WriteJointValues(json, j, frame.JointDisplacement, "rotation");
+  json.EndArray();
+  json.Key("member_forces");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) WriteMember(json, results, m, stations);
+  json.EndArray();
+  json.Key("reactions");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
+  }
+  json.EndArray();
+  json.Key("equilibrium");
+  json.BeginObject();
+  json.Key("joint_loads");
+  WriteSums(json, d.JointLoads);
+  json.Key("member_loads");
+  WriteSums(json, d.MemberLoads);
+  json.Key("reactions");
+  WriteSums(json, d.Reactions);
+  json.Key("relative_residual");
+  json.Number(d.RelativeResidual);
+  json.EndObject();
+  json.Key("diagnostics");
+  json.BeginObject();
+  json.Key("unstiffened_dofs");
+  json.BeginArray();
+  for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
+  json.EndArray();
+  json.EndObject();
+  if (extra) extra(json);
+  json.EndObject();
+}
+
+// ------------------------------------------------------------------ envelope JSON
+
+// The largest and smallest value with the names of the combinations that give
+// them; with at, the distances of the span envelope as well.
+void WriteEnvelopeValue(JsonWriter& json, const EnvelopeValue& e,
+                        std::span<const std::string> names, bool at) {
+  json.BeginObject();
+  json.Key("max");
+  json.Number(e.Max);
+  if (at) {
+    json.Key("max_at");
+    json.Number(e.MaxAt);
+  }
+  json.Key("max_combination");
+  json.String(EnvelopeName(names, e.MaxOf));
+  json.Key("min");
+  json.Number(e.Min);
+  if (at) {
+    json.Key("min_at");
+    json.Number(e.MinAt);
+  }
+  json.Key("min_combination");
+  json.String(EnvelopeName(names, e.MinOf));
+  json.EndObject();
+}
+
+// Joint j's envelope of a per-DOF table: "joint", "x", "y" and the third key.
+void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue>& values,
+                        std::string_view third, std::span<const std::string> names) {
+  const JointDofs d = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.X)], names, false);
+  json.Key("y");
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Y)], names, false);
+  json.Key(third);
+  WriteEnvelopeValue(json, values[static_cast<std::size_t>(d.Rotation)], names, false);
+  json.EndObject();
+}
+
+void WriteEnvelopeJson(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                       std::span<const std::string> names, bool overCases) {
+  const int joints = JointTotal(frame);
+  json.BeginObject();
+  json.Key("over");
+  json.Raw(overCases ? "\"cases\"" : "\"combinations\"");
+  json.Key("displacements");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    WriteJointEnvelope(json, j, envelope.Displacement, "rotation", names);
+  }
+  json.EndArray();
+  json.Key("member_forces");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    json.BeginObject();
+    json.Key("member");
+    json.Integer(m);
+    for (int i = 1; i <= 6; ++i) {
+      json.Key(EndKeys[i]);
+      WriteEnvelopeValue(json, envelope.Members[static_cast<std::size_t>(m)].EndForce[i], names,
+                         false);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("reactions");
+  json.BeginArray();
+  for (int j = 1; j <= joints; ++j) {
+    if (Supported(frame, DofsOf(j)))
+      WriteJointEnvelope(json, j, envelope.Reaction, "moment", names);
+  }
+  json.EndArray();
+  json.Key("member_extremes");
+  json.BeginArray();
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const MemberEnvelope& e = envelope.Members[static_cast<std::size_t>(m)];
+    json.BeginObject();
+    json.Key("member");
+    json.Integer(m);
+    json.Key("moment");
+    WriteEnvelopeValue(json, e.Moment, names, true);
+    json.Key("shear");
+    WriteEnvelopeValue(json, e.Shear, names, true);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+// A writer that sends its pieces to out.
+JsonWriter::Sink SendTo(std::ostream& out) {
+  return [&out](std::string_view piece) { Send(out, piece); };
+}
+
+}  // namespace
+
+void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
+                   const JsonKeys& extra) {
+  JsonWriter json(SendTo(out), JsonChunkBytes);
+  WriteResultsJson(json, results, stations, extra);
+  json.Finish();
+}
+
+void WriteResultObject(JsonWriter& json, const SolvedResults& results, int stations,
+                       const JsonKeys& extra) {
+  WriteResultsJson(json, results, stations, extra);
+}
+
+void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                         std::span<const std::string> names, bool overCases) {
+  WriteEnvelopeJson(json, frame, envelope, names, overCases);
+}
+
+void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
+  JsonWriter json(SendTo(out), JsonChunkBytes);
+  json.BeginObject();
+  json.Key("cases");
+  json.BeginObject();
+  for (const LoadCase& loadCase : run.Cases) {
+    json.EscapedKey(loadCase.Name);
+    WriteResultsJson(json, ResultsOfFrame(loadCase.Frame, loadCase.Outcome.Diagnostics),
+                     run.Stations);
+  }
+  json.EndObject();
+  json.Key("combinations");
+  json.BeginObject();
+  ForEachCombination(run, [&](const Combination& combination, const SolvedResults& results) {
+    json.EscapedKey(combination.Name);
+    WriteResultsJson(json, results, run.Stations);
+  });
+  json.EndObject();
+  if (run.EnvelopeOf != nullptr) {
+    json.Key("envelope");
+    WriteEnvelopeJson(json, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
+                      run.EnvelopeOverCases);
+  }
+  if (run.Extra) run.Extra(json);
+  json.EndObject();
+  json.Finish();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,67 @@
+// The results that "kestrel solve" writes, whatever the format: one solved
+// frame, or the load cases, combinations and envelope of one structure; and
+// the one way the output reaches its stream. The formats are solve_text.h and
+// solve_json.h.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/combination_text.h"
+#include "analysis/envelope.h"
+#include "analysis/load_cases.h"
+#include "analysis/member_forces.h"
+#include "model/frame_model.h"
+
+namespace kestrel {
+
+class JsonWriter;
+// Writes keys (and their values) into the JSON object being written.
+using JsonKeys = std::function<void(JsonWriter& json)>;
+
+// Where the solve output raises run-time errors (13xx).
+constexpr int LocOutputWrite = 1301;  // standard output could not be written
+
+// One set of results to write: a frame whose result tables hold them (its
+// JointDisplacement, MemberEndForce and SupportReaction, with its counts and
+// restraints), the forces along its members, and the checks of its solution.
+struct SolvedResults {
+  const FrameModel& Frame;
+  std::function<MemberState(int member)> StateOf;  // member 1..MemberCount
+  const AnalysisDiagnostics& Diagnostics;
+};
+
+// The results of a frame solved by itself: MemberStateOf gives its members.
+SolvedResults ResultsOfFrame(const FrameModel& frame, const AnalysisDiagnostics& diagnostics);
+
+// Writes bytes to out and flushes; raises 57 at LocOutputWrite when it fails.
+void Send(std::ostream& out, std::string_view bytes);
+
+// The load cases and combinations of one structure, solved, as solve writes them.
+struct LoadCaseRun {
+  const std::vector<LoadCase>& Cases;          // solved
+  std::span<const std::string> Files;          // the file of each case
+  std::span<const Combination> Combinations;   // may be empty
+  const Envelope* EnvelopeOf = nullptr;        // with --envelope
+  std::span<const std::string> EnvelopeNames;  // the names its indices refer to
+  bool EnvelopeOverCases = false;              // the envelope of the cases themselves
+  int Stations = 0;                            // JSON only; 0: none
+  JsonKeys Extra;                              // JSON only: keys after the envelope
+};
+
+// Writes each combination of run in turn into one frame of the structure and
+// hands its results to write.
+void ForEachCombination(
+    const LoadCaseRun& run,
+    const std::function<void(const Combination& combination, const SolvedResults& results)>& write);
+
+// The name of the combination (or case) an envelope index refers to; empty
+// for an index outside names.
+std::string EnvelopeName(std::span<const std::string> names, int index);
+
+}  // namespace kestrel
