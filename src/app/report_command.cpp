@@ -37,10 +37,14 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     Say(err, NoMassesMessage("--modes", options.File));
     return StatusFailed;
   }
-  if (!LoadAndSolve(options.File, frame, outcome, err)) return StatusFailed;
   std::vector<std::string> appendix;
-  if (options.Beyond.Any() &&
-      !StabilityReportLines(options.Beyond, options.File, frame, appendix, err)) {
+  if (options.Beyond.Any()) {
+    FactorisedStructure structure;
+    if (!LoadAndFactorise(options.File, frame, structure, outcome, err) ||
+        !StabilityReportLines(options.Beyond, options.File, frame, structure, appendix, err)) {
+      return StatusFailed;
+    }
+  } else if (!LoadAndSolve(options.File, frame, outcome, err)) {
     return StatusFailed;
   }
   ReportState state;

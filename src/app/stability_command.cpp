@@ -6,12 +6,14 @@
 #include <ostream>
 
 #include "app/pictures_command.h"
+#include "disk/frame_disk.h"
 #include "format/masks.h"
 #include "output/stability_output.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "render/pictures.h"
 #include "report/report_body.h"
+#include "shell/progress.h"
 
 namespace kestrel {
 namespace {
@@ -34,10 +36,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Runs what the request asks of one loading; false when it is refused (reported).
+// alongMembers: whether the modes' shapes along the members are wanted (the
+// document's stations, a picture).
 bool RunLoading(const StabilityRequest& request, const FactorisedStructure& structure,
-                const Loading& loading, Beyond& beyond, std::ostream& err) {
+                const Loading& loading, bool alongMembers, Beyond& beyond, std::ostream& err) {
   if (request.Buckling > 0) {
-    beyond.Buckling = CriticalLoadFactors(structure, loading, {request.Buckling});
+    beyond.Buckling = CriticalLoadFactors(structure, loading, {request.Buckling, alongMembers});
     const std::string refusal = BucklingRefusal(*beyond.Buckling, beyond.Name);
     if (!refusal.empty()) {
       Say(err, refusal);
@@ -59,10 +63,10 @@ bool RunLoading(const StabilityRequest& request, const FactorisedStructure& stru
 
 // The natural frequencies of the structure with the masses; false when refused.
 bool RunModes(const StabilityRequest& request, const FactorisedStructure& structure,
-              const FrameMasses& masses, std::optional<VibrationResult>& vibration,
-              std::ostream& err) {
+              const FrameMasses& masses, bool alongMembers,
+              std::optional<VibrationResult>& vibration, std::ostream& err) {
   if (request.Modes == 0) return true;
-  vibration = NaturalFrequencies(structure, masses, {request.Modes});
+  vibration = NaturalFrequencies(structure, masses, {request.Modes, alongMembers});
   const std::string refusal = VibrationRefusal(*vibration);
   if (refusal.empty()) return true;
   Say(err, refusal);
@@ -111,6 +115,18 @@ Beyond BeyondOf(const Combination& combination, bool isCase, const std::vector<s
 
 }  // namespace
 
+bool LoadAndFactorise(const std::string& file, FrameModel& frame, FactorisedStructure& structure,
+                      AnalysisOutcome& outcome, std::ostream& err) {
+  Progress progress;
+  LoadFrameFile(frame, progress, file);
+  structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+  outcome = structure.Outcome.Status == AnalysisStatus::Solved ? SolveOnStructure(frame, structure)
+                                                               : structure.Outcome;
+  if (outcome.Status == AnalysisStatus::Solved) return true;
+  ReportRefusal(err, outcome);
+  return false;
+}
+
 void AddStabilityOptions(CLI::App* command, StabilityRequest& request) {
   command
       ->add_option("--buckling", request.Buckling,
@@ -140,13 +156,16 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
                      const FrameMasses* masses) {
   if (!MassesGiven(request, file, masses, err)) return StatusFailed;
   FrameModel frame;
+  FactorisedStructure structure;
   AnalysisOutcome outcome;
-  if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
-  const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+  if (!LoadAndFactorise(file, frame, structure, outcome, err)) return StatusFailed;
   Beyond beyond;
-  if (!RunLoading(request, structure, LoadingOfFrame(frame), beyond, err)) return StatusFailed;
+  const bool along = json && stations > 0;
+  if (!RunLoading(request, structure, LoadingOfFrame(frame), along, beyond, err)) {
+    return StatusFailed;
+  }
   std::optional<VibrationResult> vibration;
-  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) {
+  if (masses != nullptr && !RunModes(request, structure, *masses, along, vibration, err)) {
     return StatusFailed;
   }
   const SolvedResults results = beyond.Second ? ResultsOfSecondOrder(*beyond.Second)
@@ -189,15 +208,16 @@ int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& options
   const FactorisedStructure structure =
       FactoriseStructure(cases.front().Frame, BandMemoryLimitBytes());
   std::vector<Beyond> runs;
+  const bool along = json && stations > 0;
   for (std::size_t i = 0; i < over.size(); ++i) {
     Beyond b = BeyondOf(over[i], overCases, names, files, i);
-    if (!RunLoading(request, structure, LoadingOfCombination(cases, over[i]), b, err)) {
+    if (!RunLoading(request, structure, LoadingOfCombination(cases, over[i]), along, b, err)) {
       return StatusFailed;
     }
     runs.push_back(std::move(b));
   }
   std::optional<VibrationResult> vibration;
-  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) {
+  if (masses != nullptr && !RunModes(request, structure, *masses, along, vibration, err)) {
     return StatusFailed;
   }
   const FrameModel& frame = cases.front().Frame;
@@ -293,14 +313,16 @@ int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& options
 }
 
 bool StabilityReportLines(const StabilityRequest& request, const std::string& file,
-                          const FrameModel& solved, std::vector<std::string>& lines,
-                          std::ostream& err, const FrameMasses* masses) {
+                          const FrameModel& solved, const FactorisedStructure& structure,
+                          std::vector<std::string>& lines, std::ostream& err,
+                          const FrameMasses* masses) {
   if (!MassesGiven(request, file, masses, err)) return false;
-  const FactorisedStructure structure = FactoriseStructure(solved, BandMemoryLimitBytes());
   Beyond beyond;
-  if (!RunLoading(request, structure, LoadingOfFrame(solved), beyond, err)) return false;
+  if (!RunLoading(request, structure, LoadingOfFrame(solved), false, beyond, err)) return false;
   std::optional<VibrationResult> vibration;
-  if (masses != nullptr && !RunModes(request, structure, *masses, vibration, err)) return false;
+  if (masses != nullptr && !RunModes(request, structure, *masses, false, vibration, err)) {
+    return false;
+  }
   auto add = [&lines](const std::vector<std::string>& more) {
     lines.insert(lines.end(), more.begin(), more.end());
   };
@@ -353,10 +375,13 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
   std::vector<LoadCase> cases;
   Loading loading;
   std::string of;
+  FactorisedStructure structure;
   if (one) {
     cases.resize(1);
     AnalysisOutcome outcome;
-    if (!LoadAndSolve(options.Files.front(), cases[0].Frame, outcome, err)) return StatusFailed;
+    if (!LoadAndFactorise(options.Files.front(), cases[0].Frame, structure, outcome, err)) {
+      return StatusFailed;
+    }
     loading = LoadingOfFrame(cases[0].Frame);
   } else {
     const std::string combo = options.Combos.empty() ? "" : options.Combos.front();
@@ -390,7 +415,7 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
     }
   }
   const FrameModel& frame = cases.front().Frame;
-  const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+  if (!one) structure = FactoriseStructure(frame, BandMemoryLimitBytes());
 
   DrawnResults drawn;
   drawn.ShapeOnly = true;
@@ -418,7 +443,7 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
   } else {
     const int k = request.VibrationMode;
     std::optional<VibrationResult> vibration;
-    if (!RunModes({0, false, k}, structure, *masses, vibration, err)) return StatusFailed;
+    if (!RunModes({0, false, k}, structure, *masses, true, vibration, err)) return StatusFailed;
     if (static_cast<int>(vibration->Modes.size()) < k) {
       Say(err, "--vibration-mode " + std::to_string(k) + ": only " +
                    std::to_string(vibration->Modes.size()) + " vibration modes exist");

@@ -11,6 +11,7 @@
 
 #include "app/command_support.h"
 #include "model/masses.h"
+#include "stability/stability.h"
 
 namespace CLI {
 class App;
@@ -35,6 +36,12 @@ void AddStabilityOptions(CLI::App* command, StabilityRequest& request);
 // no masses, after "kestrel: ".
 std::string NoMassesMessage(const std::string& option, const std::string& file);
 
+// Loads the frame file and calculates it as LoadAndSolve does, factorising its
+// structure once for the calculation and the analyses beyond it; false when
+// the engine refused the frame (reported).
+bool LoadAndFactorise(const std::string& file, FrameModel& frame, FactorisedStructure& structure,
+                      AnalysisOutcome& outcome, std::ostream& err);
+
 // solve of one frame file with the request: the first-order or, with
 // --second-order, the second-order result tables (text or JSON), then the
 // critical load factors and the natural frequencies asked for. masses: none
@@ -51,12 +58,14 @@ int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& cases, 
                      bool json, int stations, std::ostream& out, std::ostream& err,
                      const FrameMasses* masses = nullptr);
 
-// The report's section for the request on the solved frame of file: the
+// The report's section for the request on the solved frame of file, its
+// structure factorised (LoadAndFactorise): the
 // second-order account and its result tables, the critical load factors, the
 // natural frequencies. False when one of them is refused (reported on err).
 bool StabilityReportLines(const StabilityRequest& request, const std::string& file,
-                          const FrameModel& solved, std::vector<std::string>& lines,
-                          std::ostream& err, const FrameMasses* masses = nullptr);
+                          const FrameModel& solved, const FactorisedStructure& structure,
+                          std::vector<std::string>& lines, std::ostream& err,
+                          const FrameMasses* masses = nullptr);
 
 // plot --buckling-mode K and --vibration-mode K.
 struct ModePlotRequest {

@@ -124,7 +124,9 @@ std::vector<std::string> SecondOrderLines(const SecondOrderResult& r,
              Text(options.Tolerance) + "."),
   };
   lines.push_back(
-      Margin("Members divided into segments inside: " + std::to_string(r.SubdividedMembers) + "."));
+      r.SubdividedMembers == 0
+          ? Margin("Every member in one segment.")
+          : Margin("Members in segments inside: " + std::to_string(r.SubdividedMembers) + "."));
   if (r.Buckles) {
     lines.push_back(Margin("Elastic critical load factor alpha_cr: " + Text(r.CriticalFactor)));
   } else {

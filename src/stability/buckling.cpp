@@ -18,7 +18,7 @@ namespace {
 // Passes with more segments before the iteration gives up refining.
 constexpr int MaxPasses = 5;
 // Vectors of a block: up to this many equal factors are found.
-constexpr int MaxBlock = 4;
+constexpr int MaxBlock = 2;
 
 struct Compression {
   std::vector<std::vector<double>> Forces;  // by member, by segment: N of the loading
@@ -174,7 +174,8 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
           [&](const MemberChain& c, const ChainValues& v, const std::vector<double>& joints) {
             return BucklingState(c, v, compression.Forces[static_cast<std::size_t>(c.Member)],
                                  mode.Factor, structure.Frame, joints);
-          });
+          },
+          options.AlongMembers);
       result.Modes.push_back(std::move(mode));
     }
     return result;

@@ -192,35 +192,71 @@ void MultiplyBlock(const SymmetricPencil& pencil, Basis& basis, std::size_t from
   }
 }
 
+// Takes from each w[c] (and kw[c] = K w[c]) its part on the basis vectors
+// from..to-1, by the coefficients c_i = P_i' w[c]: each basis vector is read
+// once for the whole block.
+void TakeFromBlock(const Basis& basis, std::size_t from, std::size_t to, std::vector<Vector>& w,
+                   std::vector<Vector>& kw) {
+  const std::size_t count = w.size();
+  std::vector<double> c(count);
+  for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t k = 0; k < count; ++k) c[k] = Dot(basis.P[i], w[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+      AddScaled(-c[k], basis.Q[i], w[k]);
+      AddScaled(-c[k], basis.P[i], kw[k]);
+    }
+  }
+}
+
 // Appends the parts of w (K w = bq) outside the basis as the next block. The
 // recurrence's own terms go first: the block multiplied (from..to-1) and the
 // one before it (previous..from-1), whose coefficients T already holds; then
-// the whole basis. The coefficients of each vector on the vectors appended
-// before it, and its own length, are the block's R, entered in T below and
-// beside the block multiplied.
+// the whole basis as it was, the block at once, twice when the first pass
+// took most of a vector; then each vector against those of the new block
+// before it. Those last coefficients, and each vector's own length, are the
+// block's R, entered in T below and beside the block multiplied.
 void AppendBlock(Basis& basis, std::size_t previous, std::size_t from, std::size_t to,
                  std::vector<Vector>& bq, std::vector<Vector>& w) {
-  const std::size_t first = basis.Q.size();
-  for (std::size_t c = 0; c < w.size(); ++c) {
-    const double length = KLength(w[c], bq[c]);
+  const std::size_t count = w.size();
+  std::vector<double> length(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    length[c] = KLength(w[c], bq[c]);
     for (std::size_t i = previous; i < to; ++i) {
       const double t = basis.At(i, from + c);
       AddScaled(-t, basis.Q[i], w[c]);
       AddScaled(-t, basis.P[i], bq[c]);
     }
-    const std::size_t before = basis.Q.size();
-    std::vector<double> coefficients(before, 0.0);
-    double norm = 0;
-    const bool added =
-        Append(basis, std::move(w[c]), std::move(bq[c]), length, &coefficients, &norm);
-    for (std::size_t i = first; i < before; ++i) {
-      basis.At(i, from + c) = coefficients[i];
-      basis.At(from + c, i) = coefficients[i];
+  }
+  const std::size_t first = basis.Q.size();
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<double> before(count);
+    for (std::size_t c = 0; c < count; ++c) before[c] = KLength(w[c], bq[c]);
+    TakeFromBlock(basis, 0, first, w, bq);
+    bool enough = true;
+    for (std::size_t c = 0; c < count; ++c) {
+      enough = enough && KLength(w[c], bq[c]) >= SecondPass * before[c];
     }
-    if (added) {
-      basis.At(before, from + c) = norm;
-      basis.At(from + c, before) = norm;
+    if (enough) break;
+  }
+  for (std::size_t c = 0; c < count; ++c) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t k = first; k < basis.Q.size(); ++k) {
+        const double r = Dot(basis.P[k], w[c]);
+        AddScaled(-r, basis.Q[k], w[c]);
+        AddScaled(-r, basis.P[k], bq[c]);
+        basis.At(k, from + c) += r;
+        basis.At(from + c, k) += r;
+      }
     }
+    const double after = KLength(w[c], bq[c]);
+    if (!(after > DeadColumn * length[c]) || !(after > 0)) continue;
+    Scale(1 / after, w[c]);
+    Scale(1 / after, bq[c]);
+    const std::size_t k = basis.Q.size();
+    basis.Q.push_back(std::move(w[c]));
+    basis.P.push_back(std::move(bq[c]));
+    basis.At(k, from + c) = after;
+    basis.At(from + c, k) = after;
   }
 }
 

@@ -8,9 +8,11 @@
 namespace kestrel {
 namespace {
 
-// A joint translation at or below this share of the largest translation
-// inside the members counts as none.
-constexpr double NoJointMovement = 1.0E-9;
+// Joints whose largest translation is at or below this share of the largest
+// translation inside the members count as not moving: a shape that bends
+// members between joints that hardly move is scaled by the members' bending,
+// not by what the iteration's tolerance leaves at the joints.
+constexpr double NoJointMovement = 1.0E-3;
 
 }  // namespace
 
@@ -153,7 +155,8 @@ void ScaleState(MemberState& state, double factor) {
 
 ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, double& scale,
                   const std::function<MemberState(const MemberChain&, const ChainValues&,
-                                                  const std::vector<double>& joints)>& stateOf) {
+                                                  const std::vector<double>& joints)>& stateOf,
+                  bool alongMembers) {
   const double joint = LargestJointTranslation(system, y);
   double inside = 0;
   for (double v : y) inside = std::max(inside, std::fabs(v));
@@ -163,6 +166,7 @@ ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, d
   for (double& v : scaled) v *= scale;
   ModeShape shape;
   shape.JointDisplacement = JointValues(system, scaled.data());
+  if (jointsMove && !alongMembers) return shape;
   shape.Members.resize(system.Chains.size());
   for (std::size_t m = 1; m < system.Chains.size(); ++m) {
     const MemberChain& c = system.Chains[m];
@@ -177,6 +181,7 @@ ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, d
       for (MemberState& state : shape.Members) ScaleState(state, factor);
     }
   }
+  if (!alongMembers) shape.Members.clear();
   return shape;
 }
 

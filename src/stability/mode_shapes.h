@@ -41,11 +41,14 @@ MemberState ChainState(const MemberChain& c, const std::array<double, 6>& endFor
 // The mode shape of the full vector y (its sign and size arbitrary) as it is
 // shown: the joints' displacements and, by member, stateOf(chain, its values,
 // joint displacements), scaled so that the largest joint translation (X or Y)
-// is +1; when no joint moves, so that the largest translation along the
-// members (X or Y, at 16 stations of each) is +1. scale is the factor that
+// is +1; when the joints hardly move, so that the largest translation along
+// the members (X or Y, at 16 stations of each) is +1. scale is the factor that
 // took y there.
+// alongMembers: whether the members' states are kept (they are formed anyway
+// when the joints hardly move, to scale the shape).
 ModeShape ShapeOf(const StructureSystem& system, const std::vector<double>& y, double& scale,
                   const std::function<MemberState(const MemberChain&, const ChainValues&,
-                                                  const std::vector<double>& joints)>& stateOf);
+                                                  const std::vector<double>& joints)>& stateOf,
+                  bool alongMembers = true);
 
 }  // namespace kestrel

@@ -169,7 +169,7 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   SecondOrderResult result;
 
   const BucklingResult buckling =
-      known != nullptr ? *known : CriticalLoadFactors(structure, loading, {1});
+      known != nullptr ? *known : CriticalLoadFactors(structure, loading, {1, false});
   if (buckling.Status == BucklingStatus::Unstiffened) {
     result.Status = SecondOrderStatus::Unstiffened;
     result.Held = buckling.Held;

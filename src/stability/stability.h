@@ -39,8 +39,9 @@
 //   loading itself lies above the critical load.
 // - Mode shapes (buckling and vibration): joint displacements in global axes
 //   (X, Y, counter-clockwise rotation), scaled so that the largest joint
-//   translation is +1; when no joint moves (a member buckling between its
-//   joints), so that the largest translation inside a member is 1. Along a
+//   translation is +1; when the joints hardly move (a member bending between
+//   them, its joints' largest translation below 1/1000 of its own), so that
+//   the largest translation along the members is +1. Along a
 //   member, the shape is the state of MemberStates (forces along it in the
 //   shape's own scale).
 // - Second-order analysis: equilibrium in the deformed geometry to first order
@@ -104,6 +105,13 @@ struct FactorisedStructure {
 // Raises RunTimeError 6 or 7 as the stages do.
 FactorisedStructure FactoriseStructure(const FrameModel& frame, long long memoryLimitBytes = -1);
 
+// Solves the frame the structure was factorised from (or one of its load
+// cases) on that factorisation: its loads placed and stages 5 to 7 run, the
+// results exactly AnalyseFrame's, the band not formed again. The structure's
+// work record takes the frame's loads; its band and numbering stay. Returns
+// the outcome as AnalyseFrame would.
+AnalysisOutcome SolveOnStructure(FrameModel& frame, FactorisedStructure& structure);
+
 // A loading as the linear analysis left it: what the frame carries, and the
 // first-order state of every member under it.
 struct Loading {
@@ -140,7 +148,8 @@ struct ModeShape {
   std::vector<double> JointDisplacement;  // by DOF, 1..DofCount, scaled as above
   // By member (1..MemberCount, element 0 empty): the shape along the member,
   // end displacements and end forces of the shape with the loads that make
-  // SectionAt follow it between the joints.
+  // SectionAt follow it between the joints. Empty when not asked for
+  // (AlongMembers off) and not needed to scale the shape.
   std::vector<MemberState> Members;
 };
 
@@ -168,9 +177,12 @@ struct HeldByNothing {
 
 struct BucklingOptions {
   int Modes = 1;  // the lowest factors sought, 1 and up
+  // Whether ModeShape::Members is wanted (the shapes along the members, for
+  // pictures and stations); without it only the joints' are given.
+  bool AlongMembers = true;
   // Relative residual of each mode at which the iteration stops (the factor is
   // exact to about its square).
-  double Tolerance = 1.0E-8;
+  double Tolerance = 1.0E-6;
 };
 
 struct BucklingResult {
@@ -268,7 +280,8 @@ enum class VibrationStatus {
 
 struct VibrationOptions {
   int Modes = 1;
-  double Tolerance = 1.0E-8;
+  bool AlongMembers = true;  // as BucklingOptions::AlongMembers
+  double Tolerance = 1.0E-6;
 };
 
 struct VibrationResult {

@@ -26,6 +26,23 @@ FactorisedStructure FactoriseStructure(const FrameModel& frame, long long memory
   return s;
 }
 
+AnalysisOutcome SolveOnStructure(FrameModel& frame, FactorisedStructure& structure) {
+  AnalysisWork& work = structure.Work;
+  AnalysisOutcome outcome;
+  PlaceCaseLoads(frame, work);
+  outcome.LastStage = 1;
+  for (int stage = 5; stage <= StageCount && work.Status == AnalysisStatus::Solved; ++stage) {
+    outcome.LastStage = stage;
+    RunAnalysisStage(stage, frame, work);
+  }
+  outcome.Status = work.Status;
+  outcome.Message = work.Message;
+  outcome.Member = work.RefusedMember;
+  outcome.Load = work.RefusedLoad;
+  outcome.Diagnostics = ComputeDiagnostics(frame, work);
+  return outcome;
+}
+
 Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
   Loading loading;
   loading.Name = std::move(name);

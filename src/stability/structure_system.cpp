@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "analysis/band_kernel.h"
 #include "core/allocation.h"
 #include "core/errors.h"
@@ -109,6 +113,82 @@ void SolveSides(const double* band, int n, int w, double* x) {
   }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KESTREL_SIDES_AVX2 __attribute__((target("avx2,fma")))
+
+// Four sides at once in 256-bit vectors, for processors with AVX2 and FMA
+// (the band kernel's choice): one vector a row of the sides.
+KESTREL_SIDES_AVX2 void SolveFourSidesAvx2(const double* band, int n, int w, double* x) {
+  for (int i = 0; i < n; ++i) {
+    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * 4;
+    const __m256d value = _mm256_mul_pd(_mm256_loadu_pd(xi), _mm256_set1_pd(row[0]));
+    _mm256_storeu_pd(xi, value);
+    const int last = std::min(w - 1, n - 1 - i);
+    for (int c = 1; c <= last; ++c) {
+      double* xc = xi + static_cast<std::ptrdiff_t>(c) * 4;
+      _mm256_storeu_pd(xc, _mm256_fnmadd_pd(_mm256_set1_pd(row[c]), value, _mm256_loadu_pd(xc)));
+    }
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * 4;
+    __m256d sum = _mm256_loadu_pd(xi);
+    const int last = std::min(w - 1, n - 1 - i);
+    for (int c = 1; c <= last; ++c) {
+      sum = _mm256_fnmadd_pd(_mm256_set1_pd(row[c]),
+                             _mm256_loadu_pd(xi + static_cast<std::ptrdiff_t>(c) * 4), sum);
+    }
+    _mm256_storeu_pd(xi, _mm256_mul_pd(sum, _mm256_set1_pd(row[0])));
+  }
+}
+
+// Two sides at once in 128-bit vectors with fused multiply-add.
+KESTREL_SIDES_AVX2 void SolveTwoSidesAvx2(const double* band, int n, int w, double* x) {
+  for (int i = 0; i < n; ++i) {
+    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * 2;
+    const __m128d value = _mm_mul_pd(_mm_loadu_pd(xi), _mm_set1_pd(row[0]));
+    _mm_storeu_pd(xi, value);
+    const int last = std::min(w - 1, n - 1 - i);
+    for (int c = 1; c <= last; ++c) {
+      double* xc = xi + static_cast<std::ptrdiff_t>(c) * 2;
+      _mm_storeu_pd(xc, _mm_fnmadd_pd(_mm_set1_pd(row[c]), value, _mm_loadu_pd(xc)));
+    }
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    double* xi = x + static_cast<std::ptrdiff_t>(i) * 2;
+    __m128d sum = _mm_loadu_pd(xi);
+    const int last = std::min(w - 1, n - 1 - i);
+    for (int c = 1; c <= last; ++c) {
+      sum = _mm_fnmadd_pd(_mm_set1_pd(row[c]),
+                          _mm_loadu_pd(xi + static_cast<std::ptrdiff_t>(c) * 2), sum);
+    }
+    _mm_storeu_pd(xi, _mm_mul_pd(sum, _mm_set1_pd(row[0])));
+  }
+}
+#endif
+
+bool UseAvx2() {
+  static const bool avx2 = DefaultBandKernelOptions().Kernel == BandKernel::Avx2;
+  return avx2;
+}
+
+void SolveTwoSides(const double* band, int n, int w, double* x) {
+#ifdef KESTREL_SIDES_AVX2
+  if (UseAvx2()) return SolveTwoSidesAvx2(band, n, w, x);
+#endif
+  SolveSides<2>(band, n, w, x);
+}
+
+void SolveFourSides(const double* band, int n, int w, double* x) {
+#ifdef KESTREL_SIDES_AVX2
+  if (UseAvx2()) return SolveFourSidesAvx2(band, n, w, x);
+#endif
+  SolveSides<4>(band, n, w, x);
+}
+
 }  // namespace
 
 void SolveBandBlock(const double* band, int n, int w, int count, double* x) {
@@ -116,11 +196,11 @@ void SolveBandBlock(const double* band, int n, int w, int count, double* x) {
     case 1:
       return SolveSides<1>(band, n, w, x);
     case 2:
-      return SolveSides<2>(band, n, w, x);
+      return SolveTwoSides(band, n, w, x);
     case 3:
       return SolveSides<3>(band, n, w, x);
     case 4:
-      return SolveSides<4>(band, n, w, x);
+      return SolveFourSides(band, n, w, x);
     default:
       break;
   }
@@ -135,7 +215,7 @@ void SolveBandBlock(const double* band, int n, int w, int count, double* x) {
               static_cast<std::size_t>(first + k)];
       }
     }
-    SolveSides<4>(band, n, w, part.data());
+    SolveFourSides(band, n, w, part.data());
     for (int i = 0; i < n; ++i) {
       for (int k = 0; k < take; ++k) {
         x[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +

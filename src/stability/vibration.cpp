@@ -16,7 +16,7 @@ namespace kestrel {
 namespace {
 
 constexpr int MaxPasses = 5;
-constexpr int MaxBlock = 4;
+constexpr int MaxBlock = 2;
 // The first frequency of a beam clamped at both ends: (4.730)^2 sqrt(EI / (m L^4)).
 constexpr double ClampedBeamFactor = 22.3733;
 
@@ -276,7 +276,8 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
           [&](const MemberChain& c, const ChainValues& v, const std::vector<double>& jointValues) {
             return VibrationState(c, v, masses.PerLength[static_cast<std::size_t>(c.Member)],
                                   mode.CircularFrequency, structure.Frame, jointValues);
-          });
+          },
+          options.AlongMembers);
       const double lx = Dot(y, mrx);
       const double ly = Dot(y, mry);
       mode.ParticipationX = lx / (scale * mu);
