@@ -14,8 +14,8 @@
 
 #include "analysis/analysis.h"
 #include "bench/frame_builders.h"
-#include "report/report_body.h"
 #include "format/masks.h"
+#include "report/report_body.h"
 
 namespace kestrel {
 namespace {

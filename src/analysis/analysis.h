@@ -61,6 +61,7 @@ constexpr int LocLoadingOverflow = 552;       // 6: fixed-end force or load not 
 constexpr int LocSolutionOverflow = 561;      // 6: solution not finite
 constexpr int LocZeroLengthFinal = 571;       // 11: member of length 0 in the end forces
 constexpr int LocResultOverflow = 572;        // 6: result does not fit a stored number
+constexpr int LocDiagnosticsOverflow = 573;   // 6: an equilibrium sum or the residual does not fit
 
 // The shell's messages 2 and 3.
 constexpr std::string_view IncompleteFrameMessage =
@@ -125,6 +126,11 @@ struct AnalysisDiagnostics {
   std::optional<DofName> FailedPivot;
 };
 
+// The equilibrium sums and the residual are results too, written as the
+// others in single precision: raises 6 at location when one does not fit a
+// stored number.
+void CheckDiagnosticsFit(const AnalysisDiagnostics& diagnostics, int location);
+
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
@@ -147,7 +153,8 @@ using StageObserver = std::function<void(int stage, std::string_view statusText)
 // system; negative when it cannot tell): a larger band is refused with error 7
 // before it is allocated. A member of length 0 and a frame without members
 // that has free degrees of freedom are refused before any band is formed.
-// Raises RunTimeError 6 (a value not finite) or 7 (work or band storage).
+// Raises RunTimeError 6 (a value not finite, or a result, equilibrium sum or
+// the residual beyond a stored number) or 7 (work or band storage).
 AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer = {},
                              long long memoryLimitBytes = -1);
 

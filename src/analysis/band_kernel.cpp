@@ -18,7 +18,7 @@ namespace band_steps {
 // above it that reaches column r + j, nearest row first.
 bool FactorRowPortable(const RowStep& step) {
   const int w = step.Width;
-  double* row = step.Band + static_cast<std::ptrdiff_t>(step.Row) * w;
+  double* row = step.Band + BandRowStart(step.Row, w);
   const int last = std::min(step.Equations - step.Row, w);
   double* sum = step.Sums;
   for (int j = 0; j < last; ++j) sum[j] = row[j];
@@ -104,7 +104,7 @@ void UpdateTilesPortable(const TileUpdate& u) {
 void SolvePortable(const double* band, int n, int w, double* x) {
   for (int i = 0; i < n; ++i) {
     if (i % InterruptCheckInterval == 0) CheckInterrupted();
-    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    const double* row = band + BandRowStart(i, w);
     const double y = row[0] * x[i];
     x[i] = y;
     const int count = std::min(w, n - i);
@@ -112,7 +112,7 @@ void SolvePortable(const double* band, int n, int w, double* x) {
   }
   for (int i = n - 1; i >= 0; --i) {
     if (i % InterruptCheckInterval == 0) CheckInterrupted();
-    const double* row = band + static_cast<std::ptrdiff_t>(i) * w;
+    const double* row = band + BandRowStart(i, w);
     const int count = std::min(w, n - i);
     double sum = x[i];
     for (int j = 1; j < count; ++j) sum -= x[i + j] * row[j];
@@ -202,7 +202,7 @@ class Factorisation {
     for (int r = 0; r < n_; ++r) {
       if (r % InterruptCheckInterval == 0) CheckInterrupted();
       step_.Row = r;
-      step_.AssembledDiagonal = band_[static_cast<std::ptrdiff_t>(r) * w_];
+      step_.AssembledDiagonal = band_[BandRowStart(r, w_)];
       if (!steps_.FactorRow(step_)) return r;
     }
     return -1;
@@ -281,7 +281,7 @@ class Factorisation {
     }
   }
 
-  double* Row(int e) const { return band_ + static_cast<std::ptrdiff_t>(e) * w_; }
+  double* Row(int e) const { return band_ + BandRowStart(e, w_); }
 
   double* band_;
   int n_;

@@ -1,19 +1,38 @@
 // Factorisation of a symmetric positive definite band as U'U in place, and the
 // forward and back substitution with the factor, in double precision.
 //
-// A band of n equations and width w is n rows of w entries: row e (0..n-1)
-// starts at e * w and its entry c (0..w-1) holds K(e, e + c). After the
-// factorisation entry 0 of row e holds 1 / U(e, e) and entry c > 0 holds
-// U(e, e + c). Entries with e + c >= n lie outside the matrix: they are
-// neither read as part of it nor written.
+// The layout of a band. A symmetric matrix K of n equations whose entries
+// K(r, s) are 0 wherever |r - s| >= w is kept as its upper band: n rows of w
+// entries, one row after the other, equations numbered from 0. Row e starts at
+// BandRowStart(e, w) and its entry c (0..w-1) holds K(e, e + c), so that
+// K(r, s) (r <= s < r + w) is at BandEntry(r, s, w). After the factorisation
+// entry 0 of row e holds 1 / U(e, e) and entry c > 0 holds U(e, e + c).
+// Entries with e + c >= n lie outside the matrix: the assembly leaves them 0,
+// and the kernels neither read them as part of it nor write them. Every place
+// in a band is found through these two, a row's entries from its start, with
+// two exceptions in the kernels' inner loops, which step from a row to the
+// rows above it: the row k rows up starts k * w places back, and K(e - d, e),
+// d rows up the column of row e's diagonal, lies d * (w - 1) places before
+// it. The analysis, which numbers equations from 1, finds its places through
+// BandIndex (band_solver.h).
 //
 // The work is done by one of the kernels below, chosen when the program runs:
 // the fastest one the processor can execute, the portable one on any other.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace kestrel {
+
+// Where row e of a band of width w starts.
+constexpr std::ptrdiff_t BandRowStart(int e, int w) { return static_cast<std::ptrdiff_t>(e) * w; }
+
+// Where K(r, s), r <= s < r + w, is kept in a band of width w: entry s - r of
+// row r.
+constexpr std::ptrdiff_t BandEntry(int r, int s, int w) {
+  return static_cast<std::ptrdiff_t>(r) * (w - 1) + s;
+}
 
 enum class BandKernel {
   Portable,  // plain C++, any processor

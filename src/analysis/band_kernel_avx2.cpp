@@ -73,7 +73,7 @@ KESTREL_AVX2_INLINE void TakeOutWhole(__m256d (&acc)[V], const double* source, _
 template <int V>
 KESTREL_AVX2 bool FactorRowPiece(const RowStep& step, int j0, int count, double* reciprocal) {
   const int w = step.Width;
-  double* row = step.Band + static_cast<std::ptrdiff_t>(step.Row) * w;
+  double* row = step.Band + BandRowStart(step.Row, w);
   const int last = std::min(step.Equations - step.Row, w);
   __m256d acc[V], odd[V];
 #pragma GCC unroll 8
@@ -220,7 +220,7 @@ KESTREL_AVX2_INLINE int LanesReached(int e, int w, int n, int c) {
 // Rows [lo, hi), any number, one at a time.
 KESTREL_AVX2 void ForwardRows(const double* band, int n, int w, double* x, int lo, int hi) {
   for (int e = lo; e < hi; ++e) {
-    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    const double* row = band + BandRowStart(e, w);
     const double y = row[0] * x[e];
     x[e] = y;
     const int end = std::min(n, e + w);
@@ -234,7 +234,7 @@ KESTREL_AVX2 void ForwardEight(const double* band, int n, int w, double* x, int 
   double v[SolveRows];
 #pragma GCC unroll 8
   for (int d = 0; d < SolveRows; ++d) {
-    rows[d] = band + static_cast<std::ptrdiff_t>(lo + d) * w;
+    rows[d] = band + BandRowStart(lo + d, w);
     v[d] = x[lo + d];
   }
 #pragma GCC unroll 8
@@ -284,7 +284,7 @@ KESTREL_AVX2 void ForwardEight(const double* band, int n, int w, double* x, int 
 
 KESTREL_AVX2 void BackRows(const double* band, int n, int w, double* x, int lo, int hi) {
   for (int e = hi - 1; e >= lo; --e) {
-    const double* row = band + static_cast<std::ptrdiff_t>(e) * w;
+    const double* row = band + BandRowStart(e, w);
     const int end = std::min(n, e + w);
     double sum = x[e];
     for (int c = e + 1; c < end; ++c) sum -= row[c - e] * x[c];
@@ -306,7 +306,7 @@ KESTREL_AVX2 void BackEight(const double* band, int n, int w, double* x, int lo)
   __m256d acc[SolveRows];
 #pragma GCC unroll 8
   for (int d = 0; d < SolveRows; ++d) {
-    rows[d] = band + static_cast<std::ptrdiff_t>(lo + d) * w;
+    rows[d] = band + BandRowStart(lo + d, w);
     at[d] = rows[d] - (lo + d);
     acc[d] = _mm256_setzero_pd();
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "analysis/band_kernel.h"
 #include "core/errors.h"
 #include "core/interrupt.h"
 
@@ -64,7 +65,7 @@ struct PanelPack {
 
 // Address of U(k, c) (c >= k) in the band of a PanelPack.
 inline const double* PanelEntry(const PanelPack& p, int k, int c) {
-  return p.Band + static_cast<std::ptrdiff_t>(k) * (p.Width - 1) + c;
+  return p.Band + BandEntry(k, c, p.Width);
 }
 
 // Pivot test of RowStep: raises 6 when the pivot is not finite; false when it
@@ -79,7 +80,7 @@ inline bool PivotAccepted(const RowStep& step, double pivot) {
 
 // Address of K(r, c) (c >= r, c - r < width) in the band.
 inline double* EntryAt(double* band, int width, int r, int c) {
-  return band + static_cast<std::ptrdiff_t>(r) * (width - 1) + c;
+  return band + BandEntry(r, c, width);
 }
 
 // Each returns false when the pivot fails, leaving the row as it was.

@@ -1,26 +1,24 @@
-// The banded stiffness matrix: its storage map, its factorisation as U'U and
-// the two substitutions.
+// The banded stiffness matrix: its factorisation as U'U and the two
+// substitutions.
 //
-// Storage map of AnalysisWork::Band. The stiffness matrix K of the free DOF is
-// symmetric, and no member couples equations more than BandWidth - 1 apart, so
-// only its upper band is kept: FreeDofCount rows of BandWidth entries, one row
-// after the other. Row e (1..FreeDofCount) holds K(e, e) in its column 1 and
-// K(e, e + c - 1) in its column c (1..BandWidth); columns that would pass
-// equation FreeDofCount are kept as 0. After DecomposeBand the same places hold
-// U: column 1 the reciprocal 1 / U(e, e), column c > 1 U(e, e + c - 1).
-// BandIndex is the one way to find an entry.
+// AnalysisWork::Band holds the stiffness matrix K of the free DOF, which is
+// symmetric, and in which no member couples equations more than BandWidth - 1
+// apart: FreeDofCount rows of BandWidth entries, laid out as band_kernel.h
+// describes, its equations numbered from 1 here. After DecomposeBand the same
+// places hold U.
 #pragma once
 
 #include <cstddef>
 
+#include "analysis/band_kernel.h"
 #include "analysis/stages.h"
 
 namespace kestrel {
 
 // The place in the band of row (equation) 1..FreeDofCount, column 1..width:
-// entry (row, row + column - 1) of the matrix.
+// entry (row, row + column - 1) of the matrix, column 1 the diagonal.
 constexpr std::ptrdiff_t BandIndex(int row, int column, int width) {
-  return static_cast<std::ptrdiff_t>(row - 1) * width + (column - 1);
+  return BandRowStart(row - 1, width) + (column - 1);
 }
 
 // Stage 4. Factorises work.Band in place (FactoriseBand). A pivot that is not

@@ -112,6 +112,11 @@ std::optional<CombinationFault> ParseTerm(Scanner& s, double sign,
   const auto same = std::find_if(terms.begin(), terms.end(),
                                  [c](const CombinationTerm& t) { return t.Case == c; });
   if (same != terms.end()) {
+    // Each factor is in range; their sum, the factor the case takes, must be too.
+    if (!std::isfinite(same->Factor + sign * factor)) {
+      return Fault(start, "the factors of load case " + std::string(name) +
+                              " add up to more than a number can hold");
+    }
     same->Factor += sign * factor;
   } else {
     terms.push_back({c, sign * factor});

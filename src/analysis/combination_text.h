@@ -40,7 +40,8 @@ bool IsCaseName(std::string_view name);
 // not the name of a combination already in list; EXPR a sum of terms, each
 // "FACTOR*CASE" or "CASE" (factor 1), joined by "+" or "-", the first
 // optionally signed; FACTOR a decimal number (1.35, .9, 1e-1), CASE one of
-// caseNames, exactly as spelled there. A case named twice adds its factors.
+// caseNames, exactly as spelled there. A case named twice adds its factors;
+// a factor, or such a sum, beyond the range of a double is refused.
 // Returns the fault and leaves list alone, or returns nothing.
 std::optional<CombinationFault> ParseCombination(std::string_view text,
                                                  std::span<const std::string> caseNames,

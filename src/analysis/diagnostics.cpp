@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/stages.h"
+#include "analysis/stored_value.h"
 
 namespace kestrel {
 namespace {
@@ -12,6 +13,10 @@ void AddAt(EquilibriumSums& sums, double x, double y, double fx, double fy, doub
   sums.X += fx;
   sums.Y += fy;
   sums.Moment += x * fy - y * fx + moment;
+}
+
+bool SumsFit(const EquilibriumSums& sums) {
+  return FitsStoredValue(sums.X) && FitsStoredValue(sums.Y) && FitsStoredValue(sums.Moment);
 }
 
 }  // namespace
@@ -79,7 +84,15 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     largestResidual = std::max(largestResidual, std::fabs(work.MemberForceSum[dof] - load));
   }
   diagnostics.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
+  CheckDiagnosticsFit(diagnostics, LocDiagnosticsOverflow);
   return diagnostics;
+}
+
+void CheckDiagnosticsFit(const AnalysisDiagnostics& diagnostics, int location) {
+  if (!SumsFit(diagnostics.JointLoads) || !SumsFit(diagnostics.MemberLoads) ||
+      !SumsFit(diagnostics.Reactions) || !FitsStoredValue(diagnostics.RelativeResidual)) {
+    RaiseError(ErrOverflow, location);
+  }
 }
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -164,6 +166,29 @@ void Add(EquilibriumSums& total, const EquilibriumSums& part) {
   total.X += part.X;
   total.Y += part.Y;
   total.Moment += part.Moment;
+}
+
+// The largest magnitude among the stored values that a combination sums
+// (StoreCombination) of a solved case.
+double LargestStored(const FrameModel& frame) {
+  double largest = 0;
+  const auto take = [&largest](float v) { largest = std::max(largest, std::fabs(double{v})); };
+  const int dofs = DofsOf(JointTotal(frame)).Rotation;
+  for (int d = 1; d <= dofs; ++d) {
+    for (const OneBased<float>* table :
+         {&frame.JointDisplacement, &frame.SupportReaction, &frame.CombinedLoad, &frame.DofLoad,
+          &frame.FreeDisplacement}) {
+      take((*table)[d]);
+    }
+  }
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    for (int i = 1; i <= 6; ++i) {
+      take(frame.MemberEndForce[m][i]);
+      take(frame.MemberFixedEndForce[m][i]);
+    }
+  }
+  for (int i = 1; i <= 6; ++i) take(frame.MemberDispForce[i]);
+  return largest;
 }
 
 }  // namespace
@@ -348,6 +373,36 @@ AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
   }
   d.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
   return d;
+}
+
+void CheckLoadCaseResultsFit(const std::vector<LoadCase>& cases,
+                             std::span<const Combination> combinations, int stations) {
+  if (cases.empty()) return;
+  std::vector<double> largest;
+  for (const LoadCase& c : cases) {
+    largest.push_back(std::max(LargestStored(c.Frame), CheckForcesAlongFit(c.Frame, stations)));
+  }
+  // A combination's value is at most the sum of its factors' sizes times the
+  // largest value of each case (the analysis is linear), so only where that
+  // bound passes a stored number are its results made to see.
+  std::optional<FrameModel> scratch;
+  const int members = MemberTotal(cases[0].Frame);
+  for (const Combination& combination : combinations) {
+    CheckDiagnosticsFit(CombinationDiagnostics(cases, combination), LocCombinationOverflow);
+    double bound = 0;
+    for (const CombinationTerm& term : combination.Terms) {
+      bound += std::fabs(term.Factor) * largest[CaseIndex(cases, term)];
+    }
+    if (FitsStoredValue(bound)) continue;
+    if (!scratch) scratch = cases[0].Frame;
+    StoreCombination(cases, combination, *scratch);
+    for (int m = 1; m <= members; ++m) {
+      const MemberState state = CombinationMemberState(cases, combination, m);
+      if (!FitsStoredValue(LargestAlong(state, stations))) {
+        RaiseError(ErrOverflow, LocCombinationOverflow);
+      }
+    }
+  }
 }
 
 }  // namespace kestrel

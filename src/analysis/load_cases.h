@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,18 @@ std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& ca
 // residuals and loads, and the structure's unstiffened DOF.
 AnalysisDiagnostics CombinationDiagnostics(const std::vector<LoadCase>& cases,
                                            const Combination& combination);
+
+// The results of a run of load cases are checked before anything of them is
+// written: raises 6 when a value that solve or plot would write does not fit
+// a stored number: of a case, the forces along its members (LocForcesOverflow;
+// its own results, sums and residual fit once it is solved), and of each
+// combination, its equilibrium sums and residual, its stored results
+// (StoreCombination) and the forces along its members (LocCombinationOverflow),
+// with stations sections of each member as LargestAlong takes them. The
+// results of a combination are made only where its factors times the cases'
+// largest values pass a stored number.
+void CheckLoadCaseResultsFit(const std::vector<LoadCase>& cases,
+                             std::span<const Combination> combinations, int stations = 0);
 
 // ------------------------------------------------------------------ terms
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory_resource>
 
+#include "analysis/stored_value.h"
 #include "core/errors.h"
 
 namespace kestrel {
@@ -517,6 +518,38 @@ MemberExtremes ExtremesOf(const MemberState& state) {
   Pick(candidates, &Forces::Shear, out.MaxShear, out.MinShear);
   Pick(candidates, &Forces::Axial, out.MaxAxial, out.MinAxial);
   return out;
+}
+
+double LargestAlong(const MemberState& state, int stations) {
+  const MemberExtremes e = ExtremesOf(state);
+  double largest = 0;
+  // A value that is not finite makes the largest infinite, for the caller to see.
+  const auto take = [&largest](double v) {
+    largest = std::isfinite(v) ? std::max(largest, std::fabs(v)) : HUGE_VAL;
+  };
+  for (const ExtremeValue& v :
+       {e.MaxMoment, e.MinMoment, e.MaxShear, e.MinShear, e.MaxAxial, e.MinAxial}) {
+    take(v.Value);
+  }
+  if (stations > 0) {
+    for (const MemberSection& s : Stations(state, stations)) {
+      for (double v : {s.Axial, s.Shear, s.Moment, s.TransverseDisplacement, s.AxialDisplacement,
+                       s.Rotation}) {
+        take(v);
+      }
+    }
+  }
+  return largest;
+}
+
+double CheckForcesAlongFit(const FrameModel& frame, int stations) {
+  double largest = 0;
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    const double member = LargestAlong(MemberStateOf(frame, m), stations);
+    if (!FitsStoredValue(member)) RaiseError(ErrOverflow, LocForcesOverflow);
+    largest = std::max(largest, member);
+  }
+  return largest;
 }
 
 }  // namespace kestrel

@@ -46,6 +46,7 @@ namespace kestrel {
 
 // Where forces along members raise run-time errors (05xx, after the stages).
 constexpr int LocCombineMismatch = 581;  // 5: states of different members combined
+constexpr int LocForcesOverflow = 585;   // 6: a force along a member does not fit a stored number
 
 // Six end values in member axes (1..6, element 0 unused): axial, shear, moment
 // (or displacement along x, along y, rotation) at end 1, then at end 2.
@@ -147,5 +148,16 @@ struct MemberExtremes {
   ExtremeValue MaxAxial, MinAxial;
 };
 MemberExtremes ExtremesOf(const MemberState& state);
+
+// The largest magnitude of what is written of the forces along a member: its
+// extremes (ExtremesOf) and, with stations > 0, every value of its
+// Stations(state, stations). Not finite when one is not.
+double LargestAlong(const MemberState& state, int stations = 0);
+
+// The forces along every member of a solved frame are results too, written in
+// single precision: raises 6 at LocForcesOverflow, before anything is written,
+// when LargestAlong of a member (MemberStateOf) does not fit a stored number.
+// Returns the largest over the members (0 for none).
+double CheckForcesAlongFit(const FrameModel& frame, int stations = 0);
 
 }  // namespace kestrel

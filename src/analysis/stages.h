@@ -67,7 +67,7 @@ struct AnalysisWork {
   std::vector<int> EquationShift;
   std::vector<int> DofOfEquation;  // 1..DofCount
   // The upper band of the stiffness matrix of the free DOF, FreeDofCount rows
-  // of BandWidth entries, laid out as band_solver.h describes (BandIndex).
+  // of BandWidth entries, laid out as band_kernel.h describes (BandIndex).
   BandStorage Band;
   std::vector<double> CombinedLoad;       // 1..DofCount by equation number
   std::vector<double> FreeDisplacement;   // 1..FreeDofCount by equation number

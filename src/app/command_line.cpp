@@ -11,9 +11,11 @@
 #include "app/plot_command.h"
 #include "app/report_command.h"
 #include "app/solve_command.h"
+#include "core/interrupt.h"
 #include "core/startup.h"
 #include "disk/frame_disk.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace kestrel {
 namespace {
@@ -66,7 +68,13 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
   }
 
   for (const Subcommand& command : commands) {
-    if (command.Options->parsed()) return command.Run(out, err);
+    if (!command.Options->parsed()) continue;
+    // A terminating signal ends the command at its next look, its temporary
+    // file removed, and then leaves here as ExitRequested.
+    const TerminatingSignalsNoted noted;
+    const int status = command.Run(out, err);
+    CheckInterrupted();
+    return status;
   }
   if (openOption->count() == 0) return interactive({});
   return interactive([openFile](ProgramState& state) {

@@ -42,7 +42,10 @@ using InteractiveStart = std::function<int(const AfterAccept& afterAccept)>;
 //   kestrel --help | --version
 // Help and version go to out; every message of a failure goes to err, each line
 // starting with "kestrel: ". Returns the exit status: the interactive start's,
-// or StatusSuccess, StatusFailed or StatusUsage.
+// or StatusSuccess, StatusFailed or StatusUsage. A terminating signal (SIGTERM,
+// SIGINT, SIGHUP, SIGQUIT) during solve, report or plot ends the command at
+// once, with no file written or half-written, and throws ExitRequested with
+// status 128 + signal.
 int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& interactive,
                    std::ostream& out, std::ostream& err);
 

@@ -10,6 +10,8 @@
 
 #include "analysis/combination_text.h"
 #include "disk/frame_disk.h"
+#include "format/text.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "shell/progress.h"
 #include "shell/recovery.h"
@@ -70,11 +72,43 @@ bool ReadCombinationFile(const std::string& name, std::string& text, std::ostrea
 
 }  // namespace
 
-void Say(std::ostream& err, const std::string& line) { err << "kestrel: " << line << '\n'; }
+void Say(std::ostream& err, const std::string& line) {
+  err << "kestrel: " << ReplaceControls(line, "\n") << '\n';
+}
 
 int Usage(std::ostream& err, const std::string& message) {
   Say(err, message);
   return StatusUsage;
+}
+
+int RefuseOutputOverInput(const std::string& output, std::span<const std::string> inputs,
+                          std::ostream& err) {
+  for (const std::string& input : inputs) {
+    if (IsSameFile(output, input)) {
+      return Usage(err, "the output " + output + " is the input " + input +
+                            " itself; choose another name for the output");
+    }
+  }
+  return StatusSuccess;
+}
+
+void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
+                     std::ostream& err) {
+  const int others = ReplaceFileContents(path, bytes, location);
+  if (others == 1) {
+    Say(err, path + " had another name (a hard link), which keeps the old contents");
+  } else if (others > 1) {
+    Say(err, path + " had " + std::to_string(others) +
+                 " other names (hard links), which keep the old contents");
+  }
+}
+
+std::string DecimalDigitsOnly(std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return "a whole number in decimal digits is expected: " + text;
+  }
+  text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+  return {};
 }
 
 void ReportFailure(std::ostream& err, int code, int location, const std::string& detail) {

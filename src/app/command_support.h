@@ -6,13 +6,16 @@
 #include <functional>
 #include <iosfwd>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/load_cases.h"
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "model/frame_model.h"
 
 namespace CLI {
@@ -45,28 +48,51 @@ struct Subcommand {
   CommandRun Run;
 };
 
-// "kestrel: " and the line, on err.
+// "kestrel: " and the line, on err, its control characters but line ends
+// replaced (ReplaceControls): a line may quote a file's name or text.
 void Say(std::ostream& err, const std::string& line);
 // Says the message and gives StatusUsage.
 int Usage(std::ostream& err, const std::string& message);
+
+// Refuses an output file that is one of the inputs, the same file however it
+// is named (a link, another path): says so on err and gives StatusUsage,
+// before anything is read or written; StatusSuccess otherwise.
+int RefuseOutputOverInput(const std::string& output, std::span<const std::string> inputs,
+                          std::ostream& err);
+
+// Writes bytes as the contents of the output file path (ReplaceFileContents,
+// raising at location) and says on err when the file it replaced had other
+// names (hard links), which keep the old contents.
+void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
+                     std::ostream& err);
+
+// CLI11's transform of a whole-number option: decimal digits alone, so that 0x10
+// and 010 are refused or read as the decimal number they spell (CLI11 itself
+// reads them as 16 and 8); leading zeros are dropped from text.
+std::string DecimalDigitsOnly(std::string& text);
 
 // What the recovery route in force says about a failure, then the general
 // route re-armed, as the main loop does on the screen.
 void ReportFailure(std::ostream& err, int code, int location, const std::string& detail);
 
 // Runs a mode under the recovery routes: a run-time error ends it with its
-// message and StatusFailed.
+// message and StatusFailed. A failure while a terminating signal is noted (a
+// write the signal cut short) is the signal's doing: ExitRequested, unreported.
 template <class Body>
 int Guarded(std::ostream& err, Body&& body) {
   try {
     return body();
   } catch (const RunTimeError& e) {
+    CheckInterrupted();
     ReportFailure(err, e.Code, e.Location, e.Detail);
   } catch (const std::bad_alloc&) {
+    CheckInterrupted();
     ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
   } catch (const std::length_error&) {
+    CheckInterrupted();
     ReportFailure(err, ErrOutOfMemory, LocUnknown, {});
   } catch (const std::exception& e) {
+    CheckInterrupted();
     ReportFailure(err, ErrInternal, LocUnknown, e.what());
   }
   return StatusFailed;

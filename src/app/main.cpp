@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -5,6 +7,8 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "core/errors.h"
+#include "platform/files.h"
+#include "platform/signals.h"
 #include "shell/help_viewer.h"
 #include "terminal/terminal.h"
 
@@ -48,7 +52,18 @@ int main(int argc, char* argv[]) {
   using namespace kestrel;
   InitHelpLocations(KESTREL_DATA_DIR, KESTREL_DATA_FROM_BIN);
   static ProgramState state;
-  return RunCommandLine(
-      argc, argv, [](const AfterAccept& afterAccept) { return RunInteractive(state, afterAccept); },
-      std::cout, std::cerr);
+  // Standard output without a buffer of its own: every command hands it large
+  // pieces, and a terminating signal can cut a blocked write short.
+  FileOutput standardOutput(STDOUT_FILENO);
+  std::ostream out(&standardOutput);
+  try {
+    return RunCommandLine(
+        argc, argv,
+        [](const AfterAccept& afterAccept) { return RunInteractive(state, afterAccept); }, out,
+        std::cerr);
+  } catch (const ExitRequested& request) {
+    // A command without a terminal ended by a terminating signal, tidied up:
+    // it ends as the signal ends a program, so that a shell script stops too.
+    EndAsSignalled(request.Status - 128);
+  }
 }

@@ -1,5 +1,7 @@
 #include "app/pictures_command.h"
 
+#include "format/text.h"
+
 namespace kestrel {
 
 std::string PictureText(std::string_view text) {
@@ -7,37 +9,15 @@ std::string PictureText(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // The length of the sequence the lead byte starts and the range its
-    // second byte must lie in (no overlong forms, surrogates or values past
-    // U+10FFFF); 0 for a byte that starts none.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (byte < 0x80) {
-      length = 1;
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    }
-    bool wellFormed = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; wellFormed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      wellFormed = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-    }
-    if (wellFormed) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
       out.append(Replacement);
       ++i;
+      continue;
     }
+    // A well-formed character: a control is replaced as ReplaceControls does.
+    out.append(ReplaceControls(text.substr(i, length)));
+    i += length;
   }
   return out;
 }

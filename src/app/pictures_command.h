@@ -18,7 +18,8 @@ std::string DefaultPictureName(const std::string& frameFile);
 
 // Text for a picture, which must be UTF-8: every byte of text that does not
 // belong to a well-formed UTF-8 sequence is replaced by U+FFFD, so that a
-// combination named in another encoding is still drawn.
+// combination named in another encoding is still drawn, and every control
+// character (C0, DEL, U+0080 to U+009F) by "?".
 std::string PictureText(std::string_view text);
 
 struct PlotViews {

@@ -29,17 +29,21 @@ struct PlotOptions {
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
+  if (const int status = RefuseOutputOverInput(outFile, {&file, 1}, err); status != StatusSuccess) {
+    return status;
+  }
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
   if (views.size() > 1) {
     AnalysisOutcome outcome;
     if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+    CheckForcesAlongFit(frame);
   } else {
     Progress progress;
     LoadFrameFile(frame, progress, file);
   }
-  ReplaceFileContents(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)),
-                      LocPlotWrite);
+  WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)), LocPlotWrite,
+                  err);
   return StatusSuccess;
 }
 
@@ -100,6 +104,12 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
       status != StatusSuccess) {
     return status;
   }
+  std::vector<std::string> inputs = files;
+  if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
+  if (const int status = RefuseOutputOverInput(options.OutFile, inputs, err);
+      status != StatusSuccess) {
+    return status;
+  }
   PlotChoice choice;
   if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
       status != StatusSuccess) {
@@ -113,6 +123,15 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  // What is drawn of the combinations fits a stored number, or nothing is drawn.
+  std::vector<Combination> drawnCombinations;
+  if (choice.Combination >= 0) {
+    drawnCombinations.push_back(combinations[static_cast<std::size_t>(choice.Combination)]);
+  }
+  if (options.Envelope && !combinations.empty()) {
+    drawnCombinations.insert(drawnCombinations.end(), combinations.begin(), combinations.end());
+  }
+  CheckLoadCaseResultsFit(cases, drawnCombinations);
 
   std::vector<FrameView> views;
   if (drawsOne) views = ViewsOf(options.Views);
@@ -138,9 +157,9 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
                             (over.size() == 1 ? "" : "s");
     views.push_back(FrameView::MomentEnvelope);
   }
-  ReplaceFileContents(options.OutFile,
-                      DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
-                      LocPlotWrite);
+  WriteOutputFile(options.OutFile,
+                  DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
+                  LocPlotWrite, err);
   return StatusSuccess;
 }
 

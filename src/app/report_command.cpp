@@ -21,7 +21,8 @@ constexpr int LastPageNumber = 255;  // the printout menu's bound for the starti
 
 struct ReportOptions {
   std::string File;
-  std::string OutFile;
+  std::string OutFile;  // empty: standard output
+  bool OutFileGiven = false;
   int FirstPage = StartingPageNumber;
   std::string Designation;  // UTF-8 as typed; the frame's designation when not given
   bool DesignationGiven = false;
@@ -31,6 +32,13 @@ struct ReportOptions {
 };
 
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.OutFileGiven) {
+    if (options.OutFile.empty()) return Usage(err, "--output: the report file's name is empty");
+    if (const int status = RefuseOutputOverInput(options.OutFile, {&options.File, 1}, err);
+        status != StatusSuccess) {
+      return status;
+    }
+  }
   FrameModel frame;
   AnalysisOutcome outcome;
   if (options.Beyond.Modes > 0) {
@@ -56,12 +64,11 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   if (options.OutFile.empty()) {
     Send(out, BuildReport(frame, state, designation, true, appendix));
   } else if (PictureFormatOf(options.OutFile) == PictureFormat::Pdf) {
-    ReplaceFileContents(options.OutFile,
-                        ReportPdf(frame, state, designation, options.Paper, appendix),
-                        LocReportWrite);
+    WriteOutputFile(options.OutFile, ReportPdf(frame, state, designation, options.Paper, appendix),
+                    LocReportWrite, err);
   } else {
-    ReplaceFileContents(options.OutFile, BuildReport(frame, state, designation, true, appendix),
-                        LocReportWrite);
+    WriteOutputFile(options.OutFile, BuildReport(frame, state, designation, true, appendix),
+                    LocReportWrite, err);
   }
   return StatusSuccess;
 }
@@ -74,11 +81,12 @@ Subcommand AddReportCommand(CLI::App& app) {
   report->add_option("FILE", options->File, "Frame file (either layout)")
       ->required()
       ->type_name("");
-  report
-      ->add_option("-o,--output", options->OutFile,
-                   "Write the report to OUTFILE instead of standard output")
-      ->type_name("OUTFILE");
+  CLI::Option* output = report
+                            ->add_option("-o,--output", options->OutFile,
+                                         "Write the report to OUTFILE instead of standard output")
+                            ->type_name("OUTFILE");
   report->add_option("--first-page", options->FirstPage, "Number of the first page (1-255)")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, LastPageNumber))
       ->type_name("N");
   CLI::Option* designation =
@@ -94,8 +102,9 @@ Subcommand AddReportCommand(CLI::App& app) {
   AddStabilityOptions(report, options->Beyond);
   report->footer(HelpFooter);
 
-  return {report, [options, designation](std::ostream& out, std::ostream& err) {
+  return {report, [options, designation, output](std::ostream& out, std::ostream& err) {
             options->DesignationGiven = designation->count() > 0;
+            options->OutFileGiven = output->count() > 0;
             options->Paper = CLI::detail::to_lower(options->PaperName) == "letter"
                                  ? PaperSize::Letter
                                  : PaperSize::A4;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/stability_command.h"
+#include "format/text.h"
 #include "output/solve_json.h"
 #include "output/solve_text.h"
 
@@ -28,6 +29,7 @@ int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err
   FrameModel frame;
   AnalysisOutcome outcome;
   if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+  CheckForcesAlongFit(frame, options.Stations);
   const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
     SendSolveJson(out, results, options.Stations);
@@ -45,8 +47,27 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
       status != StatusSuccess) {
     return status;
   }
+  // The combinations' names and the files are written as texts: a control
+  // character in them (a NUL or an escape sequence of a combinations file) as "?".
+  std::vector<std::string> shownFiles;
+  for (const std::string& file : files) shownFiles.push_back(ReplaceControls(file));
+  for (Combination& c : combinations) c.Name = ReplaceControls(c.Name);
+  for (std::size_t i = 0; i < combinations.size(); ++i) {
+    for (std::size_t k = 0; k < i; ++k) {
+      if (combinations[k].Name == combinations[i].Name) {
+        return Usage(err, "two combinations are written alike, as " + combinations[i].Name +
+                              ": their names differ only in control characters");
+      }
+    }
+  }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  if (options.Beyond.Any()) {
+    const SolvedCases solved{cases, shownFiles, combinations};
+    return SolveCasesBeyond(options.Beyond, solved, options.Envelope, options.Json,
+                            options.Stations, out, err);
+  }
+  CheckLoadCaseResultsFit(cases, combinations, options.Stations);
 
   // The envelope is over the combinations, or over the cases when there are none.
   const std::vector<Combination> over =
@@ -55,14 +76,9 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   for (const Combination& c : over) overNames.push_back(c.Name);
   Envelope envelope;
   if (options.Envelope) envelope = EnvelopeOf(cases, over);
-  const LoadCaseRun run{cases,
-                        files,
-                        combinations,
-                        options.Envelope ? &envelope : nullptr,
-                        overNames,
-                        combinations.empty(),
-                        options.Stations,
-                        {}};
+  const LoadCaseRun run{
+      cases,     shownFiles,           combinations,     options.Envelope ? &envelope : nullptr,
+      overNames, combinations.empty(), options.Stations, {}};
   if (options.Json) {
     SendLoadCaseJson(out, run);
   } else {
@@ -77,11 +93,14 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
-  if (options.Beyond.Any()) {
-    return cases ? SolveCasesBeyond(options.Beyond, c, options.Envelope, options.Json,
-                                    options.Stations, out, err)
-                 : SolveFrameBeyond(options.Beyond, c.Files.front(), options.Json, options.Stations,
-                                    out, err);
+  if (options.Beyond.Any() && !cases) {
+    return SolveFrameBeyond(options.Beyond, c.Files.front(), options.Json, options.Stations, out,
+                            err);
+  }
+  if (options.Beyond.Modes > 0) {
+    // Refused before any file is read: frame files hold no masses.
+    Say(err, NoMassesMessage("--modes", c.Files.front()));
+    return StatusFailed;
   }
   return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
 }
@@ -102,6 +121,7 @@ Subcommand AddSolveCommand(CLI::App& app) {
   solve
       ->add_option("--stations", options->Stations,
                    "Add N + 1 evenly spaced sections of every member to the JSON document")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxStations))
       ->needs(jsonFlag)
       ->type_name("N");

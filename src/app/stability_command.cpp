@@ -168,6 +168,11 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
   if (masses != nullptr && !RunModes(request, structure, *masses, along, vibration, err)) {
     return StatusFailed;
   }
+  if (beyond.Second) {
+    CheckSecondOrderFits(*beyond.Second, stations);
+  } else {
+    CheckForcesAlongFit(frame, stations);
+  }
   const SolvedResults results = beyond.Second ? ResultsOfSecondOrder(*beyond.Second)
                                               : ResultsOfFrame(frame, outcome.Diagnostics);
   if (json) {
@@ -186,22 +191,20 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
   return StatusSuccess;
 }
 
-int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& options, bool envelope,
+int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved, bool envelope,
                      bool json, int stations, std::ostream& out, std::ostream& err,
                      const FrameMasses* masses) {
-  if (!MassesGiven(request, options.Files.front(), masses, err)) return StatusFailed;
-  std::vector<std::string> names, files;
-  std::vector<Combination> combinations;
-  if (const int status = ReadCaseArguments(options, names, files, combinations, err);
-      status != StatusSuccess) {
-    return status;
-  }
-  std::vector<LoadCase> cases;
-  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  const std::vector<LoadCase>& cases = solved.Cases;
+  if (!MassesGiven(request, solved.Files.front(), masses, err)) return StatusFailed;
+  std::vector<std::string> names, files(solved.Files.begin(), solved.Files.end());
+  for (const LoadCase& c : cases) names.push_back(c.Name);
+  const std::vector<Combination> combinations(solved.Combinations.begin(),
+                                              solved.Combinations.end());
   const bool overCases = combinations.empty();
   const std::vector<Combination> over = overCases ? CasesAsCombinations(cases) : combinations;
   std::vector<std::string> overNames;
   for (const Combination& c : over) overNames.push_back(c.Name);
+  if (!request.SecondOrder) CheckLoadCaseResultsFit(cases, combinations, stations);
 
   // Every loading is analysed before anything is written, so that a refusal
   // leaves no half-written output.
@@ -258,6 +261,7 @@ int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& options
   }
 
   // Second order: each loading by itself, then the envelope of those results.
+  for (const Beyond& b : runs) CheckSecondOrderFits(*b.Second, stations);
   Envelope second;
   if (envelope) {
     std::vector<const SecondOrderResult*> results;
@@ -370,6 +374,14 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
     if (!one) return Usage(err, "a picture of load cases needs its name: -o OUTFILE");
     outFile = DefaultPictureName(options.Files.front());
   }
+  std::vector<std::string> inputs;
+  for (const std::string& argument : options.Files) {
+    inputs.push_back(argument.substr(argument.find('=') + 1));
+  }
+  if (!options.CombosFile.empty()) inputs.push_back(options.CombosFile);
+  if (const int status = RefuseOutputOverInput(outFile, inputs, err); status != StatusSuccess) {
+    return status;
+  }
 
   // The loading: the frame by itself, or the combination or case --combo names.
   std::vector<LoadCase> cases;
@@ -454,9 +466,9 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
     drawn.Caption = "Vibration mode " + std::to_string(k) + ", frequency " +
                     NumberText(static_cast<float>(mode.Frequency));
   }
-  ReplaceFileContents(
-      outFile, DrawFramePicture(frame, {FrameView::Deformed}, *PictureFormatOf(outFile), drawn),
-      LocPlotWrite);
+  WriteOutputFile(outFile,
+                  DrawFramePicture(frame, {FrameView::Deformed}, *PictureFormatOf(outFile), drawn),
+                  LocPlotWrite, err);
   return StatusSuccess;
 }
 

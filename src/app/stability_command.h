@@ -6,6 +6,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,19 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
                      int stations, std::ostream& out, std::ostream& err,
                      const FrameMasses* masses = nullptr);
 
+// Load cases solved as solve reads them: the cases, the file of each as it is
+// shown (its control characters replaced), and the combinations.
+struct SolvedCases {
+  const std::vector<LoadCase>& Cases;
+  std::span<const std::string> Files;
+  std::span<const Combination> Combinations;
+};
+
 // solve of load cases and combinations with the request: each combination
 // (each load case when there are none) analysed by itself, never superposed,
 // for its second-order results and its critical load factors; the envelope
 // with --envelope over those of the run.
-int SolveCasesBeyond(const StabilityRequest& request, const CaseOptions& cases, bool envelope,
+int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved, bool envelope,
                      bool json, int stations, std::ostream& out, std::ostream& err,
                      const FrameMasses* masses = nullptr);
 

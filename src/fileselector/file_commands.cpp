@@ -76,7 +76,7 @@ void CopyCommand(SelectorState& state) {
   const FileRow& row = HighlightedRow(state);
   const std::string target = AskText("Copy to: ", row.StoredName);
   ClearMessage();
-  if (target == row.StoredName) {
+  if (target == row.StoredName || IsSameFile(row.StoredName, target)) {
     Beep();
     ShowNotice("Cannot copy file to itself");
     return;

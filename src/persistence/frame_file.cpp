@@ -447,7 +447,7 @@ std::string FrameFileNumber(double value) {
       if (n < e + 1) text += std::string(static_cast<std::size_t>(e + 1 - n), '0');
       if (fracDigits > 0) {
         text += '.';
-        text.append(d.Digits, static_cast<std::size_t>(e + 1));
+        text.append(d.Digits, static_cast<std::size_t>(e) + 1);
       }
     } else {
       text += '.';

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/interrupt.h"
@@ -50,25 +51,36 @@ std::string TemporaryName(const std::string& stem, long pid, unsigned attempt) {
   return stem + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp";
 }
 
-// The process that made a temporary file of that stem, or 0 when name is not one.
-long TemporaryOwner(const std::string& name, const std::string& prefix) {
+// True for a run of decimal digits, nothing else.
+bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made a temporary file of that stem, or 0 when name is not
+// one: prefix, the process number, "-", the attempt's number and ".tmp", both
+// numbers in digits alone, as TemporaryName writes them.
+long TemporaryOwner(std::string_view name, std::string_view prefix) {
   constexpr std::string_view Suffix = ".tmp";
-  if (name.size() <= prefix.size() + Suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-      name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) != 0) {
+  if (name.size() <= prefix.size() + Suffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(Suffix)) {
     return 0;
   }
-  const std::string middle =
+  const std::string_view middle =
       name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
   const auto dash = middle.find('-');
-  if (dash == 0 || dash == std::string::npos) return 0;
-  char* end = nullptr;
-  const long pid = std::strtol(middle.c_str(), &end, 10);
-  return end == middle.c_str() + dash && pid > 0 ? pid : 0;
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pid = middle.substr(0, dash);
+  // More digits than a process number has: not ours.
+  if (!IsDigits(pid) || pid.size() > 9 || !IsDigits(middle.substr(dash + 1))) return 0;
+  return std::stol(std::string(pid));
 }
 
 // Removes the temporary files of earlier saves of name whose process has gone
 // (killed half-way, before it could remove them). A live process's temporary
-// file is its save in progress and stays.
+// file is its save in progress and stays. Only the program's own kind of file
+// goes: one of its names, a regular file (not a link, directory or device),
+// owned by this user, so that a file that merely looks like one is kept.
 void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
   struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -78,7 +90,12 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& nam
   const std::string prefix = "." + name + ".";
   while (const dirent* entry = ::readdir(dir.get())) {
     const long pid = TemporaryOwner(entry->d_name, prefix);
-    if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+      continue;
+    }
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
   }
@@ -124,7 +141,9 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   void Write(std::string_view bytes);
-  void Commit();
+  // Gives the target its new contents; returns the number of other names
+  // (hard links) the replaced file had, which keep the old contents.
+  int Commit();
 
  private:
   enum class Kind { Direct, Unnamed, Named };
@@ -132,6 +151,7 @@ class Replacement {
   void OpenTemporary();
   [[noreturn]] void Fail(int err) const { RaiseOsError(err, location_, path_); }
   void LinkUnnamed();
+  void KeepOwnerAndMode();
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced, links followed
@@ -141,6 +161,9 @@ class Replacement {
   std::string tempPath_;  // a named temporary file while it exists
   bool targetExists_ = false;
   mode_t keptMode_ = 0;
+  uid_t keptOwner_ = 0;
+  gid_t keptGroup_ = 0;
+  int otherNames_ = 0;  // hard links of the replaced file besides the name replaced
   bool committed_ = false;
 };
 
@@ -166,6 +189,9 @@ Replacement::Replacement(const std::string& path, int location) : path_(path), l
     }
     targetExists_ = true;
     keptMode_ = info.st_mode & 07777;
+    keptOwner_ = info.st_uid;
+    keptGroup_ = info.st_gid;
+    otherNames_ = static_cast<int>(info.st_nlink - 1);
   } else {
     if (errno != ENOENT) Fail(errno);
     target_ = FollowLinks(path, location);  // a link to a name not there yet names it
@@ -228,6 +254,9 @@ void Replacement::OpenTemporary() {
 
 void Replacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
+    // A terminating signal abandons the replacement: the target stays as it
+    // was, and the temporary file goes with this object.
+    CheckInterrupted();
     if (const int err = InjectedFileFault(FileOperation::Write, path_); err != 0) Fail(err);
     const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
     if (n < 0) {
@@ -273,15 +302,26 @@ void Replacement::LinkUnnamed() {
   }
 }
 
-void Replacement::Commit() {
+// The new file takes the old one's owner and group where this process may
+// give them (as root, or the group for its owner when it belongs to it), then
+// its permissions, which a change of owner may have cut.
+void Replacement::KeepOwnerAndMode() {
+  if (::fchown(file_.Get(), keptOwner_, keptGroup_) != 0) {
+    ::fchown(file_.Get(), static_cast<uid_t>(-1), keptGroup_);
+  }
+  if (::fchmod(file_.Get(), keptMode_) != 0) Fail(errno);
+}
+
+int Replacement::Commit() {
   if (kind_ == Kind::Direct) {
     int err = InjectedFileFault(FileOperation::Close, path_);
     if (const int closeErr = file_.Close(); err == 0 && closeErr != EINTR) err = closeErr;
     if (err != 0) Fail(err);
     committed_ = true;
-    return;
+    return 0;
   }
-  if (targetExists_ && ::fchmod(file_.Get(), keptMode_) != 0) Fail(errno);
+  CheckInterrupted();
+  if (targetExists_) KeepOwnerAndMode();
   int err = InjectedFileFault(FileOperation::Sync, path_);
   if (err == 0 && ::fsync(file_.Get()) != 0) err = errno;
   if (err != 0) Fail(err);
@@ -297,12 +337,14 @@ void Replacement::Commit() {
     Fail(err);
   }
   if (!committed_) {
+    CheckInterrupted();
     err = InjectedFileFault(FileOperation::Rename, path_);
     if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
     if (err != 0) Fail(err);
     committed_ = true;
   }
   SyncDirectory(DirectoryOf(target_));
+  return otherNames_;
 }
 
 }  // namespace
@@ -363,6 +405,23 @@ FileInput::int_type FileInput::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize FileOutput::xsputn(const char* bytes, std::streamsize count) {
+  std::streamsize written = 0;
+  while (written < count && PendingInterrupt() == 0) {
+    const ssize_t n = ::write(fd_, bytes + written, static_cast<std::size_t>(count - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += n;
+  }
+  return written;
+}
+
+FileOutput::int_type FileOutput::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  const char byte = traits_type::to_char_type(ch);
+  return xsputn(&byte, 1) == 1 ? ch : traits_type::eof();
+}
+
 std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, std::size_t limit,
                           bool& cut, int& readError) {
   constexpr std::size_t Block = 65536;
@@ -393,10 +452,17 @@ std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, s
   return bytes;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
+int ReplaceFileContents(const std::string& path, std::string_view bytes, int location) {
   Replacement replacement(path, location);
   replacement.Write(bytes);
-  replacement.Commit();
+  return replacement.Commit();
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,

@@ -70,6 +70,23 @@ class FileInput : public std::streambuf {
   char buffer_[65536];
 };
 
+// Writes to an open descriptor (standard output) as it is given, unbuffered.
+// A write that a noted terminating signal cut short (PendingInterrupt) is not
+// taken up again: the output fails there as a failed write does, so that a
+// command blocked on a pipe that nobody reads ends on the signal. The
+// descriptor stays the caller's.
+class FileOutput : public std::streambuf {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+  int_type overflow(int_type ch) override;
+
+ private:
+  int fd_;
+};
+
 // The bytes of an open file from where it stands, at most limit of them; cut
 // says that the file goes on past them. Read as FileInput reads, 64 KiB a call
 // into one buffer sized from the file's size: a read that fails ends the bytes
@@ -82,16 +99,26 @@ std::string ReadFileBytes(const FileDescriptor& file, const std::string& path, s
 // and then takes the name in one step, so that a failure (full disk,
 // write-protected directory, bad name, the program killed) leaves any previous
 // file of that name intact and leaves no temporary file behind; a replaced file
-// keeps its permissions. The temporary file has no name until it is complete
-// (O_TMPFILE); where the file system cannot do that, it is a hidden named file,
-// and one left by a save that was killed is removed at the next save of the
-// same name. A symbolic link is followed, and the file it names is
-// the one replaced (or created): the link stays. A device, FIFO or other file
-// that is not a regular file is opened and written as it is (a FIFO nobody reads
-// is refused, not waited for). Nothing but the named file's contents changes.
-// Raises the run-time error for the operating-system error at location (76 for
-// a directory that does not exist).
-void ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+// keeps its permissions, and its owner and group where this process may set
+// them. The temporary file has no name until it is complete (O_TMPFILE); where
+// the file system cannot do that, it is a hidden named file, and one left by a
+// save that was killed is removed at the next save of the same name (only a
+// regular file of this user named as the program names them, whose process has
+// gone). A terminating signal noted before the new contents take the name
+// (CheckInterrupted) abandons the replacement in the same way. A symbolic link
+// is followed, and the file it names is the one replaced (or created): the link
+// stays. Other hard links of a replaced file keep the old contents, as a
+// replacement in one step must; the number of those other names is returned (0
+// for none, or a new file). A device, FIFO or other file that is not a regular
+// file is opened and written as it is (a FIFO nobody reads is refused, not
+// waited for). Nothing but the named file's contents changes. Raises the
+// run-time error for the operating-system error at location (76 for a
+// directory that does not exist).
+int ReplaceFileContents(const std::string& path, std::string_view bytes, int location);
+
+// True when both paths exist and name one file (the same device and inode,
+// links followed), however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Copies the regular file source into target as ReplaceFileContents writes it,
 // a block at a time, so that no file is held in memory whole. A failure to

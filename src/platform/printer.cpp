@@ -102,6 +102,11 @@ std::string PrinterDestination() {
 Printer::Printer(const std::string& destination, int timeoutMs)
     : destination_(destination), timeoutMs_(timeoutMs) {
   if (!destination.empty() && destination.front() == '|') {
+    // The shell would run an empty command and report success: a printout
+    // that went nowhere.
+    if (destination.find_first_not_of(" \t", 1) == std::string::npos) {
+      RaiseError(ErrDeviceIo, LocPrinterCommand, "no printer command after \"|\"");
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) Fail(errno, LocPrinterCommand);
     FileDescriptor readEnd(fds[0]);

@@ -3,7 +3,8 @@
 //   unset or empty   appended to KESTREL.PRN in the current directory
 //   PATH             appended to that file, or written to that device
 //   |COMMAND         COMMAND is run by the shell with the printout on its
-//                    standard input (one run per printout), e.g. "|lp"
+//                    standard input (one run per printout), e.g. "|lp"; a "|"
+//                    with no command after it is refused (57)
 // Failures are the printer's run-time errors: 57 (device I/O error) when the
 // destination cannot be opened or written or the command fails, 24 (time-out)
 // when it takes nothing for PrinterTimeoutMs, 27 (out of paper) when a device

@@ -68,10 +68,13 @@ void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& print
     printoutActive = false;
     return;
   }
+  // The page after the last one printed, while the field can take it: past
+  // its range the offer would be refused as it stands, and the field could be
+  // left only by typing over it, so the count starts again from page 1.
+  const int offered = report.PageNumber <= LastPageNumber ? report.PageNumber : 1;
   Locate(14, FieldColumn);
   const float page =
-      GetNumber("", static_cast<float>(report.PageNumber), 1, static_cast<float>(LastPageNumber), 3)
-          .Value;
+      GetNumber("", static_cast<float>(offered), 1, static_cast<float>(LastPageNumber), 3).Value;
   report.PageNumber = static_cast<int>(WholeNumber(page));
   Locate(15, FieldColumn);
   designation = GetText("", designation, ReportDesignationWidth).Value;

@@ -20,7 +20,8 @@ void PrintoutCommand(const FrameModel& frame, ReportState& report, const Progres
 // Draws the printout menu and runs it, with note (where the last printout
 // went, empty for none) on its blank row above the prompt until the first key.
 // "Ready for Printout" reads the starting page (1 to 255, into
-// report.PageNumber) and the designation (20 characters); "Return to Main
+// report.PageNumber; offered: the page after the last one printed, or 1 once
+// that is past 255) and the designation (20 characters); "Return to Main
 // Menu" clears printoutActive.
 void ShowPrintoutMenu(ReportState& report, std::string& designation, bool& printoutActive,
                       const std::string& note = {});

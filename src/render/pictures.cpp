@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <tuple>
 
 #include "core/errors.h"
@@ -18,6 +21,14 @@ namespace {
 
 constexpr double PngPixelsPerPoint = 1.5;
 constexpr double PngPixelLimit = 8.0e6;
+// What rasterising and encoding a PNG take besides its surface of 4 bytes a
+// pixel, at most: a mask of a byte a pixel (cairo composes a path through one
+// as large as the path's extents), the file itself for a picture that packs no
+// better than 4 to 1, and the fonts, the rasteriser's edges and spans, libpng
+// and zlib. (A drawing of 8 million pixels takes some 12 MiB for the mask and
+// the rest, and packs 20 to 1.)
+constexpr std::size_t PngWorkBytesPerPixel = 2;
+constexpr std::size_t PngWorkBytesFixed = std::size_t{8} << 20;
 // Shapes of one style are painted together in paths of at most this many, which
 // keeps the rasteriser's work space small on a frame of many members.
 constexpr std::size_t MaxShapesPerPath = 2000;
@@ -40,9 +51,30 @@ struct ContextDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
+// Cairo's writers call this from C, through libpng's frames for a PNG: an
+// exception must not pass through them, so a string that cannot grow is the
+// library's own no-memory status.
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::exception&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
   return CAIRO_STATUS_SUCCESS;
+}
+
+// Cairo's rasteriser does not survive running out of memory (its way out of a
+// failed allocation jumps to a stack frame that is gone), so the memory a PNG
+// will take is made sure of before it is drawn: a block of that size is taken
+// from the system and given back, or the picture is refused with error 7.
+void EnsureRoomForPng(std::size_t pixels) {
+  const std::size_t bytes = pixels * (4 + PngWorkBytesPerPixel) + PngWorkBytesFixed;
+  void* room = std::malloc(bytes);
+  if (room == nullptr) {
+    RaiseError(ErrOutOfMemory, LocPictureMemory,
+               "not enough memory for a picture of " + std::to_string(pixels) + " pixels");
+  }
+  std::free(room);
 }
 
 void Check(cairo_status_t status, int location) {
@@ -292,12 +324,14 @@ std::string Render(double width, double height, PictureFormat format, Draw&& dra
       surface.reset(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
       PdfMetadata(surface.get());
       break;
-    case PictureFormat::Png:
+    case PictureFormat::Png: {
       zoom = std::min(PngPixelsPerPoint, std::sqrt(PngPixelLimit / (width * height)));
-      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                               static_cast<int>(std::ceil(width * zoom)),
-                                               static_cast<int>(std::ceil(height * zoom))));
+      const int columns = static_cast<int>(std::ceil(width * zoom));
+      const int rows = static_cast<int>(std::ceil(height * zoom));
+      EnsureRoomForPng(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns, rows));
       break;
+    }
   }
   Check(cairo_surface_status(surface.get()), LocPictureRender);
   {

@@ -17,6 +17,7 @@ namespace kestrel {
 // Where pictures and the PDF report raise run-time errors (14xx).
 constexpr int LocPictureRender = 1401;  // cairo could not render a picture
 constexpr int LocReportRender = 1402;   // cairo could not render the PDF report
+constexpr int LocPictureMemory = 1403;  // not enough memory to draw a PNG picture
 
 enum class PictureFormat { Svg, Pdf, Png };
 
@@ -26,7 +27,9 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view path);
 
 // The scene as a file of the format: SVG and PDF in points, PNG at 1.5 pixels
 // a point (less for a picture that would pass 8 million pixels). Raises
-// RunTimeError 7 (out of memory) or 51 at LocPictureRender when cairo fails.
+// RunTimeError 7 (out of memory) or 51 at LocPictureRender when cairo fails,
+// and 7 at LocPictureMemory, before anything is drawn, when the memory that a
+// PNG and its drawing take cannot be had.
 std::string RenderScene(const Scene& scene, PictureFormat format);
 
 // FramePicture(frame, views, results) rendered in the format.

@@ -27,7 +27,7 @@ ReportJob::ReportJob(const FrameModel& frame, ReportState& state, std::string_vi
                      ReportSink send)
     : Frame(frame),
       State(state),
-      Designation(designation.substr(0, ReportDesignationWidth)),
+      Designation(ReplaceCp437Controls(designation.substr(0, ReportDesignationWidth))),
       Send(std::move(send)) {}
 
 std::string Margin(std::string_view text) {
@@ -41,16 +41,20 @@ void SendReportLine(ReportJob& job, std::string_view line) {
 }
 
 void PrintPageHeader(ReportJob& job) {
+  // The texts come from the frame file: their control characters would reach
+  // the printer or the terminal as commands.
   const ProjectInfo& project = job.Frame.Project;
-  const std::string& firm = project.FirmName;
+  const std::string firm = ReplaceCp437Controls(project.FirmName);
   const std::string title = std::string(ReportTitle) + job.Designation;
   SendReportLine(job, Margin(CenterText(firm, ReportWidth)));
   SendReportLine(job, Margin(CenterText(std::string(firm.size(), '-'), ReportWidth)));
   SendReportLine(job, "");
   SendReportLine(job,
-                 Margin(FormatMask(ProjectLineMask, {project.ProjectName, project.DesignerName})));
-  SendReportLine(
-      job, Margin(FormatMask(LocationLineMask, {project.ProjectLocation, project.ProjectDate})));
+                 Margin(FormatMask(ProjectLineMask, {ReplaceCp437Controls(project.ProjectName),
+                                                     ReplaceCp437Controls(project.DesignerName)})));
+  SendReportLine(job,
+                 Margin(FormatMask(LocationLineMask, {ReplaceCp437Controls(project.ProjectLocation),
+                                                      ReplaceCp437Controls(project.ProjectDate)})));
   SendReportLine(job, Margin(DoubleRule));
   SendReportLine(job, std::string(TitleIndent(title.size()), ' ') + title);
   SendReportLine(job, Margin(DoubleRule));
@@ -64,7 +68,8 @@ void PrintPageFooter(ReportJob& job) {
   SendReportLine(job, "");
   SendReportLine(job, Margin(DoubleRule));
   SendReportLine(job, Margin(FormatMask(ProjectNumberLineMask,
-                                        {job.Frame.Project.ProjectCode, job.State.PageNumber})));
+                                        {ReplaceCp437Controls(job.Frame.Project.ProjectCode),
+                                         job.State.PageNumber})));
   SendReportLine(job, Margin(DoubleRule));
   job.Send("\f");
   ++job.State.PageNumber;

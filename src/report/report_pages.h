@@ -35,7 +35,7 @@ struct ReportJob {
             ReportSink send);
   const FrameModel& Frame;  // read only
   ReportState& State;       // PageNumber: raised by one after every footer
-  std::string Designation;  // ReportDesignation, at most 20 characters
+  std::string Designation;  // ReportDesignation, at most 20 characters, controls replaced
   ReportSink Send;
   // Called after every counted body line (the printout screen's counters); may be empty.
   std::function<void(const ReportJob&)> LineCounted;
@@ -57,7 +57,8 @@ std::string Margin(std::string_view text);
 // Sends one line and its CR LF.
 void SendReportLine(ReportJob& job, std::string_view line);
 
-// The nine header lines of a page; LineCount = 0.
+// The nine header lines of a page; LineCount = 0. The frame's texts, here and
+// in the footer, have their control characters replaced (ReplaceCp437Controls).
 void PrintPageHeader(ReportJob& job);
 
 // Pads the page to MaxLines + 2 - LineCount blank lines, prints the footer with

@@ -79,7 +79,7 @@ LoadEndForces SegmentForces(LoadKind type, double start, double length, double h
 }
 
 void AddAcross(const MemberChain& c, int segment, const LoadEndForces& f, ChainLoads& out) {
-  const auto at = static_cast<std::size_t>(2 * segment);
+  const auto at = 2 * static_cast<std::size_t>(segment);
   out.Transverse[at] += f[ShearEnd1];
   out.Transverse[at + 1] += f[MomentEnd1];
   out.Transverse[at + 2] += f[ShearEnd2];
@@ -127,7 +127,7 @@ void PlaceAlong(const MemberChain& c, const LoadPart& part, double factor, Chain
     const double h = node(k + 1) - node(k);
     const double a = std::clamp(at - node(k), 0.0, h);
     out.Axial[static_cast<std::size_t>(k)] += -total * (h - a) / h;
-    out.Axial[static_cast<std::size_t>(k + 1)] += -total * a / h;
+    out.Axial[static_cast<std::size_t>(k) + 1] += -total * a / h;
   };
   if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
     const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
@@ -341,7 +341,7 @@ ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& ax
   }
   for (int k = 0; k < c.Segments; ++k) {
     const double h =
-        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+        c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
     AddSegment4(m.Transverse, nt, 2 * k, BendingStiffness(c.FlexuralRigidity, h), 1);
     if (factor != 0 && force(k) != 0) {
       AddSegment4(m.Transverse, nt, 2 * k, GeometricStiffness(force(k), h), factor);
@@ -366,7 +366,7 @@ ChainMatrices ChainMass(const MemberChain& c, double massPerLength) {
   }
   for (int k = 0; k < c.Segments; ++k) {
     const double h =
-        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+        c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
     AddSegment4(m.Transverse, nt, 2 * k, TransverseMass(massPerLength, h), 1);
   }
   return m;
@@ -383,7 +383,7 @@ void AddGeometricProduct(const MemberChain& c, const std::vector<double>& axialF
     const double n = axialForce[static_cast<std::size_t>(k)];
     if (n == 0) continue;
     const double h =
-        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+        c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
     Apply4(GeometricStiffness(n, h), factor, transverse + 2 * k, out + 2 * k);
   }
 }
@@ -402,7 +402,7 @@ void AddMassProduct(const MemberChain& c, double massPerLength, const double* ax
   }
   for (int k = 0; k < c.Segments; ++k) {
     const double h =
-        c.Nodes[static_cast<std::size_t>(k + 1)] - c.Nodes[static_cast<std::size_t>(k)];
+        c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
     Apply4(TransverseMass(massPerLength, h), 1, transverse + 2 * k, transverseOut + 2 * k);
   }
 }
@@ -524,7 +524,7 @@ std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
   const int segments = c.Segments;
   for (int k = 0; k < segments; ++k) {
     const double a = c.Nodes[static_cast<std::size_t>(k)];
-    const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - a;
+    const double h = c.Nodes[static_cast<std::size_t>(k) + 1] - a;
     const double n = factor * axialForce[static_cast<std::size_t>(k)];
     const double* t = transverse + 2 * k;
     // The cubic's curvature at the segment's two ends.
@@ -567,7 +567,7 @@ std::vector<FactoredLoad> InertiaLoads(const MemberChain& c, double massPerLengt
   } else {
     for (int k = 0; k < c.Segments; ++k) {
       const double a = c.Nodes[static_cast<std::size_t>(k)];
-      const double h = c.Nodes[static_cast<std::size_t>(k + 1)] - a;
+      const double h = c.Nodes[static_cast<std::size_t>(k) + 1] - a;
       const double* t = transverse + 2 * k;
       // Total and first moment (about the segment's start) of the cubic.
       const double total = h * (t[0] + t[2]) / 2 + h * h * (t[1] - t[3]) / 12;

@@ -81,9 +81,9 @@ MemberEndValues EndDisplacementsOf(const FrameModel& frame, int member,
     const JointDofs jd = DofsOf(static_cast<int>(ends[end]));
     const double dx = jointValues[static_cast<std::size_t>(jd.X)];
     const double dy = jointValues[static_cast<std::size_t>(jd.Y)];
-    d[static_cast<std::size_t>(3 * end + 1)] = c * dx + s * dy;
-    d[static_cast<std::size_t>(3 * end + 2)] = -s * dx + c * dy;
-    d[static_cast<std::size_t>(3 * end + 3)] = jointValues[static_cast<std::size_t>(jd.Rotation)];
+    d[3 * static_cast<std::size_t>(end) + 1] = c * dx + s * dy;
+    d[3 * static_cast<std::size_t>(end) + 2] = -s * dx + c * dy;
+    d[3 * static_cast<std::size_t>(end) + 3] = jointValues[static_cast<std::size_t>(jd.Rotation)];
   }
   return d;
 }

@@ -127,18 +127,18 @@ std::array<double, 36> GlobalMatrix(const MemberChain& c, const std::array<doubl
                           {0, 0, 1, 0, 0, 0},          {0, 0, 0, c.Cos, c.Sin, 0},
                           {0, 0, 0, -c.Sin, c.Cos, 0}, {0, 0, 0, 0, 0, 1}};
   std::array<double, 36> kr{}, out{};
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 6; ++j) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) {
       double sum = 0;
-      for (int l = 0; l < 6; ++l) sum += k[static_cast<std::size_t>(i * 6 + l)] * r[l][j];
-      kr[static_cast<std::size_t>(i * 6 + j)] = sum;
+      for (std::size_t l = 0; l < 6; ++l) sum += k[i * 6 + l] * r[l][j];
+      kr[i * 6 + j] = sum;
     }
   }
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 6; ++j) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) {
       double sum = 0;
-      for (int l = 0; l < 6; ++l) sum += r[l][i] * kr[static_cast<std::size_t>(l * 6 + j)];
-      out[static_cast<std::size_t>(i * 6 + j)] = sum;
+      for (std::size_t l = 0; l < 6; ++l) sum += r[l][i] * kr[l * 6 + j];
+      out[i * 6 + j] = sum;
     }
   }
   return out;
@@ -423,6 +423,14 @@ void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
 }
 
 }  // namespace
+
+void CheckSecondOrderFits(const SecondOrderResult& result, int stations) {
+  for (std::size_t m = 1; m < result.Members.size(); ++m) {
+    if (!FitsStoredValue(LargestAlong(result.Members[m], stations))) {
+      RaiseError(ErrOverflow, LocStabilityOverflow, "a second-order force does not fit");
+    }
+  }
+}
 
 Envelope EnvelopeOfResults(const std::vector<const SecondOrderResult*>& results) {
   Envelope envelope;

@@ -255,6 +255,12 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
                                       const SecondOrderOptions& options = {},
                                       const BucklingResult* buckling = nullptr);
 
+// Raises 6 at LocStabilityOverflow, before anything is written, when the
+// forces along a member of the result (its extremes and, with stations > 0,
+// its Stations) do not fit a stored number, as CheckForcesAlongFit does for
+// first-order results.
+void CheckSecondOrderFits(const SecondOrderResult& result, int stations = 0);
+
 // The envelope (load_cases.h) of second-order results of one structure, over
 // their stored values and member states.
 Envelope EnvelopeOfResults(const std::vector<const SecondOrderResult*>& results);

@@ -29,9 +29,10 @@ enum class JobControlAfter { Restored, Ignored };
 // The destructor draws the grid a last time and restores the terminal. At a
 // normal end the cursor is left where the grid's cursor is (the shell continues
 // there); while an exception unwinds, the shell continues on a fresh line below
-// the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT), or the terminal
-// going away, makes the key read throw ExitRequested with status 128 + signal
-// (SIGHUP for a lost terminal) within a tenth of a second. SIGTSTP (a stop
+// the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or the
+// terminal going away, makes the key read throw ExitRequested with status 128 +
+// signal (SIGHUP for a lost terminal) within a tenth of a second; one that
+// arrives while the session sets the terminal up waits until it can be noted. SIGTSTP (a stop
 // asked for from outside: Ctrl+Z is a key while the session runs) restores the
 // terminal and stops the program at the next key read or progress screen, and
 // the screen comes back when it is continued. From the start of the teardown
@@ -53,6 +54,10 @@ class TerminalSession {
 
  private:
   void Start(int inputFd, int outputFd, const char* terminalType, JobControlAfter after);
+  // The modes, colours and handlers of a session whose curses screen exists.
+  static void SetUpScreen();
+  // Frees the curses screen after endwin and puts the signals back.
+  static void ReleaseSession(bool restoreStops);
 };
 
 }  // namespace kestrel

@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "platform/terminal_keys.h"
 #include "terminal/terminal.h"
 
@@ -51,9 +52,7 @@ struct SessionState {
   std::map<int, Key> NamedKeys;  // curses codes of kLFT5, kRIT5, kEND5
   int LastBellCount = 0;
   bool TooSmall = false;
-  struct sigaction OldTerm {};
-  struct sigaction OldHup {};
-  struct sigaction OldInt {};
+  SavedSignals OldTerminating;  // the terminating signals as they were before the session
   // The job-control signals as they were before the session.
   struct sigaction OldTstp {};
   struct sigaction OldTtin {};
@@ -64,29 +63,7 @@ struct SessionState {
 SessionState Session;
 volatile std::sig_atomic_t PendingStop = 0;
 
-// A terminating signal is noted for the program's long loops, which end at
-// their next check (CheckInterrupted), and for the key read.
-extern "C" void NoteSignal(int sig) { NoteInterrupt(sig); }
 extern "C" void NoteStop(int) { PendingStop = 1; }
-
-// Curses sets its own handlers for some of these signals when it starts, so
-// the handlers to restore are saved before it starts (old) and ours replace
-// curses' afterwards.
-void InstallHandler(int sig, const struct sigaction& old) {
-  // A hang-up or interrupt that the parent chose to ignore stays ignored.
-  if (sig != SIGTERM && old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
-  sigaction(sig, &action, nullptr);
-}
-
-void RestoreHandlers() {
-  sigaction(SIGTERM, &Session.OldTerm, nullptr);
-  sigaction(SIGHUP, &Session.OldHup, nullptr);
-  sigaction(SIGINT, &Session.OldInt, nullptr);
-}
 
 void SetDisposition(int sig, void (*handler)(int), struct sigaction* old = nullptr) {
   struct sigaction action {};
@@ -497,9 +474,16 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
   if (Session.Active) RaiseError(ErrDeviceUnavailable, LocTerminalStart, "terminal already in use");
   SelectCharacterSet();
   Session = SessionState{};
-  sigaction(SIGTERM, nullptr, &Session.OldTerm);
-  sigaction(SIGHUP, nullptr, &Session.OldHup);
-  sigaction(SIGINT, nullptr, &Session.OldInt);
+  // A terminating signal is noted for the program's long loops, which end at
+  // their next check (CheckInterrupted), and for the key read. Curses sets
+  // handlers of its own for some of them when it starts, so the dispositions
+  // to restore are saved before it starts and the noting handlers replace
+  // curses' afterwards. From before curses sets the terminal's modes until
+  // those handlers are in place, the signals wait: one that came in between
+  // would end the program by its default action, or by curses' handler, and
+  // leave the terminal raw.
+  Session.OldTerminating = SaveTerminatingSignals();
+  const TerminatingSignalsHeld held;
   const char* name = terminalType != nullptr ? terminalType : std::getenv("TERM");
   const std::string refusal =
       std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
@@ -528,6 +512,17 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
     RaiseError(ErrDeviceUnavailable, LocTerminalStart, refusal);
   }
   Session.Active = true;
+  try {
+    SetUpScreen();
+  } catch (...) {
+    // A session that did not start has no destructor to give the terminal back.
+    endwin();
+    ReleaseSession(true);
+    throw;
+  }
+}
+
+void TerminalSession::SetUpScreen() {
   raw();
   noecho();
   nonl();
@@ -542,9 +537,7 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
   FindNamedKeys();
   Session.LastBellCount = BellCount();
   ClearInterrupt();
-  InstallHandler(SIGTERM, Session.OldTerm);
-  InstallHandler(SIGHUP, Session.OldHup);
-  InstallHandler(SIGINT, Session.OldInt);
+  NoteTerminatingSignals(Session.OldTerminating);
   UseNormalScreen();
   SetKeySource(ReadTerminalKey);
   SetScreenPresenter(PresentTerminalScreen);
@@ -575,11 +568,15 @@ TerminalSession::~TerminalSession() {
     WriteToTerminal(Expanded(tiparm(address, row, atGridCursor ? console.CursorColumn - 1 : 0)));
   }
   if (!atGridCursor) WriteToTerminal("\r\n");
+  ReleaseSession(Session.AfterEnd == JobControlAfter::Restored);
+}
+
+void TerminalSession::ReleaseSession(bool restoreStops) {
   delscreen(Session.Screen);
   std::fclose(Session.In);
   std::fclose(Session.Out);
-  RestoreHandlers();
-  if (Session.AfterEnd == JobControlAfter::Restored) RestoreStopHandlers();
+  RestoreTerminatingSignals(Session.OldTerminating);
+  if (restoreStops) RestoreStopHandlers();
   Session.Active = false;
   Session.Screen = nullptr;
 }

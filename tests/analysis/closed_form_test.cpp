@@ -353,7 +353,7 @@ TEST(AssembleStiffness, UnstiffenedFreeDofGetsAUnitDiagonalAndIsListed) {
   ASSERT_EQ(work.UnstiffenedEquations.size(), 3u);
   for (int e : work.UnstiffenedEquations) {
     EXPECT_EQ(DirectionOfDof(work.DofOfEquation[e]), 2);
-    EXPECT_EQ(work.Band[static_cast<std::size_t>((e - 1) * work.BandWidth)], 1);
+    EXPECT_EQ(work.Band[static_cast<std::size_t>(BandIndex(e, 1, work.BandWidth))], 1);
   }
 }
 

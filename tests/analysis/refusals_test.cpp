@@ -310,6 +310,18 @@ TEST(AnalyseFrame, ArithmeticAndStorageFailuresRaiseRunTimeErrors) {
          return f;
        },
        -1, ErrOverflow, LocResultOverflow},
+      // Its end forces and reactions fit, the moment of its load about the
+      // origin (-3E+38 at 6.25) does not: a result too, refused as the others.
+      {"equilibrium sum beyond the stored range",
+       [] {
+         FrameModel f = NewFrame(2, 1, 2.1E+8);
+         SetJoint(f, 1, 0, 0, Fixed);
+         SetJoint(f, 2, 12.5, 0, Fixed);
+         SetMember(f, 1, 1, 2, 1, 1);
+         AddLoad(f, 1, UniformLoad, -3.0E+38f, 0, 12.5);
+         return f;
+       },
+       -1, ErrOverflow, LocDiagnosticsOverflow},
       {"band larger than the memory allowed", [] { return Cantilever(2.0E+8, 5); }, 50,
        ErrOutOfMemory, LocBandTooLarge},
   };

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,7 @@
 #include "format/masks.h"
 #include "persistence/frame_file.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "report/report_body.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
@@ -750,6 +754,33 @@ TEST_F(CommandLineTest, ACombinationIsTheFrameUnderTheFactoredLoadsOfItsCases) {
   }
 }
 
+// Names of a combinations file are written as texts: a NUL or an escape
+// sequence in one as "?", in the text and the JSON document alike; two names
+// that would then read alike are refused.
+TEST_F(CommandLineTest, ControlCharactersOfCombinationNamesAreWrittenAsQuestionMarks) {
+  const PortalCases portal;
+  Write("G.FRM", FrameFileText(portal.G));
+  Write("Q.FRM", FrameFileText(portal.Q));
+  Write("NAMES.TXT", std::string("A") + '\0' + "B = G + Q\nC\x1b[2J\x9b = 1.35*G\n");
+  const Outcome text = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "NAMES.TXT", "--envelope"});
+  EXPECT_EQ(text.Status, StatusSuccess) << text.Err;
+  EXPECT_NE(text.Out.find("COMBINATION A?B = G + Q"), std::string::npos);
+  EXPECT_NE(text.Out.find("COMBINATION C?[2J? = 1.35*G"), std::string::npos);
+  EXPECT_EQ(text.Out.find_first_of(std::string("\0\x1b\x9b", 3)), std::string::npos);
+  const Outcome json = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "NAMES.TXT", "--json"});
+  EXPECT_EQ(json.Status, StatusSuccess) << json.Err;
+  const nlohmann::json document = nlohmann::json::parse(json.Out);
+  EXPECT_TRUE(document["combinations"].contains("A?B"));
+  EXPECT_TRUE(document["combinations"].contains("C?[2J?"));
+
+  Write("ALIKE.TXT", "A\x01 = G\nA\x02 = Q\n");
+  const Outcome alike = Kestrel({"solve", "G.FRM", "Q.FRM", "--combos", "ALIKE.TXT"});
+  EXPECT_EQ(alike.Status, StatusUsage);
+  EXPECT_EQ(alike.Out, "");
+  EXPECT_TRUE(alike.Err.starts_with("kestrel: two combinations are written alike, as A?"))
+      << alike.Err;
+}
+
 TEST_F(CommandLineTest, TheEnvelopeNamesTheGoverningCombination) {
   // Two spans of 10 on a pin and two rollers: dead load on both, live load on
   // one span each (uniform loads of total weight -20 and -30 per span).
@@ -848,12 +879,97 @@ TEST_F(CommandLineTest, ReportWritesTheBytesOfThePrintout) {
   EXPECT_EQ(options.Out, chosen);
   EXPECT_NE(chosen, plain);
 
+  // Written with a leading zero, the page is still decimal (CLI11 alone reads 010 as 8).
+  ReportState tenth;
+  tenth.PageNumber = 10;
+  const Outcome leadingZero = Kestrel({"report", "PORTAL.FRM", "--first-page", "010"});
+  EXPECT_EQ(leadingZero.Status, StatusSuccess) << leadingZero.Err;
+  EXPECT_EQ(leadingZero.Out, BuildReport(portal, tenth, "Portal B"));
+
   Write("REPORT.PRN", "an older report that is longer than nothing");
   const Outcome toFile = Kestrel({"report", "-o", "REPORT.PRN", "OLD.FRM", "--designation", ""});
   EXPECT_EQ(toFile.Status, StatusSuccess) << toFile.Err;
   EXPECT_EQ(toFile.Out, "");
   ReportState again;
   EXPECT_EQ(FileContents(Path("REPORT.PRN")), BuildReport(Analysed("OLD.FRM"), again, ""));
+}
+
+// An output that is one of the inputs, however it is named, is refused before
+// anything is written: a frame file named like a picture is not drawn over
+// itself, nor a report written over its frame file.
+TEST_F(CommandLineTest, AnOutputThatIsAnInputIsRefused) {
+  const std::string portal = FrameFileText(Portal());
+  Write("P.svg", portal);
+  Write("C.svg", "U = G + Q\n");
+  fs::create_directory(Path("sub"));
+  ASSERT_EQ(::link(Path("PORTAL.FRM").c_str(), Path("HARD.FRM").c_str()), 0);
+  fs::create_symlink("PORTAL.FRM", Path("SOFT.prn"));
+  const std::vector<std::string> cases[] = {
+      {"plot", "P.svg"},  // the default name: the file's own with .svg
+      {"plot", "P.svg", "-o", "./P.svg"},
+      {"report", "PORTAL.FRM", "-o", "PORTAL.FRM"},
+      {"report", "PORTAL.FRM", "-o", "HARD.FRM"},
+      {"report", "PORTAL.FRM", "-o", "SOFT.prn"},
+      {"report", "PORTAL.FRM", "-o", "sub/../PORTAL.FRM"},
+      {"plot", "G=PORTAL.FRM", "Q=P.svg", "--envelope", "-o", "P.svg"},
+      {"plot", "G=PORTAL.FRM", "Q=HARD.FRM", "--combos", "C.svg", "--envelope", "-o", "C.svg"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    SCOPED_TRACE("kestrel" + command);
+    const Outcome run = Kestrel(args);
+    EXPECT_EQ(run.Status, StatusUsage);
+    EXPECT_TRUE(run.Err.starts_with("kestrel: the output ")) << run.Err;
+    EXPECT_EQ(FileContents(Path("PORTAL.FRM")), portal);
+    EXPECT_EQ(FileContents(Path("P.svg")), portal);
+    EXPECT_EQ(FileContents(Path("C.svg")), "U = G + Q\n");
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("SOFT.prn")));
+  EXPECT_EQ(fs::hard_link_count(Path("PORTAL.FRM")), 2u);
+}
+
+// A report written over a file with other names (hard links): those keep the
+// old contents, which the command says; the file keeps its owner (as root).
+TEST_F(CommandLineTest, AReplacedFileKeepsItsOwnerAndTheCommandNamesItsOtherNames) {
+  Write("OUT.PRN", "OLD");
+  ASSERT_EQ(::link(Path("OUT.PRN").c_str(), Path("OTHER.PRN").c_str()), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Path("OUT.PRN").c_str(), 65534, 65534), 0);
+  }
+  const Outcome run = Kestrel({"report", "PORTAL.FRM", "-o", "OUT.PRN"});
+  EXPECT_EQ(run.Status, StatusSuccess);
+  EXPECT_EQ(run.Err,
+            "kestrel: OUT.PRN had another name (a hard link), which keeps the old "
+            "contents\n");
+  ReportState state;
+  EXPECT_EQ(FileContents(Path("OUT.PRN")), BuildReport(Analysed("PORTAL.FRM"), state, "Portal B"));
+  EXPECT_EQ(FileContents(Path("OTHER.PRN")), "OLD");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("OUT.PRN").c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(Kestrel({"report", "PORTAL.FRM", "-o", "OUT.PRN"}).Err, "");  // its only name now
+}
+
+// The texts of a frame file reach the terminal without their control
+// characters: an escape sequence in the project's name is printed as text.
+TEST_F(CommandLineTest, ReportShowsTheControlCharactersOfTheFrameTextsAsQuestionMarks) {
+  FrameModel frame = Portal();
+  frame.Project.ProjectName = "\x1b]0;PWNED\a\x1b[2J";
+  frame.Project.FirmName =
+      "\x9b"
+      "2J\x1b"
+      "c";
+  Write("ESCAPE.FRM", FrameFileText(frame));
+  const Outcome run = Kestrel({"report", "ESCAPE.FRM", "--designation", "\x1b[31m"});
+  EXPECT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_NE(run.Out.find("Project: ?]0;PWNED??[2J"), std::string::npos);
+  EXPECT_NE(run.Out.find("DESIGN OF PLANE FRAME: ?[31m"), std::string::npos);
+  for (const char control : {'\x1b', '\a'}) EXPECT_EQ(run.Out.find(control), std::string::npos);
 }
 
 // Output names that are not plain files, run by a user as a shell runs them
@@ -916,6 +1032,25 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
   SetJoint(bare, 1, 0, 0, {1, 1, 1});
   SetJoint(bare, 2, 4, 0, {0, 0, 0}, {0, -5, 0});
   Write("BARE.FRM", FrameFileText(bare));
+  // A load whose moment about the origin lies beyond a stored number.
+  FrameModel huge = NewFrame(2, 1);
+  SetJoint(huge, 1, 0, 0, {1, 1, 1});
+  SetJoint(huge, 2, 12.5f, 0, {1, 1, 1});
+  SetMember(huge, 1, 1, 2, 1, 1, {}, {{2, -3.0E+38f, 0, 12.5f}});
+  ComputeMemberGeometry(huge);
+  Write("HUGE.FRM", FrameFileText(huge));
+  const std::string overflow = "kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+                               std::to_string(LocDiagnosticsOverflow) + ")";
+  // A beam on two supports with a point load in its middle at the origin: its
+  // end forces, reactions and sums fit, its span moment P L / 4 does not.
+  FrameModel span = NewFrame(2, 1);
+  SetJoint(span, 1, -4, 0, {1, 1, 0});
+  SetJoint(span, 2, 4, 0, {0, 1, 0});
+  SetMember(span, 1, 1, 2, 1, 1, {}, {{1, -3.0E+38f, 4, 0}});
+  ComputeMemberGeometry(span);
+  Write("SPAN.FRM", FrameFileText(span));
+  const std::string spanOverflow = "kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+                                   std::to_string(LocForcesOverflow) + ")";
   const std::string run = "kestrel: run \"kestrel --help\" for the usage";
 
   const BadCase cases[] = {
@@ -933,6 +1068,18 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"report", "PORTAL.FRM", "--first-page", "256"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "--first-page", "two"}, StatusUsage, {"kestrel: --first-page"}},
       {{"report", "PORTAL.FRM", "-o"}, StatusUsage, {"kestrel: --output"}},
+      {{"report", "PORTAL.FRM", "-o", ""},
+       StatusUsage,
+       {"kestrel: --output: the report file's name is empty"}},
+      {{"report", "PORTAL.FRM", "--first-page", "0x10"},
+       StatusUsage,
+       {"kestrel: --first-page: a whole number in decimal digits is expected: 0x10"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", "0x10"},
+       StatusUsage,
+       {"kestrel: --stations: a whole number in decimal digits is expected: 0x10"}},
+      {{"solve", "PORTAL.FRM", "--json", "--stations", " 8"},
+       StatusUsage,
+       {"kestrel: --stations: a whole number in decimal digits is expected:  8"}},
       {{"solve", "PORTAL.FRM", "--stations", "4"},
        StatusUsage,
        {"kestrel: --stations requires --json", run}},
@@ -958,6 +1105,7 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
        {"kestrel: Cannot locate file: MISSING.FRM",
         "kestrel: MISSING.FRM: No such file or directory (error code 53, error address 801)"}},
       {{"report", "EMPTY.FRM"}, StatusFailed, {"kestrel: Cannot locate file: EMPTY.FRM"}},
+      {{"solve", "NO\x1b]0;X\a.FRM"}, StatusFailed, {"kestrel: Cannot locate file: NO?]0;X?.FRM"}},
       {{"solve", "."}, StatusFailed, {"kestrel: Cannot locate file: ."}},
       {{"solve", "SHORT.FRM", "--json"},
        StatusFailed,
@@ -981,6 +1129,13 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
       {{"solve", "BARE.FRM", "--json"},
        StatusFailed,
        {"kestrel: No members stiffen the free joints - recheck input"}},
+      {{"solve", "HUGE.FRM"}, StatusFailed, {overflow}},
+      {{"solve", "HUGE.FRM", "--json"}, StatusFailed, {overflow}},
+      {{"report", "HUGE.FRM"}, StatusFailed, {overflow}},
+      {{"plot", "HUGE.FRM", "--moment", "-o", "HUGE.png"}, StatusFailed, {overflow}},
+      {{"solve", "SPAN.FRM"}, StatusFailed, {spanOverflow}},
+      {{"solve", "SPAN.FRM", "--json", "--stations", "4"}, StatusFailed, {spanOverflow}},
+      {{"plot", "SPAN.FRM", "--moment", "-o", "SPAN.svg"}, StatusFailed, {spanOverflow}},
       {{"report", "PORTAL.FRM", "-o", "NO-SUCH-DIR/REPORT.PRN"},
        StatusFailed,
        {"kestrel: AN ERROR HAS OCCURRED (error code 76, error address " +
@@ -1000,6 +1155,8 @@ TEST_F(CommandLineTest, BadInvocationsAndBadFilesSayWhatHappened) {
     }
   }
   EXPECT_FALSE(fs::exists(Path("NO-SUCH-DIR")));
+  EXPECT_FALSE(fs::exists(Path("HUGE.png")));
+  EXPECT_FALSE(fs::exists(Path("SPAN.svg")));
 }
 
 TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
@@ -1095,6 +1252,19 @@ TEST_F(CommandLineTest, LoadCasesAndCombinationsThatCannotBeUsedAreRefused) {
        StatusUsage,
        {"kestrel: --combo \"U=Q\", position 1: combination U is already defined"}},
       {{"solve", "G.FRM", "--combo"}, StatusUsage, {"kestrel: --combo", run}},
+      // Factors each in range whose sum is not; a factor whose results are not.
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=1e308*G+1e308*G"},
+       StatusUsage,
+       {"kestrel: --combo \"U=1e308*G+1e308*G\", position 11: the factors of load case G add "
+        "up to more than a number can hold"}},
+      {{"solve", "G.FRM", "Q.FRM", "--combo", "U=1e300*G+Q", "--json"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+        std::to_string(LocCombinationOverflow) + ")"}},
+      {{"plot", "G.FRM", "Q.FRM", "--combo", "U=1e300*G+Q", "--moment", "-o", "U.svg"},
+       StatusFailed,
+       {"kestrel: AN ERROR HAS OCCURRED (error code 6, error address " +
+        std::to_string(LocCombinationOverflow) + ")"}},
       // Combination files.
       {{"solve", "G.FRM", "Q.FRM", "--combos", "BAD.TXT"},
        StatusUsage,
@@ -1216,6 +1386,90 @@ TEST_F(CommandLineTest, HelpAndVersionNeedNoFrame) {
     EXPECT_NE(help.Out.find("Usage: kestrel"), std::string::npos) << help.Out;
   }
   EXPECT_NE(Kestrel({"report", "--help"}).Out.find("--first-page"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ signals
+
+// A terminating signal while report -o writes through a named temporary file
+// (a file system without unnamed ones): the command ends as the signal, with
+// the old file whole and no temporary file left, and the signal's handling is
+// as it was before.
+TEST(CommandLineSignals, ATerminatingSignalDuringAWriteLeavesNoTemporaryFile) {
+  const testing::TempDirectory temp("kst-cli-");
+  const std::string frame = (temp.Path() / "PORTAL.FRM").string();
+  const std::string report = (temp.Path() / "OUT.PRN").string();
+  std::ofstream(frame, std::ios::binary) << FrameFileText(Portal());
+  std::ofstream(report, std::ios::binary) << "OLD";
+  SetFileFaultHook([](FileOperation operation, const std::string&) {
+    if (operation == FileOperation::OpenUnnamed) return EOPNOTSUPP;
+    if (operation == FileOperation::Write) ::raise(SIGTERM);
+    return 0;
+  });
+  std::ostringstream out, err;
+  const char* args[] = {"kestrel", "report", frame.c_str(), "-o", report.c_str()};
+  int status = 0;
+  try {
+    RunCommandLine(
+        5, args, [](const AfterAccept&) { return 0; }, out, err);
+  } catch (const ExitRequested& request) {
+    status = request.Status;
+  }
+  SetFileFaultHook({});
+  ClearInterrupt();
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(FileContents(report), "OLD");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"OUT.PRN", "PORTAL.FRM"}));
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// solve blocked on a pipe that nobody reads: SIGTERM ends it as the signal
+// ends a program, without a message about the write it cut short.
+TEST_F(CommandLineTest, ATerminatingSignalEndsABlockedCommandAsTheSignal) {
+  constexpr int Joints = 1000;
+  FrameModel beam = NewFrame(Joints, Joints - 1);
+  for (int j = 1; j <= Joints; ++j) {
+    SetJoint(beam, j, static_cast<float>(j), 0,
+             j == 1 ? std::array<int, 3>{1, 1, 1} : std::array<int, 3>{0, 0, 0}, {0, -1, 0});
+  }
+  for (int m = 1; m < Joints; ++m) SetMember(beam, m, m, m + 1, 100, 10);
+  ComputeMemberGeometry(beam);
+  Write("BEAM.FRM", FrameFileText(beam));
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, Path(".stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  std::string binary = KESTREL_BINARY, solve = "solve", file = "BEAM.FRM";
+  char* argv[] = {binary.data(), solve.data(), file.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, KESTREL_BINARY, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  // Once the pipe is full, the program waits in its write.
+  for (int i = 0; i < 200; ++i) {
+    int queued = 0;
+    if (::ioctl(pipe[0], FIONREAD, &queued) == 0 && queued >= 65536) break;
+    ::usleep(50000);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(pipe[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(FileContents(Path(".stderr")), "");
 }
 
 // ------------------------------------------------------------------ interactive start

@@ -74,7 +74,7 @@ TEST_F(JobControlTest, CtrlZTypedAsTheProgramEndsNeverCrashesOrStopsIt) {
 // Signals sent over and over while the program ends: job-control signals are
 // ignored by then; a terminating signal may end it, but only as that signal.
 TEST_F(JobControlTest, SignalsAsTheProgramEndsEndItCleanly) {
-  for (const int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGINT}) {
+  for (const int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     for (int attempt = 1; attempt <= 4; ++attempt) {
       const std::string what = std::string(strsignal(sig)) + ", attempt " + std::to_string(attempt);
       // LeakSanitizer's check at exit stops the program with ptrace, which a
@@ -85,7 +85,7 @@ TEST_F(JobControlTest, SignalsAsTheProgramEndsEndItCleanly) {
       const Ending ending = program.WaitForEnd(5000, [&] { kill(program.Pid(), sig); });
       ASSERT_FALSE(ending.Hung) << what;
       ASSERT_FALSE(ending.Stopped) << what;
-      const bool terminating = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
+      const bool terminating = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
       if (ending.Exited) {
         EXPECT_TRUE(ending.Status == 0 || (terminating && ending.Status == 128 + sig))
             << what << ": exit status " << ending.Status;
@@ -94,6 +94,42 @@ TEST_F(JobControlTest, SignalsAsTheProgramEndsEndItCleanly) {
       }
       ExpectModesRestored(program, what);
     }
+  }
+}
+
+// Each terminating signal, sent while the program waits for a key, ends it as
+// 128 + the signal with the terminal's modes restored and the cursor shown.
+TEST_F(JobControlTest, EveryTerminatingSignalRestoresTheTerminal) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const std::string what = strsignal(sig);
+    ProgramOnTerminal program(Program(temp_.Path().string()));
+    ASSERT_TRUE(StartAtMainMenu(program)) << what;
+    kill(program.Pid(), sig);
+    const Ending ending = program.WaitForEnd(5000, [] {});
+    ASSERT_TRUE(ending.Exited) << what << ": signal " << ending.Signal;
+    EXPECT_EQ(ending.Status, 128 + sig) << what;
+    ExpectModesRestored(program, what);
+    // The cursor, hidden on the menu, is shown again (xterm's civis and cnorm).
+    const std::string& output = program.Output();
+    const std::size_t hidden = output.rfind("\x1b[?25l"), shown = output.rfind("\x1b[?25h");
+    ASSERT_NE(shown, std::string::npos) << what;
+    EXPECT_TRUE(hidden == std::string::npos || hidden < shown) << what;
+  }
+}
+
+// SIGTERM sent over and over from the moment the program starts: whether it
+// lands before curses sets the terminal up, while it does, or after, the
+// program ends as the signal with the terminal as it was.
+TEST_F(JobControlTest, ATerminatingSignalWhileTheProgramStartsLeavesTheTerminalAsItWas) {
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    const std::string what = "attempt " + std::to_string(attempt);
+    ProgramOnTerminal program(Program(temp_.Path().string()));
+    ASSERT_TRUE(program.Started()) << what;
+    const Ending ending = program.WaitForEnd(5000, [&] { kill(program.Pid(), SIGTERM); });
+    ASSERT_FALSE(ending.Hung) << what;
+    EXPECT_TRUE(ending.Signal == SIGTERM || (ending.Exited && ending.Status == 128 + SIGTERM))
+        << what << ": exit " << ending.Status << ", signal " << ending.Signal;
+    ExpectModesRestored(program, what);
   }
 }
 

@@ -78,7 +78,7 @@ TEST(DefaultPictureName, ReplacesTheExtensionOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(DefaultPictureName(c.File), c.Picture) << c.File;
 }
 
-TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
+TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByteAndTheControls) {
   const std::string bad = "\xEF\xBF\xBD";
   const struct {
     std::string Text;
@@ -93,6 +93,10 @@ TEST(PictureText, KeepsUtf8AndReplacesEveryOtherByte) {
       {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
       {"\xE2\x82", bad + bad},
+      {"U\x1b]0;X\x07\x7f\xC2\x9B"
+       "2J",
+       "U?]0;X???2J"},  // controls
+      {"\x9B", bad},
   };
   for (const auto& c : cases) EXPECT_EQ(PictureText(c.Text), c.Drawn) << c.Text;
 }

@@ -52,6 +52,22 @@ TEST_F(FileCommandTest, CopyOntoItselfIsRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(FileContents("a.frm"), "alpha");
 }
 
+// Another name of the same file, a path to it or a hard link, is the file
+// itself too: the copy would replace the link by a file of its own.
+TEST_F(FileCommandTest, CopyOntoAnotherNameOfTheSameFileIsRefused) {
+  WriteFile("a.frm", "alpha");
+  ASSERT_EQ(::link("a.frm", "b.frm"), 0);
+  for (const char* target : {"./a.frm", "b.frm"}) {
+    ResetScreenState();
+    TypeKeys(Keys::F2, Keys::CtrlEnd, target, Keys::Enter);
+    std::string selected;
+    ASSERT_TRUE(Run(selected).Waiting);
+    EXPECT_EQ(Message(11), PadRight("Cannot copy file to itself", 32)) << target;
+  }
+  EXPECT_EQ(DirectoryNames(), Names({"a.frm", "b.frm"}));
+  EXPECT_EQ(std::filesystem::hard_link_count("b.frm"), 2u);
+}
+
 TEST_F(FileCommandTest, CopyToANewNameJoinsTheListInOrder) {
   WriteFile("a.frm", "alpha\r\n");
   WriteFile("c.frm", "gamma");

@@ -44,12 +44,20 @@ struct Field {
 
 // d.dddE-xx: the first digit, the others after a point, the power of ten of
 // the first digit with its sign and at least two digits.
+// Appended piece by piece, where GCC 12 at -O3 warns falsely of overlapping
+// copies in the concatenation.
 std::string ExponentText(const Decimal& number) {
   std::string text = number.Digits.substr(0, 1);
-  if (number.Digits.size() > 1) text += "." + number.Digits.substr(1);
+  if (number.Digits.size() > 1) {
+    text += '.';
+    text.append(number.Digits, 1);
+  }
   const int power = number.Exponent - 1;
+  text += power < 0 ? "E-" : "E+";
   const std::string digits = std::to_string(std::abs(power));
-  return text + (power < 0 ? "E-" : "E+") + (digits.size() < 2 ? "0" : "") + digits;
+  if (digits.size() < 2) text += '0';
+  text += digits;
+  return text;
 }
 
 // The reference text of value in the field, each rounding on the value's full
@@ -70,7 +78,8 @@ std::string Reference(const Field& field, double value, bool row) {
   for (int significant = 7; row && value != 0 && fewDigits && significant >= 1; --significant) {
     Decimal number = exact;
     RoundDigits(number, significant);
-    text = sign + ExponentText(number);
+    text = sign;
+    text += ExponentText(number);
     if (text.size() <= field.Width()) break;
     text.clear();
   }
@@ -87,7 +96,7 @@ std::string Reference(const Field& field, double value, bool row) {
     if (field.Point) text += '.';
     for (int power = -1; power >= -field.Decimals; --power) text += digit(power);
   }
-  if (text.size() > field.Width()) return "%" + text;
+  if (text.size() > field.Width()) return text.insert(0, 1, '%');
   return std::string(field.Width() - text.size(), ' ') + text;
 }
 

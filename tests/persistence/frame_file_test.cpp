@@ -454,6 +454,30 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
     EXPECT_EQ(code, c.Code) << c.Name;
     EXPECT_EQ(location, c.Location) << c.Name;
   }
+  // A file cut after any field of any record, or after the comma or line end
+  // that follows it, ends before all its values were read: each record is read
+  // to its last field, the fillers that end it among them.
+  const std::string earlier =
+      "\"A\",\"B\",\"C\",\"D\",\"E\",1,2,2,4,29000000,6,2,0,0,1,1,1,0,0,0,12.5,0,0,1,0,10,0,-2.5,"
+      "1,2,400,20,1,0,0,2,-1.5,0,12.5\r\n";
+  for (const std::string& whole : {small, earlier}) {
+    ASSERT_EQ(ReadFailure(whole), std::make_pair(0, 0));
+    int cuts = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      if (whole[i] == '"') quoted = !quoted;
+      if (quoted || (whole[i] != ',' && whole[i] != '\r')) continue;
+      for (const std::size_t end : {i, i + (whole[i] == '\r' ? 2 : 1)}) {
+        if (whole.find_first_not_of("\r\n", end) == std::string::npos) continue;  // all values
+        EXPECT_EQ(ReadFailure(whole.substr(0, end)), std::make_pair(ErrInputPastEnd, LocLoadEnded))
+            << "cut after " << whole.substr(0, end);
+        ++cuts;
+      }
+    }
+    EXPECT_EQ(cuts, 2 * (std::count(whole.begin(), whole.end(), ',') +
+                         std::count(whole.begin(), whole.end(), '\r')) -
+                        2);
+  }
   // Ten loads, all the storage holds, still read.
   std::vector<std::string> lines = SmallFileLines;
   lines[4] = "1,2,\"\",20,400,0,0,10,0,0,\"\",\"\",0,0,0,0,0";

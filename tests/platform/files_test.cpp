@@ -268,6 +268,142 @@ TEST_F(FilesTest, ASaveKilledHalfWayLeavesTheOldFileAndNoTemporaryFile) {
             (std::vector<std::string>{alive, ".Q.FRM.999999999-0.tmp", "P.FRM", "P.FRM.source"}));
 }
 
+// Only what the program itself would have left is taken for a stale
+// temporary file: its name pattern with a process number and an attempt's
+// number in digits, a regular file of this user, its process gone.
+TEST_F(FilesTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
+  const std::string gone = "999999999";  // beyond any process number: gone
+  struct Case {
+    std::string Name;
+    bool Removed;
+  };
+  const std::vector<Case> files = {
+      {".out.svg." + gone + "-0.tmp", true},       {".out.svg." + gone + "-17.tmp", true},
+      {".out.svg.4000000-notes.tmp", false},       {".out.svg." + gone + "-.tmp", false},
+      {".out.svg." + gone + "-1x.tmp", false},     {".out.svg.+" + gone + "-0.tmp", false},
+      {".out.svg. 99999999-0.tmp", false},         {".out.svg.-" + gone + "-0.tmp", false},
+      {".out.svg.9999999999-0.tmp", false},  // more digits than a process number
+      {".out.svg." + gone + "-0.tmp.keep", false},
+  };
+  for (const Case& c : files) Write(Path(c.Name), "user data");
+  // Of the right name, but not a regular file of this user's.
+  const std::string directory = ".out.svg." + gone + "-1.tmp";
+  const std::string link = ".out.svg." + gone + "-2.tmp";
+  const std::string others = ".out.svg." + gone + "-3.tmp";
+  fs::create_directory(dir_ / directory);
+  Write(Path("target"), "the link's target");
+  fs::create_symlink("target", dir_ / link);
+  Write(Path(others), "another user's");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Path(others).c_str(), 65534, 65534), 0);
+  }
+
+  ReplaceFileContents(Path("out.svg"), "picture", 4242);
+  for (const Case& c : files) EXPECT_EQ(!fs::exists(dir_ / c.Name), c.Removed) << c.Name;
+  EXPECT_TRUE(fs::is_directory(dir_ / directory));
+  EXPECT_TRUE(fs::is_symlink(dir_ / link));
+  EXPECT_EQ(FileContents(Path("target")), "the link's target");
+  if (root) {
+    EXPECT_TRUE(fs::exists(dir_ / others));
+  }
+}
+
+// The replaced file keeps its owner and group where the process may set them
+// (as root, as CI runs), with either kind of temporary file; its other hard
+// links keep the old contents, and their number is returned.
+TEST_F(FilesTest, AReplacedFileKeepsItsOwnerAndCountsItsOtherNames) {
+  const bool root = ::geteuid() == 0;
+  for (const bool named : {false, true}) {
+    SetFileFaultHook([named](FileOperation operation, const std::string&) {
+      return operation == FileOperation::OpenUnnamed && named ? EOPNOTSUPP : 0;
+    });
+    const std::string out = Path("out.prn"), other = Path("other_name");
+    Write(out, "OLD");
+    ::chmod(out.c_str(), 0640);
+    if (root) {
+      ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::link(out.c_str(), other.c_str()), 0);
+    EXPECT_EQ(ReplaceFileContents(out, "NEW", 4242), 1);
+    EXPECT_EQ(FileContents(out), "NEW");
+    EXPECT_EQ(FileContents(other), "OLD");
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u) << (named ? "named" : "unnamed");
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(ReplaceFileContents(out, "AGAIN", 4242), 0);  // a name of its own now
+    fs::remove(other);
+    fs::remove(out);
+  }
+  // A user who may not give the new file another's owner still replaces it.
+  if (!root) return;
+  ::chmod(dir_.c_str(), 0755);
+  fs::create_directory(dir_ / "shared");
+  ::chmod((dir_ / "shared").c_str(), 0777);
+  const std::string theirs = Path("shared/THEIRS.FRM");
+  Write(theirs, "root's");
+  ::chmod(theirs.c_str(), 0666);
+  const testing::ChildResult user = testing::RunUnprivileged([&theirs] {
+    try {
+      ReplaceFileContents(theirs, "the user's", 4242);
+    } catch (const RunTimeError& e) {
+      return e.Code;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(user.Ran) << user.Reason;
+  EXPECT_EQ(user.Status, 0);
+  EXPECT_EQ(FileContents(theirs), "the user's");
+}
+
+// A terminating signal noted while the new contents are on their way (the
+// program's handlers note it) abandons the replacement: the old file stays
+// and no temporary file is left, named or not, whether it came during the
+// writing or after it, before the new file took the name.
+TEST_F(FilesTest, ATerminatingSignalAbandonsAReplacement) {
+  const std::string path = Path("t.prn");
+  for (const bool named : {false, true}) {
+    for (const FileOperation at : {FileOperation::Write, FileOperation::Sync}) {
+      Write(path, "OLD");
+      SetFileFaultHook([named, at](FileOperation operation, const std::string&) {
+        if (operation == FileOperation::OpenUnnamed && named) return EOPNOTSUPP;
+        if (operation == at) NoteInterrupt(SIGTERM);
+        return 0;
+      });
+      int status = 0;
+      try {
+        ReplaceFileContents(path, "NEW", 4242);
+      } catch (const ExitRequested& request) {
+        status = request.Status;
+      }
+      ClearInterrupt();
+      SetFileFaultHook({});
+      EXPECT_EQ(status, 128 + SIGTERM) << (named ? "named" : "unnamed");
+      EXPECT_EQ(FileContents(path), "OLD");
+      EXPECT_EQ(Names(), std::vector<std::string>{"t.prn"});
+    }
+  }
+}
+
+TEST_F(FilesTest, TheSameFileIsKnownHoweverItIsNamed) {
+  Write(Path("P.FRM"), "frame");
+  Write(Path("Q.FRM"), "frame");
+  fs::create_directory(dir_ / "sub");
+  ASSERT_EQ(::link(Path("P.FRM").c_str(), Path("HARD.FRM").c_str()), 0);
+  fs::create_symlink("../P.FRM", dir_ / "sub" / "SOFT.FRM");
+  EXPECT_TRUE(IsSameFile(Path("P.FRM"), Path("P.FRM")));
+  EXPECT_TRUE(IsSameFile(Path("P.FRM"), Path("sub/../P.FRM")));
+  EXPECT_TRUE(IsSameFile(Path("P.FRM"), Path("HARD.FRM")));
+  EXPECT_TRUE(IsSameFile(Path("sub/SOFT.FRM"), Path("P.FRM")));
+  EXPECT_FALSE(IsSameFile(Path("P.FRM"), Path("Q.FRM")));
+  EXPECT_FALSE(IsSameFile(Path("P.FRM"), Path("NONE.FRM")));
+  EXPECT_FALSE(IsSameFile(Path("NONE.FRM"), Path("NONE.FRM")));
+}
+
 // A copy goes a block at a time; a read or write that fails half-way leaves
 // the target as it was.
 TEST_F(FilesTest, CopyStreamsAndAFailedCopyLeavesTheTargetAlone) {

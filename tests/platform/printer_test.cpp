@@ -87,6 +87,8 @@ TEST_F(PrinterTest, DestinationsThatFailRaiseThePrinterCodes) {
       {"|exit 3", ErrDeviceIo},                       // the command fails
       {"|cat > /dev/null; kill -9 $$", ErrDeviceIo},  // the command is killed
       {"|head -c 10 > /dev/null", ErrDeviceIo},       // the command stops reading
+      {"|", ErrDeviceIo},                             // no command: it would print nothing
+      {"| \t ", ErrDeviceIo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Destination);

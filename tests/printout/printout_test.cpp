@@ -94,6 +94,18 @@ TEST_F(PrintoutTest, PrintsWithTheChosenPageAndDesignationAndOffersTheNextPage) 
   EXPECT_EQ(RowSlice(15, 43, 20), "Frame A             ");
 }
 
+// Past page 255 the field could not take the page after the last one printed:
+// the menu offers page 1 instead, which Enter accepts.
+TEST_F(PrintoutTest, PastTheLastPageNumberTheOfferStartsAgainFromOne) {
+  report_.PageNumber = 256;
+  TypeKeys("1", Keys::Enter, Keys::Enter, "2");
+  EXPECT_FALSE(RunsOutOfKeys([&] { PrintoutCommand(frame_, report_, progress_); }));
+  EXPECT_EQ(BellCount(), 0);
+  ReportState expected;
+  EXPECT_EQ(Printed(), BuildReport(frame_, expected, "Frame A"));
+  EXPECT_EQ(report_.PageNumber, expected.PageNumber);
+}
+
 // After a printout the menu comes back and says where it went, centred on its
 // blank row above the prompt, until the next key.
 TEST_F(PrintoutTest, TheMenuSaysWhereThePrintoutWent) {

@@ -5,6 +5,9 @@
 #include "render/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "bench/frame_builders.h"
+#include "core/errors.h"
 #include "support/picture_checks.h"
 #include "support/picture_frames.h"
 #include "support/test_files.h"
@@ -39,6 +44,52 @@ class PicturesTest : public ::testing::Test {
   }
   testing::TempDirectory dir_{"kestrel-pictures-"};
 };
+
+// The address space this process has taken, in bytes.
+long long AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) return std::atoll(line.c_str() + 7) * 1024;
+  }
+  return -1;
+}
+
+// A PNG of 8 million pixels of a building of 840 members and its moments, in
+// a child process whose address space is limited to what it has taken and
+// extra MiB more: each such picture is drawn or refused with error 7, never a
+// crash in the drawing library (whose way out of a failed allocation jumps to
+// a stack frame that is gone, under limits some 5 MiB short of what it needs).
+TEST(PicturesMemory, APngIsDrawnOrRefusedWithError7UnderAnyMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+#endif
+  FrameModel frame = frames::BuildingFrame(10, 40);
+  ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
+  int drawn = 0, refused = 0;
+  for (int extra = 0; extra <= 60; extra += 3) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit limit{static_cast<rlim_t>(AddressSpaceBytes() + (extra << 20)), RLIM_INFINITY};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(90);
+      try {
+        DrawFramePicture(frame, {FrameView::Loads, FrameView::Moment}, PictureFormat::Png);
+      } catch (const RunTimeError& e) {
+        _exit(e.Code == ErrOutOfMemory ? 7 : 91);
+      } catch (const std::bad_alloc&) {
+        _exit(7);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << extra << " MiB more: killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 7)
+        << extra << " MiB more: exit " << WEXITSTATUS(status);
+    (WEXITSTATUS(status) == 0 ? drawn : refused) += 1;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(drawn, 0);
+}
 
 TEST(PictureFormatOf, FollowsTheExtensionInAnyCase) {
   const struct {

@@ -83,6 +83,41 @@ TEST(ReportPagesTest, TenLineBodyPrintsOnePageWithTheLastFooter) {
   EXPECT_EQ(state.PageNumber, 2);
 }
 
+// The frame file's texts reach the printer with their control characters as
+// "?", one for one, so that the columns stay; the report's own line ends and
+// form feeds, and the code page's letters, are untouched.
+TEST(ReportPagesTest, ControlCharactersOfTheTextsArePrintedAsQuestionMarks) {
+  FrameModel frame;
+  frame.Project.ProjectName = "\x1b]0;PWNED\a\x1b[2J";
+  frame.Project.DesignerName =
+      "D\x1b"
+      "E";
+  frame.Project.ProjectLocation = std::string("L\0\r\n", 4);
+  frame.Project.ProjectDate = "\f\x7f";
+  frame.Project.ProjectCode = "C\x0c";
+  frame.Project.FirmName = "M\x81ller \x1b[1m";  // Müller in code page 437
+  ReportState state;
+  const PrintedReport r = PrintBody(frame, state, 1,
+                                    "T\x1b"
+                                    "c");
+  ASSERT_EQ(r.Pages.size(), 1u);
+  const std::vector<std::string>& page = r.Pages[0];
+  EXPECT_EQ(page[0], "                              M\x81ller ?[1m");
+  EXPECT_EQ(page[1], "                              -----------");
+  EXPECT_EQ(page[3], "    Project: ?]0;PWNED??[2J                   Designer: D?E         ");
+  EXPECT_EQ(page[4], "    Location: L???                            Date:     ??          ");
+  EXPECT_EQ(page[6], "                        DESIGN OF PLANE FRAME: T?c");
+  EXPECT_EQ(ProjectNumberLine(page),
+            "    Project Number: C?                                      Page   1");
+  std::string controls;
+  for (const char c : r.Bytes) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) controls += c;
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < 9 + 1 + 43 + 5; ++i) expected += "\r\n";
+  EXPECT_EQ(controls, expected + "\f");
+}
+
 TEST(ReportPagesTest, FortyFifthLineStartsPageTwo) {
   const FrameModel frame = ProjectFrame();
   ReportState state;

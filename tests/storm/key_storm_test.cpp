@@ -9,7 +9,12 @@
 // KESTREL_STORM_KEYS (keys per seed) replace the defaults; a failure names
 // its seed, and the same two variables replay it (as closely as the timing of
 // signals and window changes allows); KESTREL_STORM_TRACE names a file that
-// receives the keys sent.
+// receives the keys sent, one burst a line, and KESTREL_STORM_REPLAY names
+// such a file to type again: its bursts in order, sessions started afresh
+// (without a file, the disclaimer accepted) whenever the program ends, and no
+// window changes or stops. At the end of every session the program must end
+// by the keys people use to leave it: a session that only SIGTERM ends is a
+// fault.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/landlock.h>
@@ -17,6 +22,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -75,16 +81,36 @@ std::vector<unsigned> StormSeeds() {
 
 // The time one seed may take; a storm that reaches it ends early, after the
 // session that runs, and says so. KESTREL_STORM_SECONDS replaces it.
-int SecondsPerSeed() {
+int SecondsPerSeed(int byDefault = 100) {
   const char* text = std::getenv("KESTREL_STORM_SECONDS");
   const int seconds = text != nullptr ? std::atoi(text) : 0;
-  return seconds > 0 ? seconds : 100;
+  return seconds > 0 ? seconds : byDefault;
 }
 
 int KeysPerSeed() {
   const char* text = std::getenv("KESTREL_STORM_KEYS");
   const int keys = text != nullptr ? std::atoi(text) : 0;
   return keys > 0 ? keys : DefaultKeysPerSeed;
+}
+
+// The bursts of a trace (KESTREL_STORM_TRACE's form): one a line, a control
+// character written as ^ and the character 64 above it; a ^ that ends its
+// line is itself.
+std::vector<std::string> ReadTrace(const std::string& path) {
+  std::vector<std::string> bursts;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    std::string burst;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '^' && i + 1 < line.size()) {
+        burst += static_cast<char>(line[++i] - 64);
+      } else {
+        burst += line[i];
+      }
+    }
+    bursts.push_back(burst);
+  }
+  return bursts;
 }
 
 // Makes every later file change of this process and its children fail unless
@@ -262,13 +288,17 @@ class Storm {
   // A frame file cut short: the program refuses it.
   static constexpr std::string_view BrokenText = "101,303,\"X\",0,1\r\n";
 
-  Storm(unsigned seed, int keys, const fs::path& root)
-      : random_(seed),
+  // A storm of random keys; with replay, the bursts of a trace instead (keys
+  // is then their number).
+  Storm(unsigned seed, int keys, const fs::path& root, std::vector<std::string> replay = {},
+        int seconds = SecondsPerSeed())
+      : replay_(std::move(replay)),
+        random_(seed),
         seed_(seed),
         keys_(keys),
         root_(root),
         work_(root / "work"),
-        deadline_(Clock::now() + std::chrono::seconds(SecondsPerSeed())) {}
+        deadline_(Clock::now() + std::chrono::seconds(seconds)) {}
 
   // Runs program sessions until the keys are typed; an empty result or the
   // first fault found.
@@ -288,7 +318,6 @@ class Storm {
   bool OutOfTime() const { return Clock::now() >= deadline_; }
   int Sessions() const { return sessions_; }
   int Resizes() const { return resizes_; }
-  int Terminations() const { return terminations_; }
   // The screens reached, and those never seen.
   std::string Reach() const {
     std::string missing;
@@ -434,15 +463,36 @@ class Storm {
     }
   }
 
+  // After a stop and SIGCONT, waits until the program has its terminal raw
+  // again: a key sent while the terminal is still the shell's would be the
+  // shell's (Ctrl+C a SIGINT, or nothing where the program was started with
+  // SIGINT ignored, as a background job is). The ending, if the program ended
+  // meanwhile.
+  static Ending WaitUntilRunningAgain(ProgramOnTerminal& program) {
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until && (program.Modes().c_lflag & ICANON) != 0) {
+      const Ending ending = program.Poll(1);
+      if (ending.Exited || ending.Signal != 0) return ending;
+      if (ending.Stopped) kill(program.Pid(), SIGCONT);
+    }
+    return {};
+  }
+
   // Brings the program to its end the way people do, with Ctrl+Z typed and
-  // job-control signals sent meanwhile; Ctrl+C and then SIGTERM if keys do
-  // not end it. Sets terminated when SIGTERM was sent.
+  // job-control signals sent meanwhile: the keys that leave screens, a value
+  // typed into a field that will not take what it shows, and from the
+  // fortieth round on Ctrl+C every fifth round. At last SIGTERM, if no key
+  // ends it; terminated is then set.
   Ending EndProgram(ProgramOnTerminal& program, bool& terminated, bool& interrupted) {
     for (int cycle = 0; cycle < 60; ++cycle) {
       // F10 and Esc leave screens and views, n answers a question, X ends
       // the program from the main menu, R leaves the results menu and 2 the
-      // printout menu, Enter ends a message.
-      const std::string keys[] = {Key("F10"), "\x1b", "n", "X", "r", "X", "2", "X", "\r"};
+      // printout menu, Enter ends a message. Then the field's text cleared
+      // and 2 typed, which every count and the page number take (a field
+      // showing a value outside its range, such as no supported joints for a
+      // frame of three joints, takes only a value typed over it), and Enter.
+      const std::string keys[] = {Key("F10"),  "\x1b",         "n", "X", "r", "X", "2", "X", "\r",
+                                  Key("Home"), Key("CtrlEnd"), "2", "\r"};
       for (const std::string& key : keys) {
         program.Send(key);
         if (Chance(0.3)) program.Send("\x1a");
@@ -452,11 +502,13 @@ class Storm {
         const Ending ending = program.WaitForEnd(key == "\x1b" ? 60 : 15, [] {});
         if (ending.Stopped) {
           kill(program.Pid(), SIGCONT);
+          const Ending after = WaitUntilRunningAgain(program);
+          if (after.Exited || after.Signal != 0) return after;
           continue;
         }
         if (!ending.Hung) return ending;
       }
-      if (cycle == 40) {
+      if (cycle >= 40 && cycle % 5 == 0) {
         program.Send("\x03");
         interrupted = true;
       }
@@ -479,7 +531,8 @@ class Storm {
     options.BeforeStart = [work] { return ConfineChangesTo(work); };
     options.Environment = {{"ENG", std::string(KESTREL_SOURCE_DIR) + "/data/"},
                            {"KESTREL_PRINTER", work + "/KESTREL.PRN"}};
-    if (Chance(0.5))
+    const bool replaying = !replay_.empty();
+    if (!replaying && Chance(0.5))
       options.Arguments.push_back(Any(std::array{"SMALL.FRM", "TEN.FRM", "NONE.FRM"}));
     const std::string where = "seed " + std::to_string(seed_) + ", session " +
                               std::to_string(sessions_) + ", key " + std::to_string(typed_) + ": ";
@@ -488,26 +541,34 @@ class Storm {
     if (!program.WaitFor("(y or n)", 0, 30000)) return where + "no title screen" + Tail(errors);
     program.ForgetOutput();
     scanned_ = 0;
-    const int budget = 300 + Pick(3000);
+    // A replayed session goes on until the program ends or the trace does.
+    const int budget = replaying ? keys_ : 300 + Pick(3000);
     int sessionKeys = 0;
     bool interrupted = false;
     Ending ending;
     std::string fault;
     std::string burst;
-    program.Send(Chance(0.97) ? "y" : "n");
-    ++typed_;
+    program.Send(replaying || Chance(0.97) ? "y" : "n");
+    if (!replaying) ++typed_;
     while (sessionKeys < budget && typed_ < keys_ && !OutOfTime()) {
-      int count = 0;
+      int count = 1;
       bool lone = false;
-      burst = NextKeys(count, lone);
+      if (replaying) {
+        burst = replay_[static_cast<std::size_t>(typed_)];
+        lone = burst == "\x1b";
+      } else {
+        burst = NextKeys(count, lone);
+      }
       interrupted = interrupted || burst == "\x03";
       program.Send(burst);
       Trace(burst);
       typed_ += count;
       sessionKeys += count;
-      MaybeResize(program);
-      // A stop from outside while it runs; Settle continues it.
-      if (Chance(0.001)) kill(program.Pid(), SIGTSTP);
+      if (!replaying) {
+        MaybeResize(program);
+        // A stop from outside while it runs; Settle continues it.
+        if (Chance(0.001)) kill(program.Pid(), SIGTSTP);
+      }
       if (!Settle(program, ending, fault)) return where + fault + Tail(errors);
       if (ending.Exited || ending.Signal != 0) break;
       if (lone) std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -538,10 +599,10 @@ class Storm {
     const bool expected = sent || ending.Status == 0 || (interrupted && ending.Status == 130) ||
                           (terminated && ending.Status == 128 + SIGTERM);
     if (!expected) return where + "exit status " + std::to_string(ending.Status) + report;
+    // The program is a user's to leave: one that no key ends holds them.
     if (terminated) {
-      ++terminations_;
-      std::printf("storm seed %u, session %d: no key ended the program; what it showed last:\n%s\n",
-                  seed_, sessions_, VisibleText(lastOutput_).c_str());
+      return where + "no key ended the program, only SIGTERM did; what it showed last:\n" +
+             VisibleText(lastOutput_) + report;
     }
     return {};
   }
@@ -636,6 +697,7 @@ class Storm {
     scanned_ = output.size();
   }
 
+  std::vector<std::string> replay_;  // the bursts of a trace replayed; empty for random keys
   std::mt19937 random_;
   std::array<bool, ScreenMarks.size()> seen_{};
   std::size_t scanned_ = 0;
@@ -651,7 +713,6 @@ class Storm {
   int sessions_ = 0;
   int resizes_ = 0;
   int restoreIn_ = 0;  // bursts until the window gets its own size again
-  int terminations_ = 0;
 };
 
 TEST(KeyStorm, TheConfinementKeepsChangesInsideTheFolder) {
@@ -680,10 +741,9 @@ TEST_P(KeyStormTest, TheProgramSurvivesRandomKeys) {
     const auto start = Clock::now();
     const std::string fault = storm.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf(
-        "storm seed %u: %d keys%s in %d sessions, %d resizes, %d ended by SIGTERM, %.1f s; %s\n",
-        seeds[i], storm.Typed(), storm.Typed() < keys ? " (time was up)" : "", storm.Sessions(),
-        storm.Resizes(), storm.Terminations(), seconds, storm.Reach().c_str());
+    std::printf("storm seed %u: %d keys%s in %d sessions, %d resizes, %.1f s; %s\n", seeds[i],
+                storm.Typed(), storm.Typed() < keys ? " (time was up)" : "", storm.Sessions(),
+                storm.Resizes(), seconds, storm.Reach().c_str());
     std::fflush(stdout);
     EXPECT_EQ(fault, "") << "replay with KESTREL_STORM_SEEDS=" << seeds[i]
                          << " KESTREL_STORM_KEYS=" << keys;
@@ -693,6 +753,34 @@ TEST_P(KeyStormTest, TheProgramSurvivesRandomKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, KeyStormTest, ::testing::Range(0, StormSlots));
+
+// The keys of a storm of seed 1040 (100 000 keys) after which, once, no key
+// but SIGTERM ended the program, on the structure screen with its fields
+// holding values outside their ranges. Replayed, every session ends by keys.
+// KESTREL_STORM_REPLAY replays another trace instead.
+TEST(KeyStormReplay, TheTraceOfSeed1040EndsByItsExitKeys) {
+  if (!CanConfine()) {
+    GTEST_SKIP() << "no storm without confinement: this kernel cannot keep the program's file "
+                    "changes in its folder";
+  }
+  const char* chosen = std::getenv("KESTREL_STORM_REPLAY");
+  const std::string trace =
+      chosen != nullptr && *chosen != '\0'
+          ? std::string(chosen)
+          : std::string(KESTREL_SOURCE_DIR) + "/tests/storm/seed1040_trace.txt";
+  const std::vector<std::string> bursts = ReadTrace(trace);
+  ASSERT_FALSE(bursts.empty()) << trace;
+  const testing::TempDirectory root("kst-storm-");
+  Storm storm(1040, static_cast<int>(bursts.size()), root.Path(), bursts, SecondsPerSeed(600));
+  const auto start = Clock::now();
+  const std::string fault = storm.Run();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("storm replay of %s: %d of %zu bursts in %d sessions, %.1f s; %s\n", trace.c_str(),
+              storm.Typed(), bursts.size(), storm.Sessions(), seconds, storm.Reach().c_str());
+  std::fflush(stdout);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(storm.Typed(), static_cast<int>(bursts.size())) << "the time was up";
+}
 
 }  // namespace
 }  // namespace kestrel
