@@ -260,6 +260,53 @@ void AppendBlock(Basis& basis, std::size_t previous, std::size_t from, std::size
   }
 }
 
+// A thick restart: the basis becomes the keep largest Ritz vectors of the
+// vectors multiplied so far (0..lastTo-1), then the vectors appended after
+// them (the block about to be multiplied), T the Ritz values on its diagonal
+// and the appended vectors' coupling to each kept vector, R s, beside it.
+// The Krylov relation then goes on from the appended block.
+void ThickRestart(Basis& basis, const Ritz& ritz, std::size_t keep, std::size_t lastFrom,
+                  std::size_t lastTo) {
+  const auto size = static_cast<std::size_t>(ritz.Size);
+  std::vector<Vector> q, p;
+  std::vector<double> values;
+  for (std::size_t i = 0; i < keep; ++i) {
+    const int k = ritz.Size - 1 - static_cast<int>(i);
+    Vector y, ky;
+    RitzVector(basis, ritz, k, y, &ky);
+    q.push_back(std::move(y));
+    p.push_back(std::move(ky));
+    values.push_back(ritz.Values[static_cast<std::size_t>(k)]);
+  }
+  // The coupling of each appended vector to each kept Ritz vector.
+  const std::size_t appended = basis.Q.size() - lastTo;
+  std::vector<double> coupling(appended * keep, 0.0);
+  for (std::size_t r = 0; r < appended; ++r) {
+    for (std::size_t i = 0; i < keep; ++i) {
+      const std::size_t k = size - 1 - i;
+      double sum = 0;
+      for (std::size_t col = lastFrom; col < lastTo; ++col) {
+        sum += basis.T[(lastTo + r) * basis.Capacity + col] * ritz.Vectors[col * size + k];
+      }
+      coupling[r * keep + i] = sum;
+    }
+  }
+  for (std::size_t r = 0; r < appended; ++r) {
+    q.push_back(std::move(basis.Q[lastTo + r]));
+    p.push_back(std::move(basis.P[lastTo + r]));
+  }
+  basis.Q = std::move(q);
+  basis.P = std::move(p);
+  std::fill(basis.T.begin(), basis.T.end(), 0.0);
+  for (std::size_t i = 0; i < keep; ++i) basis.At(i, i) = values[i];
+  for (std::size_t r = 0; r < appended; ++r) {
+    for (std::size_t i = 0; i < keep; ++i) {
+      basis.At(keep + r, i) = coupling[r * keep + i];
+      basis.At(i, keep + r) = coupling[r * keep + i];
+    }
+  }
+}
+
 }  // namespace
 
 LanczosResult LargestEigenvalues(const SymmetricPencil& pencil, const LanczosOptions& options) {
@@ -273,95 +320,83 @@ LanczosResult LargestEigenvalues(const SymmetricPencil& pencil, const LanczosOpt
   const auto size = static_cast<std::size_t>(n);
   const int b = std::clamp(options.BlockSize, 1, std::max(1, n / 8));
   const auto block = static_cast<std::size_t>(b);
-  std::size_t maxBasis =
-      options.MaxBasis > 0
-          ? options.MaxBasis
-          : std::max<std::size_t>(48, 4 * static_cast<std::size_t>(options.Wanted) + 8 * block);
-  maxBasis = std::max(maxBasis, static_cast<std::size_t>(options.Wanted) + 3 * block);
+  const auto wantedCount = static_cast<std::size_t>(options.Wanted);
+  std::size_t maxBasis = options.MaxBasis > 0
+                             ? options.MaxBasis
+                             : std::max<std::size_t>(48, 4 * wantedCount + 8 * block);
+  maxBasis = std::max(maxBasis, wantedCount + 3 * block);
   maxBasis = std::min(maxBasis, size);
+  // What a restart keeps: the wanted and as many more of the largest, within
+  // half the basis and with room for a block or two to follow.
+  const std::size_t keep = std::min(std::max(2 * wantedCount + block, maxBasis / 2),
+                                    maxBasis > 2 * block ? maxBasis - 2 * block : 1);
 
   Random random(options.Seed);
   Basis basis;
   basis.Capacity = maxBasis + block;
+  basis.T.assign(basis.Capacity * basis.Capacity, 0.0);
   Ritz ritz;
-  // The start block: random vectors, and after a restart the wanted Ritz
-  // vectors summed into the block's columns.
-  std::vector<Vector> startY, startKY;
   std::vector<Vector> bq, w;
-
-  for (int restart = 0;; ++restart) {
-    basis.Q.clear();
-    basis.P.clear();
-    basis.T.assign(basis.Capacity * basis.Capacity, 0.0);
-    for (std::size_t c = 0; c < startY.size(); ++c) {
-      Append(basis, startY[c], startKY[c], KLength(startY[c], startKY[c]));
+  while (basis.Q.size() < block && AppendRandom(pencil, random, basis, result.Products)) {
+  }
+  std::size_t previous = 0;  // the vectors the recurrence couples to: previous..from-1
+  std::size_t from = 0;      // the block to multiply next: basis vectors from..to-1
+  std::size_t to = basis.Q.size();
+  while (true) {
+    CheckInterrupted();
+    MultiplyBlock(pencil, basis, from, to, bq, w);
+    result.Products += static_cast<int>(to - from);
+    ++result.Steps;
+    // Random start vectors that B takes to nothing: B is nothing.
+    if (result.Steps == 1 && std::all_of(bq.begin(), bq.end(), [](const Vector& v) {
+          return std::all_of(v.begin(), v.end(), [](double x) { return x == 0; });
+        })) {
+      result.Exhausted = true;
+      return result;
     }
-    while (basis.Q.size() < block && AppendRandom(pencil, random, basis, result.Products)) {
+    const std::size_t first = basis.Q.size();
+    AppendBlock(basis, previous, from, to, bq, w);
+    // Dead columns give way to fresh directions, outside the recurrence.
+    while (basis.Q.size() - first < block && basis.Q.size() < size) {
+      if (!AppendRandom(pencil, random, basis, result.Products)) break;
     }
-    std::size_t previous = 0;  // the block multiplied before: previous..from-1
-    std::size_t from = 0;      // the block to multiply next: basis vectors from..to-1
-    std::size_t to = basis.Q.size();
-    while (true) {
-      CheckInterrupted();
-      MultiplyBlock(pencil, basis, from, to, bq, w);
-      result.Products += static_cast<int>(to - from);
-      ++result.Steps;
-      // Random start vectors that B takes to nothing: B is nothing.
-      if (result.Steps == 1 && std::all_of(bq.begin(), bq.end(), [](const Vector& v) {
-            return std::all_of(v.begin(), v.end(), [](double x) { return x == 0; });
-          })) {
-        result.Exhausted = true;
-        return result;
-      }
-      const std::size_t first = basis.Q.size();
-      AppendBlock(basis, previous, from, to, bq, w);
-      // Dead columns give way to fresh directions, outside the recurrence.
-      while (basis.Q.size() - first < block && basis.Q.size() < size) {
-        if (!AppendRandom(pencil, random, basis, result.Products)) break;
-      }
-      const bool exhausted = basis.Q.size() == first;
-      const std::size_t lastFrom = from, lastTo = to;
-      previous = from;
-      from = first;
-      to = basis.Q.size();
+    const bool exhausted = basis.Q.size() == first;
+    const std::size_t lastFrom = from, lastTo = to;
+    previous = from;
+    from = first;
+    to = basis.Q.size();
 
-      // The Ritz values of everything multiplied so far (T's first lastTo rows).
-      if (!RitzOf(basis, lastTo, ritz)) return result;
-      const std::vector<int> wanted = WantedOf(ritz, options.Wanted);
-      std::vector<double> residuals;
-      bool converged = static_cast<int>(wanted.size()) == options.Wanted || exhausted;
-      for (int k : wanted) {
-        const double r = exhausted ? 0 : ResidualOf(basis, ritz, k, lastFrom, lastTo);
-        residuals.push_back(r);
-        if (!(r <= options.Tolerance * ritz.Values[static_cast<std::size_t>(k)])) converged = false;
-      }
-      const bool full = to + block > maxBasis && maxBasis < size;
-      if (!converged && !exhausted && !full) continue;
+    // The Ritz values of everything multiplied so far (T's first lastTo rows).
+    if (!RitzOf(basis, lastTo, ritz)) return result;
+    const std::vector<int> wanted = WantedOf(ritz, options.Wanted);
+    std::vector<double> residuals;
+    bool converged = static_cast<int>(wanted.size()) == options.Wanted || exhausted;
+    for (int k : wanted) {
+      const double r = exhausted ? 0 : ResidualOf(basis, ritz, k, lastFrom, lastTo);
+      residuals.push_back(r);
+      if (!(r <= options.Tolerance * ritz.Values[static_cast<std::size_t>(k)])) converged = false;
+    }
+    const bool full = to + block > maxBasis && maxBasis < size;
+    if (!converged && !exhausted && !full) continue;
 
+    if (converged || exhausted || result.Restarts >= options.MaxRestarts) {
       result.Exhausted = exhausted;
       result.Converged = converged;
-      if (converged || exhausted || restart >= options.MaxRestarts) {
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-          Vector y;
-          RitzVector(basis, ritz, wanted[i], y, nullptr);
-          result.Values.push_back(ritz.Values[static_cast<std::size_t>(wanted[i])]);
-          result.Vectors.push_back(std::move(y));
-          result.Residuals.push_back(residuals[i]);
-        }
-        result.Restarts = restart;
-        return result;
-      }
-      // Restart from the wanted Ritz vectors, summed into the columns of one block.
-      startY.assign(block, Vector(size, 0.0));
-      startKY.assign(block, Vector(size, 0.0));
       for (std::size_t i = 0; i < wanted.size(); ++i) {
-        Vector y, ky;
-        RitzVector(basis, ritz, wanted[i], y, &ky);
-        AddScaled(1.0, y, startY[i % block]);
-        AddScaled(1.0, ky, startKY[i % block]);
+        Vector y;
+        RitzVector(basis, ritz, wanted[i], y, nullptr);
+        result.Values.push_back(ritz.Values[static_cast<std::size_t>(wanted[i])]);
+        result.Vectors.push_back(std::move(y));
+        result.Residuals.push_back(residuals[i]);
       }
-      break;
+      return result;
     }
+    ++result.Restarts;
+    const std::size_t kept = std::min(keep, lastTo);
+    ThickRestart(basis, ritz, kept, lastFrom, lastTo);
+    previous = 0;
+    from = kept;
+    to = basis.Q.size();
   }
 }
 

@@ -32,8 +32,10 @@ struct LanczosOptions {
   // (y K-normalised); mu itself is then exact to about Tolerance squared
   // relative to the gap to its neighbours.
   double Tolerance = 1.0E-8;
-  std::size_t MaxBasis = 0;  // vectors kept before a restart; 0: chosen from Wanted
-  int MaxRestarts = 8;
+  // Vectors the basis holds before a thick restart keeps the largest Ritz
+  // vectors and goes on from them; 0: chosen from Wanted.
+  std::size_t MaxBasis = 0;
+  int MaxRestarts = 30;
   unsigned long long Seed = 1;  // of the start vectors: the same problem, the same result
 };
 
