@@ -135,6 +135,24 @@ TEST(Lanczos, AnEigenvalueTwiceIsFoundTwiceByABlock) {
   EXPECT_NEAR(r.Values[2], 1.0 / 3, 1.0E-12);
 }
 
+TEST(Lanczos, AClusterConvergesThroughThickRestarts) {
+  // 600 eigenvalues crowded toward 1 from below (gaps of 1/100 at the top):
+  // a basis of 24 must restart many times, keeping what it has found.
+  const int n = 600;
+  std::vector<double> b(n), k(n, 1.0);
+  for (int i = 0; i < n; ++i) b[i] = 1 - 0.01 * i / (1 + 0.05 * i);
+  LanczosOptions options;
+  options.Wanted = 6;
+  options.BlockSize = 2;
+  options.MaxBasis = 24;
+  options.Tolerance = 1.0E-8;
+  const LanczosResult r = LargestEigenvalues(DiagonalPencil(b, k), options);
+  ASSERT_TRUE(r.Converged);
+  EXPECT_GT(r.Restarts, 0);
+  ASSERT_EQ(r.Values.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(r.Values[i], b[i], 1.0E-12) << "value " << i;
+}
+
 TEST(Lanczos, SmallAndEmptyProblems) {
   // Fewer positive eigenvalues than wanted: all of them, the space spanned.
   LanczosOptions options;
