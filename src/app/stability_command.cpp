@@ -132,6 +132,7 @@ void AddStabilityOptions(CLI::App* command, StabilityRequest& request) {
       ->add_option("--buckling", request.Buckling,
                    "The N lowest elastic critical load factors and their buckling modes (of each "
                    "combination, of each load case when there are none)")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxModesAsked))
       ->type_name("N");
   command->add_flag("--second-order", request.SecondOrder,
@@ -141,6 +142,7 @@ void AddStabilityOptions(CLI::App* command, StabilityRequest& request) {
       ->add_option("--modes", request.Modes,
                    "The N lowest natural frequencies and their vibration modes (needs masses, "
                    "which frame files do not hold)")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxModesAsked))
       ->type_name("N");
 }
@@ -350,11 +352,13 @@ void AddModePlotOptions(CLI::App* plot, ModePlotRequest& request) {
   plot->add_option("--buckling-mode", request.BucklingMode,
                    "Draw the K-th buckling mode (of the frame, or of the combination or load "
                    "case --combo names) over the frame")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxModesAsked))
       ->type_name("K");
   plot->add_option("--vibration-mode", request.VibrationMode,
                    "Draw the K-th vibration mode over the frame (needs masses, which frame files "
                    "do not hold)")
+      ->transform(CLI::Validator(DecimalDigitsOnly, ""))
       ->check(CLI::Range(1, MaxModesAsked))
       ->type_name("K");
 }

@@ -17,8 +17,6 @@ namespace {
 
 // Passes with more segments before the iteration gives up refining.
 constexpr int MaxPasses = 5;
-// Vectors of a block: up to this many equal factors are found.
-constexpr int MaxBlock = 2;
 
 struct Compression {
   std::vector<std::vector<double>> Forces;  // by member, by segment: N of the loading
@@ -121,20 +119,14 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
       return result;
     }
 
-    LanczosOptions lanczos;
-    lanczos.Wanted = wanted;
-    lanczos.BlockSize = std::min(wanted, MaxBlock);
-    lanczos.Tolerance = options.Tolerance;
-    const LanczosResult found = LargestEigenvalues(PencilOf(system, compression), lanczos);
-    ++result.Passes;
-    result.Steps += found.Steps;
-    result.Unknowns = system.Size;
-    result.Segments = 0;
-    result.SubdividedMembers = 0;
-    for (int m = 1; m <= members; ++m) {
-      result.Segments += system.Chains[static_cast<std::size_t>(m)].Segments;
-      if (system.Chains[static_cast<std::size_t>(m)].Segments > 1) ++result.SubdividedMembers;
-    }
+    PassTally tally{result.Passes, result.Steps, 0, 0, 0};
+    const LanczosResult found =
+        RunPass(system, PencilOf(system, compression), wanted, options.Tolerance, tally);
+    result.Passes = tally.Passes;
+    result.Steps = tally.Steps;
+    result.Unknowns = tally.Unknowns;
+    result.Segments = tally.Segments;
+    result.SubdividedMembers = tally.SubdividedMembers;
 
     // The segments the factors found ask for; with fewer factors than
     // sought, more segments in every compressed member, which then has more

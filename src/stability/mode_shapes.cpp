@@ -8,6 +8,10 @@
 namespace kestrel {
 namespace {
 
+// Vectors of a block: two equal eigenvalues (two identical columns side by
+// side) are both found, and the band is passed once for both.
+constexpr int PassBlock = 2;
+
 // Joints whose largest translation is at or below this share of the largest
 // translation inside the members count as not moving: a shape that bends
 // members between joints that hardly move is scaled by the members' bending,
@@ -26,6 +30,25 @@ void CheckLoading(const FactorisedStructure& structure, const Loading& loading) 
       loading.Members.size() != static_cast<std::size_t>(work.MemberCount) + 1) {
     RaiseError(ErrInvalidArgument, LocStabilityFrame, "a loading of another frame");
   }
+}
+
+LanczosResult RunPass(const StructureSystem& system, const SymmetricPencil& pencil, int wanted,
+                      double tolerance, PassTally& tally) {
+  LanczosOptions lanczos;
+  lanczos.Wanted = wanted;
+  lanczos.BlockSize = std::min(wanted, PassBlock);
+  lanczos.Tolerance = tolerance;
+  LanczosResult found = LargestEigenvalues(pencil, lanczos);
+  ++tally.Passes;
+  tally.Steps += found.Steps;
+  tally.Unknowns = system.Size;
+  tally.Segments = 0;
+  tally.SubdividedMembers = 0;
+  for (std::size_t m = 1; m < system.Chains.size(); ++m) {
+    tally.Segments += system.Chains[m].Segments;
+    if (system.Chains[m].Segments > 1) ++tally.SubdividedMembers;
+  }
+  return found;
 }
 
 HeldByNothing FindHeldByNothing(const StructureSystem& system,

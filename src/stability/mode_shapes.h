@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "stability/lanczos.h"
 #include "stability/structure_system.h"
 
 namespace kestrel {
@@ -21,6 +22,21 @@ void CheckLoading(const FactorisedStructure& structure, const Loading& loading);
 // that DOF; Member 0 when there is none.
 HeldByNothing FindHeldByNothing(const StructureSystem& system,
                                 const std::function<bool(int member)>& acts);
+
+// How a pass of an eigenvalue iteration went, as the results report it.
+struct PassTally {
+  int Passes = 0;
+  int Steps = 0;
+  int Unknowns = 0;
+  int Segments = 0;           // of every member, in the last pass
+  int SubdividedMembers = 0;  // of more than one segment, in the last pass
+};
+
+// One pass: the wanted largest eigenvalues of the pencil on the system, in
+// blocks of up to two vectors (two equal eigenvalues both found), to the
+// tolerance; tally takes its steps, unknowns and segments.
+LanczosResult RunPass(const StructureSystem& system, const SymmetricPencil& pencil, int wanted,
+                      double tolerance, PassTally& tally);
 
 // The end forces (member axes, 0..5: axial, shear, moment at end 1, then at
 // end 2; the joints' forces on the member) of chain values under the chain

@@ -16,7 +16,6 @@ namespace kestrel {
 namespace {
 
 constexpr int MaxPasses = 5;
-constexpr int MaxBlock = 2;
 // The first frequency of a beam clamped at both ends: (4.730)^2 sqrt(EI / (m L^4)).
 constexpr double ClampedBeamFactor = 22.3733;
 
@@ -222,20 +221,13 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
     pencil.SolveK = [&system](int count, const double* const* rhs, double* const* out) {
       SolveStructure(system, count, rhs, out);
     };
-    LanczosOptions lanczos;
-    lanczos.Wanted = wanted;
-    lanczos.BlockSize = std::min(wanted, MaxBlock);
-    lanczos.Tolerance = options.Tolerance;
-    const LanczosResult found = LargestEigenvalues(pencil, lanczos);
-    ++result.Passes;
-    result.Steps += found.Steps;
-    result.Unknowns = system.Size;
-    result.Segments = 0;
-    result.SubdividedMembers = 0;
-    for (int m = 1; m <= members; ++m) {
-      result.Segments += system.Chains[static_cast<std::size_t>(m)].Segments;
-      if (system.Chains[static_cast<std::size_t>(m)].Segments > 1) ++result.SubdividedMembers;
-    }
+    PassTally tally{result.Passes, result.Steps, 0, 0, 0};
+    const LanczosResult found = RunPass(system, pencil, wanted, options.Tolerance, tally);
+    result.Passes = tally.Passes;
+    result.Steps = tally.Steps;
+    result.Unknowns = tally.Unknowns;
+    result.Segments = tally.Segments;
+    result.SubdividedMembers = tally.SubdividedMembers;
 
     const int count = static_cast<int>(found.Values.size());
     const double omega = count > 0 ? 1 / std::sqrt(found.Values.back()) : 0;
