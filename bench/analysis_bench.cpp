@@ -102,33 +102,15 @@ void WholeCalculation(benchmark::State& state) {
   SetCounters(state, frame, work);
 }
 
-// Five load cases of the building: its gravity joint loads (G), a uniform
-// load on every beam (Q), wind from the left and from the right at the edge
-// joints (WL, WR), snow on the roof beams (S).
+// Five load cases of the building and ten combinations of them
+// (frames::BuildingCases, frames::BuildingCombinationTexts).
 std::vector<LoadCase> BuildingCases(int bays, int storeys) {
-  const FrameModel base = frames::BuildingFrame(bays, storeys);
-  std::vector<LoadCase> cases(5);
-  const char* names[] = {"G", "Q", "WL", "WR", "S"};
-  for (std::size_t c = 0; c < cases.size(); ++c) {
-    cases[c].Name = names[c];
-    cases[c].Frame = base;
-    FrameModel& f = cases[c].Frame;
-    for (int j = 1; j <= JointTotal(f); ++j) {
-      const JointDofs d = DofsOf(j);
-      const bool left = (j - 1) % (bays + 1) == 0, right = j % (bays + 1) == 0;
-      if (c != 0) f.DofLoad[d.Y] = 0;
-      f.DofLoad[d.X] = (c == 2 && left && j > bays + 1)    ? 10.0f
-                       : (c == 3 && right && j > bays + 1) ? -10.0f
-                                                           : 0.0f;
-    }
-  }
-  const int perStorey = 2 * bays + 1;
-  for (int m = 1; m <= MemberTotal(base); ++m) {
-    const bool beam = (m - 1) % perStorey > bays;
-    const bool roof = m > perStorey * (storeys - 1);
-    const float length = base.MemberLength[m];
-    if (beam) frames::AddLoad(cases[1].Frame, m, UniformLoad, -20 * length, 0, length);
-    if (beam && roof) frames::AddLoad(cases[4].Frame, m, UniformLoad, -6 * length, 0, length);
+  std::vector<LoadCase> cases;
+  for (auto& [name, frame] : frames::BuildingCases(bays, storeys)) {
+    LoadCase c;
+    c.Name = name;
+    c.Frame = std::move(frame);
+    cases.push_back(std::move(c));
   }
   return cases;
 }
@@ -137,17 +119,7 @@ std::vector<Combination> BuildingCombinations(const std::vector<LoadCase>& cases
   std::vector<std::string> names;
   for (const LoadCase& c : cases) names.push_back(c.Name);
   std::vector<Combination> list;
-  const char* texts[] = {"ULS1 = 1.35*G + 1.5*Q",
-                         "ULS2 = 1.35*G + 1.5*Q + 0.9*WL",
-                         "ULS3 = 1.35*G + 1.5*Q + 0.9*WR",
-                         "ULS4 = 1.35*G + 1.5*WL + 1.05*Q",
-                         "ULS5 = 1.35*G + 1.5*WR + 1.05*Q",
-                         "ULS6 = G + 1.5*WL",
-                         "ULS7 = G + 1.5*WR",
-                         "ULS8 = 1.35*G + 1.5*S + 1.05*Q",
-                         "SLS1 = G + Q",
-                         "SLS2 = G + 0.5*Q + 0.6*WL"};
-  for (const char* text : texts) ParseCombination(text, names, list);
+  for (const char* text : frames::BuildingCombinationTexts()) ParseCombination(text, names, list);
   return list;
 }
 

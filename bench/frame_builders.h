@@ -61,7 +61,12 @@ inline void SetMember(FrameModel& frame, int member, int end1, int end2, float i
 inline void AddLoad(FrameModel& frame, int member, LoadKind type, float weight, float start,
                     float length = 0) {
   const int n = LoadTotal(frame, member) + 1;
-  frame.MemberLoads[member][n] = MemberLoad{static_cast<float>(type), weight, start, length};
+  const MemberLoad load{static_cast<float>(type), weight, start, length};
+  if (n <= MemberLoadSlots) {
+    frame.MemberLoads[member][n] = load;
+  } else {
+    frame.MemberLoadsBeyond[member].push_back(load);
+  }
   frame.MemberLoadCount[member] = static_cast<float>(n);
 }
 
@@ -196,6 +201,50 @@ inline FrameModel MixedFrame(int bays, int storeys, unsigned seed) {
     }
   }
   return frame;
+}
+
+// Five load cases of a building frame, each a frame of its own: its gravity
+// joint loads (G), a uniform load of 20 a length on every beam (Q), wind of 10
+// from the left and from the right at the edge joints (WL, WR), snow of 6 a
+// length on the roof beams (S).
+inline std::vector<std::pair<const char*, FrameModel>> BuildingCases(int bays, int storeys) {
+  const FrameModel base = BuildingFrame(bays, storeys);
+  std::vector<std::pair<const char*, FrameModel>> cases;
+  for (const char* name : {"G", "Q", "WL", "WR", "S"}) cases.push_back({name, base});
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    FrameModel& f = cases[c].second;
+    for (int j = 1; j <= JointTotal(f); ++j) {
+      const JointDofs d = DofsOf(j);
+      const bool left = (j - 1) % (bays + 1) == 0, right = j % (bays + 1) == 0;
+      if (c != 0) f.DofLoad[d.Y] = 0;
+      f.DofLoad[d.X] = (c == 2 && left && j > bays + 1)    ? 10.0f
+                       : (c == 3 && right && j > bays + 1) ? -10.0f
+                                                           : 0.0f;
+    }
+  }
+  const int perStorey = 2 * bays + 1;
+  for (int m = 1; m <= MemberTotal(base); ++m) {
+    const bool beam = (m - 1) % perStorey > bays;
+    const bool roof = m > perStorey * (storeys - 1);
+    const float length = base.MemberLength[m];
+    if (beam) AddLoad(cases[1].second, m, UniformLoad, -20 * length, 0, length);
+    if (beam && roof) AddLoad(cases[4].second, m, UniformLoad, -6 * length, 0, length);
+  }
+  return cases;
+}
+
+// Ten combinations of those cases, one "NAME = EXPR" each.
+inline std::vector<const char*> BuildingCombinationTexts() {
+  return {"ULS1 = 1.35*G + 1.5*Q",
+          "ULS2 = 1.35*G + 1.5*Q + 0.9*WL",
+          "ULS3 = 1.35*G + 1.5*Q + 0.9*WR",
+          "ULS4 = 1.35*G + 1.5*WL + 1.05*Q",
+          "ULS5 = 1.35*G + 1.5*WR + 1.05*Q",
+          "ULS6 = G + 1.5*WL",
+          "ULS7 = G + 1.5*WR",
+          "ULS8 = 1.35*G + 1.5*S + 1.05*Q",
+          "SLS1 = G + Q",
+          "SLS2 = G + 0.5*Q + 0.6*WL"};
 }
 
 // The same frame with joint j renamed newNumber[j] (1-based, a permutation).

@@ -23,18 +23,20 @@ _kestrel_files() {
   done
 }
 
-_kestrel_commands="solve report plot"
+_kestrel_commands="solve report plot convert"
 
 # _kestrel_options COMMAND: the options of COMMAND ("" for the program itself).
 _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
-    solve) echo "-h --help --json --stations --combo --combos --envelope --buckling
+    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group --buckling
                  --second-order --modes" ;;
-    report) echo "-h --help -o --output --first-page --designation --paper --buckling
+    report) echo "-h --help -o --output --first-page --designation --paper --case --buckling
                   --second-order --modes" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
-                --envelope --buckling-mode --vibration-mode" ;;
+                --envelope --case --group --deflection-scale --diagram-scale --separate
+                --paper --landscape --units --buckling-mode --vibration-mode" ;;
+    convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
 
@@ -45,8 +47,11 @@ _kestrel_value() {
     *:--combos) _kestrel_files txt ;;
     report:-o | report:--output) _kestrel_files ;;
     plot:-o | plot:--output) _kestrel_files svg pdf png ;;
-    report:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
-    *:--stations | *:--first-page | *:--designation | *:--combo) ;;  # a number, a text
+    convert:-o | convert:--output) _kestrel_files json ;;  # a model file, or a directory
+    report:--paper | plot:--paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    plot:--units) COMPREPLY=($(compgen -W "kN,m N,mm kip,in lbf,ft" -- "$cur")) ;;
+    *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
+    plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
     *:--buckling | *:--modes | *:--buckling-mode | *:--vibration-mode) ;;  # a number
     *) return 1 ;;
   esac

@@ -143,6 +143,12 @@ struct AnalysisOutcome {
 // Reports each stage (1..7) with its status text just before it runs.
 using StageObserver = std::function<void(int stage, std::string_view statusText)>;
 
+// Whether a load lies on a member of the length, as the engine checks it
+// before a calculation: its start, and a distributed load's end, within the
+// member, give or take LoadPositionTolerance of its length. A load of a kind
+// that contributes nothing lies anywhere.
+bool LoadLiesOnMember(const MemberLoad& load, double length);
+
 // Runs the seven stages on the frame: writes SupportRestraintCount,
 // FreeDofCount and the result storage (RestraintsUpTo, CombinedLoad,
 // SupportJointList, RestrainedJointCount, JointDisplacement, FreeDisplacement,

@@ -54,7 +54,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     if (frame.MemberLength[m] == 0) continue;
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
-      for (const LoadPart& part : PartsOf(frame.MemberLoads[m][n], {c, s})) {
+      for (const LoadPart& part : PartsOf(MemberLoadAt(frame, m, n), {c, s})) {
         const double w = part.Weight;
         const double at = ResultantAt(part);  // distance of the resultant from end 1
         double fx = 0;

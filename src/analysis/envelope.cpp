@@ -1,7 +1,9 @@
 #include "analysis/envelope.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace kestrel {
 namespace {
@@ -70,6 +72,42 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
   return envelope;
 }
 
+namespace {
+
+// The place between a and b where the moments of states first and second
+// cross (first's the larger at a, second's at b): by halving, eight places at
+// a time, to a billionth of the member's length.
+double Crossing(const MemberState& first, const MemberState& second, double a, double b) {
+  constexpr int Probes = 8;
+  std::array<double, Probes> at{}, m1{}, m2{};
+  while (b - a > 1.0E-9 * first.Length) {
+    for (int i = 0; i < Probes; ++i) at[i] = a + (b - a) * (i + 1) / (Probes + 1);
+    MomentsAt(first, at, m1);
+    MomentsAt(second, at, m2);
+    int last = -1;  // the last probe where first is still the larger
+    for (int i = 0; i < Probes && m1[i] >= m2[i]; ++i) last = i;
+    const double from = last < 0 ? a : at[last];
+    b = last + 1 < Probes ? at[last + 1] : b;
+    a = from;
+  }
+  return (a + b) / 2;
+}
+
+std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
+                                      const std::vector<double>& places) {
+  std::vector<EnvelopeValue> along(places.size());
+  std::vector<double> moments(places.size());
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    MomentsAt(states[k], places, moments);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      Consider(along[i], moments[i], static_cast<int>(k), places[i]);
+    }
+  }
+  return along;
+}
+
+}  // namespace
+
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
   if (states.empty()) return {};
   // The moment is continuous along a member (no load is a couple), so one
@@ -86,13 +124,35 @@ std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> stat
   }
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
-  std::vector<EnvelopeValue> along(places.size());
-  for (std::size_t k = 0; k < states.size(); ++k) {
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], SectionAt(states[k], places[i]).Moment, static_cast<int>(k), places[i]);
+  std::vector<EnvelopeValue> along = EnvelopeAt(states, places);
+  // Where another combination takes over a curve between two sections, the
+  // place where the two cross: the largest curve's smallest value, or the
+  // smallest curve's largest, may lie there.
+  std::vector<double> crossings;
+  for (std::size_t i = 0; i + 1 < along.size(); ++i) {
+    const EnvelopeValue &a = along[i], &b = along[i + 1];
+    if (a.MaxOf != b.MaxOf && a.MaxOf >= 0 && b.MaxOf >= 0) {
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(a.MaxOf)],
+                                   states[static_cast<std::size_t>(b.MaxOf)], places[i],
+                                   places[i + 1]));
+    }
+    if (a.MinOf != b.MinOf && a.MinOf >= 0 && b.MinOf >= 0) {
+      // The smallest at a is the larger at b: the same halving with the two
+      // taken the other way round.
+      crossings.push_back(Crossing(states[static_cast<std::size_t>(b.MinOf)],
+                                   states[static_cast<std::size_t>(a.MinOf)], places[i],
+                                   places[i + 1]));
     }
   }
-  return along;
+  if (crossings.empty()) return along;
+  std::sort(crossings.begin(), crossings.end());
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  std::vector<EnvelopeValue> more = EnvelopeAt(states, crossings);
+  std::vector<EnvelopeValue> merged;
+  merged.reserve(along.size() + more.size());
+  std::merge(along.begin(), along.end(), more.begin(), more.end(), std::back_inserter(merged),
+             [](const EnvelopeValue& a, const EnvelopeValue& b) { return a.MaxAt < b.MaxAt; });
+  return merged;
 }
 
 }  // namespace kestrel

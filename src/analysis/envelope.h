@@ -49,8 +49,10 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
 // each combination (as CombinationMemberState gives them), and the envelope is
 // taken at n + 1 evenly spaced sections (as Stations), at every piece
 // boundary of every state (DiagramBreaks), where a point load puts a peak, and
-// where each state's moment is largest and smallest (ExtremesOf), ascending
-// along the member, so that the envelope's extremes are those of its states. EnvelopeValue.MaxAt
+// where each state's moment is largest and smallest (ExtremesOf), and where
+// the state that gives a curve changes between two of those, at the place
+// where the two states' moments cross, ascending along the member, so that the
+// extremes of both curves are those of their states. EnvelopeValue.MaxAt
 // and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
 // states.
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);

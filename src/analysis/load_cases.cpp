@@ -317,6 +317,7 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
     if (frame.MemberLoadCount[m] == 0) continue;
     frame.MemberLoadCount[m] = 0;
     frame.MemberLoads[m] = MemberLoadSet{};
+    frame.MemberLoadsBeyond[m].clear();
   }
 }
 
@@ -332,6 +333,27 @@ MemberState CombinationMemberState(const std::vector<LoadCase>& cases,
     parts.push_back({combination.Terms[t].Factor, &states[t]});
   }
   return CombineStates(parts);
+}
+
+void MemberStatesUnder(const std::vector<LoadCase>& cases,
+                       std::span<const Combination> combinations, int member,
+                       std::vector<MemberState>& states) {
+  std::vector<MemberState> own(cases.size());
+  std::vector<bool> made(cases.size(), false);
+  std::vector<ScaledState> parts;
+  for (const Combination& combination : combinations) {
+    parts.clear();
+    for (const CombinationTerm& term : combination.Terms) {
+      const LoadCase& c = CaseOf(cases, term);
+      const auto k = static_cast<std::size_t>(&c - cases.data());
+      if (!made[k]) {
+        own[k] = MemberStateOf(c.Frame, member);
+        made[k] = true;
+      }
+      parts.push_back({term.Factor, &own[k]});
+    }
+    states.push_back(CombineStates(parts));
+  }
 }
 
 std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& cases,

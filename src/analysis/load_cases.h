@@ -104,6 +104,13 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
 MemberState CombinationMemberState(const std::vector<LoadCase>& cases,
                                    const Combination& combination, int member);
 
+// The states of member m under each of the combinations, appended to states
+// in their order: CombinationMemberState of each, every case's own state made
+// once for all of them.
+void MemberStatesUnder(const std::vector<LoadCase>& cases,
+                       std::span<const Combination> combinations, int member,
+                       std::vector<MemberState>& states);
+
 // The same for every member, by member (1..MemberCount; element 0 empty), as
 // a drawing of the combination's diagrams takes them.
 std::vector<MemberState> CombinationMemberStates(const std::vector<LoadCase>& cases,

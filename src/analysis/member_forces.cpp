@@ -401,8 +401,48 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
 
   const int count = LoadTotal(frame, member);
   state.Loads.reserve(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) state.Loads.push_back({frame.MemberLoads[member][n], 1.0});
+  for (int n = 1; n <= count; ++n) state.Loads.push_back({MemberLoadAt(frame, member, n), 1.0});
   return state;
+}
+
+MemberState ReversedState(const MemberState& state) {
+  MemberState reversed = state;
+  const double length = state.Length;
+  reversed.Pinned1 = state.Pinned2;
+  reversed.Pinned2 = state.Pinned1;
+  for (int end = 0; end < 2; ++end) {
+    const int to = 3 * end, from = 3 * (1 - end);
+    reversed.EndForce[to + 1] = -state.EndForce[from + 1];
+    reversed.EndForce[to + 2] = -state.EndForce[from + 2];
+    reversed.EndForce[to + 3] = state.EndForce[from + 3];
+    reversed.EndDisplacement[to + 1] = -state.EndDisplacement[from + 1];
+    reversed.EndDisplacement[to + 2] = -state.EndDisplacement[from + 2];
+    reversed.EndDisplacement[to + 3] = state.EndDisplacement[from + 3];
+  }
+  reversed.Direction = {-state.Direction.Cos, -state.Direction.Sin};
+  for (FactoredLoad& item : reversed.Loads) {
+    MemberLoad& load = item.Load;
+    const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+    if (kind == nullptr) continue;
+    // A kind in member axes acts the other way in the new ones; a rising
+    // spread falls from the other end.
+    load.LoadWeight = -load.LoadWeight;
+    const double span = UsesLength(*kind) ? static_cast<double>(load.LoadLength) : 0;
+    load.LoadStart = static_cast<float>(length - load.LoadStart - span);
+    const LoadSpread mirrored = kind->Spread == LoadSpread::RisingToEnd2 ? LoadSpread::FallingToEnd2
+                                : kind->Spread == LoadSpread::FallingToEnd2
+                                    ? LoadSpread::RisingToEnd2
+                                    : kind->Spread;
+    if (mirrored != kind->Spread) {
+      for (const LoadKindInfo& other : LoadKinds()) {
+        if (other.Axis == kind->Axis && other.Spread == mirrored) {
+          load.LoadType = static_cast<float>(other.Number);
+          break;
+        }
+      }
+    }
+  }
+  return reversed;
 }
 
 MemberState CombineStates(std::span<const ScaledState> parts) {
@@ -440,6 +480,24 @@ MemberSection SectionAt(const MemberState& state, double x, SectionSide side) {
   ScratchMemory scratch;
   const Prepared member(state, scratch.Resource());
   return Section(member, Mismatch(member), BasisOf(member), x, side);
+}
+
+void MomentsAt(const MemberState& state, std::span<const double> places,
+               std::span<double> moments) {
+  ScratchMemory scratch;
+  const Prepared member(state, scratch.Resource());
+  const Forces mismatch = Mismatch(member);
+  const double length = state.Length;
+  for (std::size_t i = 0; i < places.size() && i < moments.size(); ++i) {
+    const double x = places[i];
+    if (!(x > 0) || !(length > 0)) {
+      moments[i] = EndForcesAt(state, false).Moment;
+    } else if (x >= length) {
+      moments[i] = EndForcesAt(state, true).Moment;
+    } else {
+      moments[i] = ForcesAt(member, mismatch, x, true).Moment;
+    }
+  }
 }
 
 std::vector<MemberSection> Stations(const MemberState& state, int n) {

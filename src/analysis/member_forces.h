@@ -90,6 +90,20 @@ struct ScaledState {
 // empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);
 
+// The same member described from its other end, as if it had been stored from
+// its end 2: x runs the other way and y with it (a half turn, so rotations and
+// moments keep their sense). End 1 and end 2 change places; in the new axes the
+// axial and shear end forces and the end displacements along x and y change
+// sign, the end moments and rotations do not. Each load moves to Length - S (a
+// distributed one to Length - S - B) with its weight's sign changed (it acts
+// along the old +y or +x), the two triangular kinds exchange, and the factors
+// stay. Along the member, at x' = Length - x: N'(x') = N(x), V'(x') = V(x),
+// M'(x') = -M(x), u'(x') = -u(x), v'(x') = -v(x), r'(x') = r(x). The axial force
+// and the shear are therefore the same from either end (the shear positive
+// where it turns the member clockwise), and the moment drawn on its tension
+// side lies on the same side of the member.
+MemberState ReversedState(const MemberState& state);
+
 // Which limit a section takes at a point where a point load makes N or V jump.
 enum class SectionSide {
   Before,  // towards end 1: the load not yet passed
@@ -122,6 +136,16 @@ struct MemberSection {
 // exactly and dM/dx = V still holds.
 MemberSection SectionAt(const MemberState& state, double x, SectionSide side = SectionSide::After);
 
+// The moment M at each place (as SectionAt(state, x).Moment), the loads of
+// the state worked out once for all the places: for many sections of one
+// member, as an envelope takes them. moments must hold as many as places.
+void MomentsAt(const MemberState& state, std::span<const double> places, std::span<double> moments);
+
+// What the end forces leave unbalanced against the loads: the end-2 values
+// N(L), V(L), M(L) expected from the end forces minus those the end-1 forces
+// and the loads give (Axial, Shear, Moment; the other fields 0, At = Length).
+// Rounding-sized for a solved frame; large for a state whose end forces do not
+// belong to its loads.
 // n + 1 sections at x = i * Length / n, i = 0..n (n >= 1; n < 1 counts as 1),
 // each the limit after any point load on it, with the end values at both ends.
 std::vector<MemberSection> Stations(const MemberState& state, int n);

@@ -21,7 +21,7 @@ void StoreMemberLoading(FrameModel& frame, AnalysisWork& work) {
     const JointDofs k = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd2[m])));
     EndForces& total = work.MemberFixedEndForce[m];
     for (int n = 1; n <= count; ++n) {
-      const EndForces f = FixedEndForces(frame.MemberLoads[m][n], member);
+      const EndForces f = FixedEndForces(MemberLoadAt(frame, m, n), member);
       for (int i = 1; i <= 6; ++i) total[i] = f[i] + total[i];
       load[EquationNumber(work, j.X)] += -c * f[1] + s * f[2];
       load[EquationNumber(work, k.X)] += -c * f[4] + s * f[5];

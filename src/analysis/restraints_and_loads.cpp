@@ -24,17 +24,6 @@ void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int 
   work.RefusedLoad = load;
 }
 
-bool LoadLiesOnMember(const MemberLoad& load, double length) {
-  const LoadKindInfo* kind = FindLoadKind(load.LoadType);
-  if (kind == nullptr) return true;  // contributes nothing
-  const double slack = LoadPositionTolerance * length;
-  const double start = load.LoadStart;
-  if (start < -slack || start > length + slack) return false;
-  if (!UsesLength(*kind)) return true;
-  const double span = load.LoadLength;
-  return span >= -slack && start + span <= length + slack;
-}
-
 // Free degrees of freedom need members to stiffen them; every member must join
 // two described joints, have a length and carry its loads on itself. Refused
 // here, before any band is formed, rather than divided by in a later stage.
@@ -60,7 +49,7 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
     }
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
-      if (!LoadLiesOnMember(frame.MemberLoads[m][n], length)) {
+      if (!LoadLiesOnMember(MemberLoadAt(frame, m, n), length)) {
         Refuse(work, AnalysisStatus::LoadOffMember,
                "Member " + std::to_string(m) + ": load " + std::to_string(n) +
                    " lies outside the member - recheck input",
@@ -72,6 +61,17 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
 }
 
 }  // namespace
+
+bool LoadLiesOnMember(const MemberLoad& load, double length) {
+  const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+  if (kind == nullptr) return true;  // contributes nothing
+  const double slack = LoadPositionTolerance * length;
+  const double start = load.LoadStart;
+  if (start < -slack || start > length + slack) return false;
+  if (!UsesLength(*kind)) return true;
+  const double span = load.LoadLength;
+  return span >= -slack && start + span <= length + slack;
+}
 
 bool IsRestrained(const AnalysisWork& work, int dof) {
   return work.RestraintsUpTo[dof] != work.RestraintsUpTo[dof - 1];

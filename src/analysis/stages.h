@@ -106,6 +106,12 @@ int EquationNumber(const AnalysisWork& work, int dof);
 // stage 2 chose: the numbering of the frame's CombinedLoad and FreeDisplacement.
 int DofOrderEquation(const AnalysisWork& work, int dof);
 
+// True when the load lies on a member of the given length: its start, and for
+// the distributed kinds its end, within the member up to LoadPositionTolerance
+// of its length. A load of no kind (type 0) lies anywhere. Stage 1 refuses a
+// frame with a load for which this is false.
+bool LoadLiesOnMember(const MemberLoad& load, double length);
+
 // Stage 1. Checks that the storage fits the counts, numbers the equations
 // (a non-zero restraint flag counts as restrained), places the joint loads,
 // lists the supported joints and clears every result of an earlier run; then

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_support.h"
+#include "app/convert_command.h"
 #include "app/plot_command.h"
 #include "app/report_command.h"
 #include "app/solve_command.h"
@@ -39,9 +40,11 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
 
   std::string openFile;
   CLI::Option* openOption =
-      app.add_option("FILE", openFile, "Frame file to open after the disclaimer")->type_name("");
+      app.add_option("FILE", openFile, "Frame file to open after the disclaimer (not a model file)")
+          ->type_name("");
 
-  const Subcommand commands[] = {AddSolveCommand(app), AddReportCommand(app), AddPlotCommand(app)};
+  const Subcommand commands[] = {AddSolveCommand(app), AddReportCommand(app), AddPlotCommand(app),
+                                 AddConvertCommand(app)};
   auto commandParsed = [&commands] {
     return std::any_of(std::begin(commands), std::end(commands),
                        [](const Subcommand& c) { return c.Options->parsed(); });
@@ -77,6 +80,12 @@ int RunCommandLine(int argc, const char* const argv[], const InteractiveStart& i
     return status;
   }
   if (openOption->count() == 0) return interactive({});
+  if (IsModelFile(openFile)) {
+    return Usage(err, openFile +
+                          " is a model file; the full-screen program reads frame files only: "
+                          "make frame files of it with \"kestrel convert " +
+                          openFile + " -o DIR/\"");
+  }
   return interactive([openFile](ProgramState& state) {
     ClearScreen();
     LoadFrameFile(state.Frame, state.Progress, openFile);

@@ -17,6 +17,8 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "model/frame_model.h"
+#include "modelfile/model_file.h"
+#include "platform/files.h"
 
 namespace CLI {
 class App;
@@ -65,6 +67,10 @@ int RefuseOutputOverInput(const std::string& output, std::span<const std::string
 // names (hard links), which keep the old contents.
 void WriteOutputFile(const std::string& path, std::string_view bytes, int location,
                      std::ostream& err);
+// The same with the bytes made as they are written (ReplaceFileContentsBy):
+// write is given a sink for them.
+void WriteOutputFileBy(const std::string& path, const std::function<void(const ByteSink&)>& write,
+                       int location, std::ostream& err);
 
 // CLI11's transform of a whole-number option: decimal digits alone, so that 0x10
 // and 010 are refused or read as the decimal number they spell (CLI11 itself
@@ -122,9 +128,68 @@ int ReadCaseArguments(const CaseOptions& options, std::vector<std::string>& name
                       std::vector<std::string>& files, std::vector<Combination>& combinations,
                       std::ostream& err);
 
+// The combinations of --combos FILE and then of each --combo NAME=EXPR,
+// parsed against the case names and appended to combinations; with picks, a
+// --combo NAME without "=" is appended there instead (to be looked up by the
+// caller). The usage status when one is refused (reported).
+int ReadCombinationOptions(const CaseOptions& options, std::span<const std::string> names,
+                           std::vector<Combination>& combinations, std::vector<std::string>* picks,
+                           std::ostream& err);
+
 // Loads the files of the named cases and solves them as load cases of one
 // structure; false when they were refused (reported).
 bool LoadAndSolveCases(const std::vector<std::string>& names, const std::vector<std::string>& files,
                        std::vector<LoadCase>& cases, std::ostream& err);
+
+// Solves loaded cases as load cases of one structure; false when they were
+// refused (reported).
+bool SolveCases(std::vector<LoadCase>& cases, std::ostream& err);
+
+// ------------------------------------------------------------------ model files
+
+// True when the named file holds a model file rather than a frame file (its
+// first bytes say so); false for a file that cannot be read, which its loader
+// then reports.
+bool IsModelFile(const std::string& name);
+
+// A model file named among several frame files: a usage error (reported)
+// naming it; StatusSuccess when there is none.
+int ModelAmongFiles(const std::vector<std::string>& files, std::ostream& err);
+
+// Reads the named model file whole, under the recovery routes: a file that
+// cannot be opened or is empty under the file-not-found route, one over
+// ModelFileLimit or a model that is wrong under the refused-model route, each
+// raising its RunTimeError (the model's names its place); the general route
+// again after a model is read.
+Model LoadModelFile(const std::string& name);
+
+// The frames of the model's load cases (LoadCasesOf, bounded by the memory
+// available), their texts in code page 437 as frame files hold them, each
+// FrameFileName the model file's name.
+std::vector<LoadCase> ModelLoadCases(const Model& model, const std::string& name);
+
+// What the options choose in a model file: one load case (--case) or one
+// group of combinations (--group); combinations by name come with --combo.
+struct ModelChoice {
+  std::string Case;
+  std::string Group;
+};
+
+// A model file and the combinations a run takes of it.
+struct ModelRun {
+  Model Source;
+  std::vector<std::string> Names;         // its load cases
+  std::vector<Combination> Combinations;  // its own, then of --combos, then of --combo NAME=EXPR
+  std::vector<Combination> Shown;  // those the run shows: picked and defined, the group's, or all
+  int Case = -1;                   // --case: the load case chosen
+  int Group = -1;                  // --group: the group chosen, in Source.Groups
+};
+
+// Loads the model file (a wrong one raises, as LoadModelFile) and reads the
+// options against it: --case and --group must name one of its load cases and
+// groups, each --combo NAME one of the combinations; --group goes with no
+// --combo. The usage status when they do not (reported).
+int ReadModelRun(const std::string& file, const CaseOptions& options, const ModelChoice& choice,
+                 ModelRun& run, std::ostream& err);
 
 }  // namespace kestrel

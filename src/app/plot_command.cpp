@@ -2,14 +2,19 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/pictures_command.h"
 #include "app/stability_command.h"
 #include "disk/frame_disk.h"
+#include "format/units.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "render/pictures.h"
 #include "shell/progress.h"
 
@@ -21,29 +26,86 @@ struct PlotOptions {
   std::string OutFile;  // DefaultPictureName(the file) when not given
   PlotViews Views;
   bool Envelope = false;
+  ModelChoice Choice;     // of a model file
+  bool Separate = false;  // one file a view
+  PictureStyle Style;     // units and scales; the title texts come from the frame
+  PaperChoice Paper;      // for a PDF
+  std::string PaperName = "a4";
   ModePlotRequest Modes;  // a buckling or vibration mode in place of the views
 };
 
-// The frame and its loads are drawn from the file alone, so that a frame the
-// engine refuses can still be looked at; the result views need the calculation.
+// The files the pictures go to: outFile, or with --separate a file a view
+// that the options may ask for.
+std::vector<std::string> PictureFiles(const PlotOptions& options, const std::string& outFile) {
+  if (!options.Separate) return {outFile};
+  std::vector<FrameView> views = ViewsOf(options.Views);
+  if (options.Envelope) views.push_back(FrameView::MomentEnvelope);
+  std::vector<std::string> files;
+  for (const FrameView view : views) files.push_back(SeparatePictureName(outFile, view));
+  return files;
+}
+
+// Refuses pictures that would be written over one of the inputs.
+int RefusePicturesOverInputs(const PlotOptions& options, const std::string& outFile,
+                             std::span<const std::string> inputs, std::ostream& err) {
+  for (const std::string& file : PictureFiles(options, outFile)) {
+    if (const int status = RefuseOutputOverInput(file, inputs, err); status != StatusSuccess) {
+      return status;
+    }
+  }
+  return StatusSuccess;
+}
+
+// Writes the views to outFile, or with --separate each view to a file of its
+// own named after it.
+void WritePictures(const PlotOptions& options, const std::string& outFile, const FrameModel& frame,
+                   const std::vector<FrameView>& views, const DrawnResults& drawn,
+                   std::ostream& err) {
+  const PictureFormat format = *PictureFormatOf(outFile);
+  // Written as they are drawn: a picture of a large frame is never held whole.
+  auto write = [&](const std::string& name, const std::vector<FrameView>& drawnViews) {
+    WriteOutputFileBy(
+        name,
+        [&](const ByteSink& sink) {
+          DrawFramePicture(frame, drawnViews, format, drawn, options.Paper, sink);
+        },
+        LocPlotWrite, err);
+  };
+  if (!options.Separate) {
+    write(outFile, views);
+    return;
+  }
+  for (const FrameView view : views) write(SeparatePictureName(outFile, view), {view});
+}
+
+// The frame and its loads are drawn even when the engine refuses the frame,
+// so that it can still be looked at: without reactions, and with a note of
+// why; the result views need the calculation.
 int PlotFrame(const PlotOptions& options, std::ostream& err) {
   const std::string& file = options.Cases.Files.front();
   const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
-  if (const int status = RefuseOutputOverInput(outFile, {&file, 1}, err); status != StatusSuccess) {
+  if (const int status = RefusePicturesOverInputs(options, outFile, {&file, 1}, err);
+      status != StatusSuccess) {
     return status;
   }
   const std::vector<FrameView> views = ViewsOf(options.Views);
   FrameModel frame;
+  DrawnResults drawn;
+  drawn.Style = options.Style;
   if (views.size() > 1) {
     AnalysisOutcome outcome;
     if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+    drawn.Solved = true;
     CheckForcesAlongFit(frame);
   } else {
     Progress progress;
     LoadFrameFile(frame, progress, file);
+    const AnalysisOutcome outcome = SolvedForReactions(frame);
+    drawn.Solved = outcome.Status == AnalysisStatus::Solved;
+    if (!drawn.Solved) drawn.Refusal = outcome.Message;
   }
-  WriteOutputFile(outFile, DrawFramePicture(frame, views, *PictureFormatOf(outFile)), LocPlotWrite,
-                  err);
+  drawn.Style.Title = TitleOf(frame);
+  WritePictures(options, outFile, frame, views, drawn, err);
   return StatusSuccess;
 }
 
@@ -87,9 +149,67 @@ int ChooseDrawn(const std::string& combo, const std::vector<std::string>& names,
       err, "--combo: no combination or load case is named " + combo + " (there are " + known + ")");
 }
 
-// The pictures of load cases: the frame, loads and result views of one
-// combination or case, and the moment envelope over the combinations (over
-// the cases when there are none).
+// A picture of solved load cases: the frame, loads and result views of one
+// combination or case, and the moment envelope over the combinations given
+// (over the cases when there are none).
+struct CasePicture {
+  std::vector<std::string> Names;
+  std::vector<LoadCase> Cases;
+  const Combination* Drawn = nullptr;  // the combination drawn, or
+  int Case = -1;                       // the case drawn
+  bool Envelope = false;
+  std::vector<Combination> EnvelopeOver;
+  std::string EnvelopeGroup;  // the group of combinations whose envelope it is
+};
+
+int DrawCases(const PlotOptions& options, const std::string& outFile, const CasePicture& p,
+              std::ostream& err) {
+  // What is drawn of the combinations fits a stored number, or nothing is drawn.
+  std::vector<Combination> drawnCombinations;
+  if (p.Drawn != nullptr) drawnCombinations.push_back(*p.Drawn);
+  if (p.Envelope) {
+    drawnCombinations.insert(drawnCombinations.end(), p.EnvelopeOver.begin(), p.EnvelopeOver.end());
+  }
+  CheckLoadCaseResultsFit(p.Cases, drawnCombinations);
+  const bool drawsOne = p.Drawn != nullptr || p.Case >= 0;
+  std::vector<FrameView> views;
+  if (drawsOne) views = ViewsOf(options.Views);
+  // The frame drawn: a case's own, or a copy that takes a combination's results.
+  const FrameModel& first = p.Cases[static_cast<std::size_t>(std::max(p.Case, 0))].Frame;
+  FrameModel combined;
+  if (p.Drawn != nullptr) combined = first;
+  const FrameModel& frame = p.Drawn != nullptr ? combined : first;
+  DrawnResults drawn;
+  drawn.Style = options.Style;
+  drawn.Style.Title = TitleOf(frame);
+  drawn.Solved = true;
+  if (p.Drawn != nullptr) {
+    StoreCombination(p.Cases, *p.Drawn, combined);
+    drawn.States = CombinationMemberStates(p.Cases, *p.Drawn);
+    drawn.Caption = PictureText(p.Drawn->Name + " = " + CombinationText(*p.Drawn, p.Names));
+  } else if (p.Case >= 0) {
+    drawn.Caption = "Load case " + PictureText(p.Names[static_cast<std::size_t>(p.Case)]);
+  }
+  const std::vector<Combination> over =
+      p.EnvelopeOver.empty() ? CasesAsCombinations(p.Cases) : p.EnvelopeOver;
+  if (p.Envelope) {
+    // Each member's states under the combinations are made when the envelope
+    // reaches it, and let go, so that they are never all held at once.
+    for (const Combination& c : over) drawn.EnvelopeNames.push_back(PictureText(c.Name));
+    drawn.EnvelopeOf = [&cases = p.Cases, &over](int member, std::vector<MemberState>& states) {
+      MemberStatesUnder(cases, over, member, states);
+    };
+    drawn.EnvelopeCaption = (p.EnvelopeGroup.empty() ? "" : PictureText(p.EnvelopeGroup) + ": ") +
+                            std::to_string(over.size()) +
+                            (p.EnvelopeOver.empty() ? " load case" : " combination") +
+                            (over.size() == 1 ? "" : "s");
+    views.push_back(FrameView::MomentEnvelope);
+  }
+  WritePictures(options, outFile, frame, views, drawn, err);
+  return StatusSuccess;
+}
+
+// The pictures of load cases of frame files.
 int PlotCases(const PlotOptions& options, std::ostream& err) {
   if (options.OutFile.empty()) {
     return Usage(err, "a picture of load cases needs its name: -o OUTFILE");
@@ -98,83 +218,128 @@ int PlotCases(const PlotOptions& options, std::ostream& err) {
   const std::string combo = options.Cases.Combos.empty() ? "" : options.Cases.Combos.front();
   CaseOptions read = options.Cases;
   if (combo.find('=') == std::string::npos) read.Combos.clear();
-  std::vector<std::string> names, files;
+  CasePicture picture;
+  std::vector<std::string> files;
   std::vector<Combination> combinations;
-  if (const int status = ReadCaseArguments(read, names, files, combinations, err);
+  if (const int status = ReadCaseArguments(read, picture.Names, files, combinations, err);
       status != StatusSuccess) {
     return status;
   }
   std::vector<std::string> inputs = files;
   if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
-  if (const int status = RefuseOutputOverInput(options.OutFile, inputs, err);
+  if (const int status = RefusePicturesOverInputs(options, options.OutFile, inputs, err);
       status != StatusSuccess) {
     return status;
   }
   PlotChoice choice;
-  if (const int status = ChooseDrawn(combo, names, combinations, choice, err);
+  if (const int status = ChooseDrawn(combo, picture.Names, combinations, choice, err);
       status != StatusSuccess) {
     return status;
   }
-  const bool drawsOne = choice.Combination >= 0 || choice.Case >= 0;
-  if (!drawsOne && !options.Envelope) {
+  if (choice.Combination < 0 && choice.Case < 0 && !options.Envelope) {
     return Usage(err,
                  "several load cases: name the one to draw with --combo NAME, or ask for "
                  "--envelope");
   }
-  std::vector<LoadCase> cases;
-  if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
-  // What is drawn of the combinations fits a stored number, or nothing is drawn.
-  std::vector<Combination> drawnCombinations;
+  if (!LoadAndSolveCases(picture.Names, files, picture.Cases, err)) return StatusFailed;
   if (choice.Combination >= 0) {
-    drawnCombinations.push_back(combinations[static_cast<std::size_t>(choice.Combination)]);
+    picture.Drawn = &combinations[static_cast<std::size_t>(choice.Combination)];
   }
-  if (options.Envelope && !combinations.empty()) {
-    drawnCombinations.insert(drawnCombinations.end(), combinations.begin(), combinations.end());
-  }
-  CheckLoadCaseResultsFit(cases, drawnCombinations);
-
-  std::vector<FrameView> views;
-  if (drawsOne) views = ViewsOf(options.Views);
-  FrameModel frame = cases[static_cast<std::size_t>(std::max(choice.Case, 0))].Frame;
-  DrawnResults drawn;
-  if (choice.Combination >= 0) {
-    const Combination& c = combinations[static_cast<std::size_t>(choice.Combination)];
-    StoreCombination(cases, c, frame);
-    drawn.States = CombinationMemberStates(cases, c);
-    drawn.Caption = PictureText(c.Name + " = " + CombinationText(c, names));
-  } else if (choice.Case >= 0) {
-    drawn.Caption = "Load case " + names[static_cast<std::size_t>(choice.Case)];
-  }
-  if (options.Envelope) {
-    const std::vector<Combination> over =
-        combinations.empty() ? CasesAsCombinations(cases) : combinations;
-    for (const Combination& c : over) {
-      drawn.EnvelopeNames.push_back(PictureText(c.Name));
-      drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
-    }
-    drawn.EnvelopeCaption = std::to_string(over.size()) +
-                            (combinations.empty() ? " load case" : " combination") +
-                            (over.size() == 1 ? "" : "s");
-    views.push_back(FrameView::MomentEnvelope);
-  }
-  WriteOutputFile(options.OutFile,
-                  DrawFramePicture(frame, views, *PictureFormatOf(options.OutFile), drawn),
-                  LocPlotWrite, err);
-  return StatusSuccess;
+  picture.Case = choice.Case;
+  picture.Envelope = options.Envelope;
+  picture.EnvelopeOver = combinations;
+  return DrawCases(options, options.OutFile, picture, err);
 }
 
-// One file without --combo, --combos or --envelope is drawn as a frame by
-// itself; anything more is a picture of load cases.
+// A model file: by itself when it has one load case and nothing is chosen,
+// drawn as its frame file would be; otherwise the load case (--case) or the
+// combination (--combo) chosen, the envelope of its combinations or of one
+// group of them (--group). The picture is named after the model unless -o
+// names it.
+int PlotModel(const PlotOptions& options, std::ostream& err) {
+  const std::string& file = options.Cases.Files.front();
+  const std::string outFile = options.OutFile.empty() ? DefaultPictureName(file) : options.OutFile;
+  std::vector<std::string> inputs = {file};
+  if (!options.Cases.CombosFile.empty()) inputs.push_back(options.Cases.CombosFile);
+  if (const int status = RefusePicturesOverInputs(options, outFile, inputs, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  ModelRun run;
+  if (const int status = ReadModelRun(file, options.Cases, options.Choice, run, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  const bool combination = !options.Cases.Combos.empty();
+  const bool envelope = options.Envelope || run.Group >= 0;
+  if (run.Case >= 0 && combination) {
+    return Usage(err, "--case and --combo each choose what to draw: give one of them");
+  }
+  // The model's own units label the picture unless --units names others.
+  PlotOptions styled = options;
+  if (!styled.Style.UnitNames.Named() && !run.Source.ForceUnit.empty()) {
+    ParseUnits(run.Source.ForceUnit + "," + run.Source.LengthUnit, styled.Style.UnitNames);
+  }
+  CasePicture picture;
+  picture.Names = run.Names;
+  picture.Cases = ModelLoadCases(run.Source, file);
+  if (!combination && !envelope && run.Case < 0) {
+    if (picture.Cases.size() > 1) {
+      return Usage(err, file + " has " + std::to_string(picture.Cases.size()) +
+                            " load cases: name the one to draw with --case NAME or a "
+                            "combination with --combo NAME, or ask for --envelope or --group NAME");
+    }
+    FrameModel& frame = picture.Cases.front().Frame;
+    const std::vector<FrameView> views = ViewsOf(options.Views);
+    DrawnResults drawn;
+    drawn.Style = styled.Style;
+    if (views.size() > 1) {
+      const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+      if (outcome.Status != AnalysisStatus::Solved) {
+        ReportRefusal(err, outcome);
+        return StatusFailed;
+      }
+      drawn.Solved = true;
+      CheckForcesAlongFit(frame);
+    } else {
+      const AnalysisOutcome outcome = SolvedForReactions(frame);
+      drawn.Solved = outcome.Status == AnalysisStatus::Solved;
+      if (!drawn.Solved) drawn.Refusal = outcome.Message;
+    }
+    drawn.Style.Title = TitleOf(frame);
+    WritePictures(styled, outFile, frame, views, drawn, err);
+    return StatusSuccess;
+  }
+  if (!SolveCases(picture.Cases, err)) return StatusFailed;
+  if (combination) picture.Drawn = &run.Shown.front();
+  picture.Case = run.Case;
+  picture.Envelope = envelope;
+  picture.EnvelopeOver = run.Group >= 0 ? run.Shown : run.Combinations;
+  if (run.Group >= 0) {
+    picture.EnvelopeGroup = run.Source.Groups[static_cast<std::size_t>(run.Group)].Name;
+  }
+  return DrawCases(styled, outFile, picture, err);
+}
+
+// A model file by itself is drawn as a model; one frame file without --combo,
+// --combos or --envelope as a frame by itself; anything more is a picture of
+// load cases.
 int Plot(const PlotOptions& options, std::ostream& err) {
   const CaseOptions& c = options.Cases;
+  if (const int status = ModelAmongFiles(c.Files, err); status != StatusSuccess) return status;
   if (options.Modes.Any()) {
     const PlotViews& v = options.Views;
-    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope) {
+    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope || options.Separate) {
       return Usage(err,
                    "a mode is drawn alone: --buckling-mode and --vibration-mode take no "
-                   "--deformed, --moment, --shear, --axial or --envelope");
+                   "--deformed, --moment, --shear, --axial, --envelope or --separate");
     }
     return PlotModeShape(options.Modes, c, options.OutFile, err);
+  }
+  if (c.Files.size() == 1 && IsModelFile(c.Files.front())) return PlotModel(options, err);
+  if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
+    return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
+                          " chooses in a model file; frame files are load cases by themselves");
   }
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
@@ -186,6 +351,23 @@ std::string PictureNameCheck(const std::string& name) {
                                : "the picture's name must end in .svg, .pdf or .png: " + name;
 }
 
+constexpr double LargestScale = 1.0E6;
+
+std::string ScaleCheck(const std::string& text) {
+  char* end = nullptr;
+  const double f = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != 0 || !(f > 0) || !(f <= LargestScale)) {
+    return "a factor greater than 0 and at most 1000000 is expected: " + text;
+  }
+  return {};
+}
+
+std::string UnitsCheck(const std::string& text) {
+  Units units;
+  const std::optional<std::string> fault = ParseUnits(text, units);
+  return fault ? *fault + ": " + PictureText(text) : std::string();
+}
+
 }  // namespace
 
 Subcommand AddPlotCommand(CLI::App& app) {
@@ -193,13 +375,13 @@ Subcommand AddPlotCommand(CLI::App& app) {
       app.add_subcommand("plot", "Draw FILE as a picture (calculated for the result views)");
   auto options = std::make_shared<PlotOptions>();
   plot->add_option("FILE", options->Cases.Files,
-                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
-                   "structure, as for solve")
+                   "Frame file (either layout) or model file; several frame files, or NAME=FILE: "
+                   "load cases of one structure, as for solve")
       ->required()
       ->type_name("");
   plot->add_option("-o,--output", options->OutFile,
                    "Write the picture to OUTFILE, .svg, .pdf or .png (default: FILE's name "
-                   "with .svg; required for load cases)")
+                   "with .svg; required for load cases of frame files)")
       ->check(CLI::Validator(PictureNameCheck, ""))
       ->type_name("OUTFILE");
   plot->add_flag("--deformed", options->Views.Deformed, "Draw the deflected shape");
@@ -218,10 +400,41 @@ Subcommand AddPlotCommand(CLI::App& app) {
   plot->add_flag("--envelope", options->Envelope,
                  "Draw the moment envelope of the combinations (of the load cases when there "
                  "are none)");
+  plot->add_option("--case", options->Choice.Case, "Of a model file: draw the load case NAME")
+      ->type_name("NAME");
+  plot->add_option("--group", options->Choice.Group,
+                   "Of a model file: draw the moment envelope of its group NAME of combinations")
+      ->type_name("NAME");
+  plot->add_option("--deflection-scale", options->Style.DeflectionScale,
+                   "Magnify the deflected shape F times more than it is drawn by itself")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_option("--diagram-scale", options->Style.DiagramScale,
+                   "Draw the diagrams F times as large as they are drawn by themselves")
+      ->check(CLI::Validator(ScaleCheck, ""))
+      ->type_name("F");
+  plot->add_flag("--separate", options->Separate,
+                 "Write each view to a file of its own: OUTFILE's name with -frame, -deformed, "
+                 "-moment, -shear, -axial or -envelope before its extension");
+  plot->add_option("--paper", options->PaperName,
+                   "Paper of a PDF picture (OUTFILE ending in .pdf): a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+      ->type_name("a4|letter");
+  plot->add_flag("--landscape", options->Paper.Landscape, "Print a PDF picture across the paper");
+  auto units = std::make_shared<std::string>();
+  plot->add_option("--units", *units,
+                   "Label every value with its unit in FORCE and LENGTH, such as kN,m (the "
+                   "values are as entered; this only names their units)")
+      ->check(CLI::Validator(UnitsCheck, ""))
+      ->type_name("FORCE,LENGTH");
   AddModePlotOptions(plot, options->Modes);
   plot->footer(HelpFooter);
 
-  return {plot, [options](std::ostream&, std::ostream& err) {
+  return {plot, [options, units](std::ostream&, std::ostream& err) {
+            options->Paper.Size = CLI::detail::to_lower(options->PaperName) == "letter"
+                                      ? PaperSize::Letter
+                                      : PaperSize::A4;
+            if (!units->empty()) ParseUnits(*units, options->Style.UnitNames);
             return Guarded(err, [&] { return Plot(*options, err); });
           }};
 }

@@ -10,6 +10,7 @@
 #include "output/solve_results.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "render/pictures.h"
 #include "report/report_pages.h"
 #include "report/report_state.h"
@@ -28,8 +29,34 @@ struct ReportOptions {
   bool DesignationGiven = false;
   PaperSize Paper = PaperSize::A4;  // for a PDF report
   std::string PaperName = "a4";     // as given
+  std::string Case;                 // of a model file
   StabilityRequest Beyond;          // a section after the body for each asked for
 };
+
+// The frame of the model file's load case that the report is of, solved:
+// the one --case names, or the only one. The usage status when it names none
+// or the model has several and none is named (reported), StatusFailed when
+// the engine refuses the frame (reported).
+int SolveModelCase(const ReportOptions& options, FrameModel& frame, std::ostream& err) {
+  const CaseOptions none;
+  ModelRun run;
+  if (const int status = ReadModelRun(options.File, none, {options.Case, ""}, run, err);
+      status != StatusSuccess) {
+    return status;
+  }
+  if (run.Case < 0 && run.Names.size() > 1) {
+    std::string list;
+    for (const std::string& name : run.Names) list += (list.empty() ? "" : ", ") + name;
+    return Usage(err, options.File + " has " + std::to_string(run.Names.size()) + " load cases (" +
+                          list + "): the report is of one, named with --case NAME");
+  }
+  std::vector<LoadCase> cases = ModelLoadCases(run.Source, options.File);
+  frame = std::move(cases[static_cast<std::size_t>(std::max(run.Case, 0))].Frame);
+  const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+  if (outcome.Status == AnalysisStatus::Solved) return StatusSuccess;
+  ReportRefusal(err, outcome);
+  return StatusFailed;
+}
 
 int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   if (options.OutFileGiven) {
@@ -40,20 +67,36 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     }
   }
   FrameModel frame;
-  AnalysisOutcome outcome;
-  if (options.Beyond.Modes > 0) {
-    Say(err, NoMassesMessage("--modes", options.File));
-    return StatusFailed;
-  }
   std::vector<std::string> appendix;
-  if (options.Beyond.Any()) {
-    FactorisedStructure structure;
-    if (!LoadAndFactorise(options.File, frame, structure, outcome, err) ||
-        !StabilityReportLines(options.Beyond, options.File, frame, structure, appendix, err)) {
+  if (IsModelFile(options.File)) {
+    if (const int status = SolveModelCase(options, frame, err); status != StatusSuccess) {
+      return status;
+    }
+    if (options.Beyond.Any()) {
+      const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+      if (!StabilityReportLines(options.Beyond, options.File, frame, structure, appendix, err)) {
+        return StatusFailed;
+      }
+    }
+  } else {
+    if (!options.Case.empty()) {
+      return Usage(
+          err, "--case chooses a load case of a model file; " + options.File + " is a frame file");
+    }
+    if (options.Beyond.Modes > 0) {
+      Say(err, NoMassesMessage("--modes", options.File));
       return StatusFailed;
     }
-  } else if (!LoadAndSolve(options.File, frame, outcome, err)) {
-    return StatusFailed;
+    AnalysisOutcome outcome;
+    if (options.Beyond.Any()) {
+      FactorisedStructure structure;
+      if (!LoadAndFactorise(options.File, frame, structure, outcome, err) ||
+          !StabilityReportLines(options.Beyond, options.File, frame, structure, appendix, err)) {
+        return StatusFailed;
+      }
+    } else if (!LoadAndSolve(options.File, frame, outcome, err)) {
+      return StatusFailed;
+    }
   }
   ReportState state;
   state.PageNumber = options.FirstPage;
@@ -78,7 +121,7 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
 Subcommand AddReportCommand(CLI::App& app) {
   CLI::App* report = app.add_subcommand("report", "Calculate FILE and write its printed report");
   auto options = std::make_shared<ReportOptions>();
-  report->add_option("FILE", options->File, "Frame file (either layout)")
+  report->add_option("FILE", options->File, "Frame file (either layout) or model file")
       ->required()
       ->type_name("");
   CLI::Option* output = report
@@ -99,6 +142,10 @@ Subcommand AddReportCommand(CLI::App& app) {
                    "Paper of a PDF report (OUTFILE ending in .pdf): a4 (default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
       ->type_name("a4|letter");
+  report
+      ->add_option("--case", options->Case,
+                   "Of a model file: the load case NAME (needed when it has several)")
+      ->type_name("NAME");
   AddStabilityOptions(report, options->Beyond);
   report->footer(HelpFooter);
 

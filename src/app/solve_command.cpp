@@ -9,6 +9,7 @@
 #include "format/text.h"
 #include "output/solve_json.h"
 #include "output/solve_text.h"
+#include "platform/memory.h"
 
 namespace kestrel {
 namespace {
@@ -22,13 +23,14 @@ struct SolveOptions {
   bool Json = false;
   int Stations = 0;  // 0: none
   bool Envelope = false;
+  ModelChoice Choice;       // of a model file
   StabilityRequest Beyond;  // critical load factors, second order, frequencies
 };
 
-int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
-  FrameModel frame;
-  AnalysisOutcome outcome;
-  if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+// The results of a frame solved by itself, checked to fit before anything is
+// written.
+void SendFrameResults(const SolveOptions& options, const FrameModel& frame,
+                      const AnalysisOutcome& outcome, std::ostream& out) {
   CheckForcesAlongFit(frame, options.Stations);
   const SolvedResults results = ResultsOfFrame(frame, outcome.Diagnostics);
   if (options.Json) {
@@ -36,11 +38,52 @@ int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err
   } else {
     SendSolveText(out, results);
   }
+}
+
+// The solved cases, the combinations shown and the envelope: over the
+// combinations, or over the cases when there are none; a group's when group
+// is not empty.
+void SendCaseResults(const SolveOptions& options, const std::vector<LoadCase>& cases,
+                     const std::vector<std::string>& files,
+                     const std::vector<Combination>& combinations, bool envelopeAsked,
+                     const std::string& group, std::ostream& out) {
+  CheckLoadCaseResultsFit(cases, combinations, options.Stations);
+  const std::vector<Combination> over =
+      combinations.empty() ? CasesAsCombinations(cases) : combinations;
+  std::vector<std::string> overNames;
+  for (const Combination& c : over) overNames.push_back(c.Name);
+  Envelope envelope;
+  if (envelopeAsked) envelope = EnvelopeOf(cases, over);
+  const LoadCaseRun run{cases,
+                        files,
+                        combinations,
+                        envelopeAsked ? &envelope : nullptr,
+                        overNames,
+                        combinations.empty(),
+                        options.Stations,
+                        group,
+                        {}};
+  if (options.Json) {
+    SendLoadCaseJson(out, run);
+  } else {
+    SendLoadCaseText(out, run);
+  }
+}
+
+int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.Beyond.Any()) {
+    return SolveFrameBeyond(options.Beyond, options.Cases.Files.front(), options.Json,
+                            options.Stations, out, err);
+  }
+  FrameModel frame;
+  AnalysisOutcome outcome;
+  if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
+  SendFrameResults(options, frame, outcome, out);
   return StatusSuccess;
 }
 
 // Several load cases of one structure, their combinations and envelope.
-int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+int SolveFrameCases(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::string> names, files;
   std::vector<Combination> combinations;
   if (const int status = ReadCaseArguments(options.Cases, names, files, combinations, err);
@@ -63,46 +106,68 @@ int SolveCases(const SolveOptions& options, std::ostream& out, std::ostream& err
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
   if (options.Beyond.Any()) {
-    const SolvedCases solved{cases, shownFiles, combinations};
-    return SolveCasesBeyond(options.Beyond, solved, options.Envelope, options.Json,
-                            options.Stations, out, err);
+    return SolveCasesBeyond(options.Beyond, {cases, shownFiles, combinations, {}}, options.Envelope,
+                            options.Json, options.Stations, out, err);
   }
-  CheckLoadCaseResultsFit(cases, combinations, options.Stations);
-
-  // The envelope is over the combinations, or over the cases when there are none.
-  const std::vector<Combination> over =
-      combinations.empty() ? CasesAsCombinations(cases) : combinations;
-  std::vector<std::string> overNames;
-  for (const Combination& c : over) overNames.push_back(c.Name);
-  Envelope envelope;
-  if (options.Envelope) envelope = EnvelopeOf(cases, over);
-  const LoadCaseRun run{
-      cases,     shownFiles,           combinations,     options.Envelope ? &envelope : nullptr,
-      overNames, combinations.empty(), options.Stations, {}};
-  if (options.Json) {
-    SendLoadCaseJson(out, run);
-  } else {
-    SendLoadCaseText(out, run);
-  }
+  SendCaseResults(options, cases, shownFiles, combinations, options.Envelope, {}, out);
   return StatusSuccess;
 }
 
-// One file without combinations or envelope is solved as a frame by itself;
-// anything more is a run of load cases.
+// A model file: one load case by itself (--case, or the only one when there is
+// nothing to combine), solved and written as its frame file would be; or its
+// load cases, the combinations shown and the envelope, as of frame files.
+int SolveModel(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& file = options.Cases.Files.front();
+  const CaseOptions& c = options.Cases;
+  ModelRun run;
+  if (const int status = ReadModelRun(file, c, options.Choice, run, err); status != StatusSuccess) {
+    return status;
+  }
+  const bool combining =
+      !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope || run.Group >= 0;
+  if (run.Case >= 0 && combining) {
+    return Usage(err,
+                 "--case solves one load case by itself: leave out --combo, --combos, "
+                 "--group and --envelope");
+  }
+  std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
+  if (run.Case >= 0 || (cases.size() == 1 && run.Shown.empty() && !combining)) {
+    LoadCase& one = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
+    const AnalysisOutcome outcome = AnalyseFrame(one.Frame, {}, BandMemoryLimitBytes());
+    if (outcome.Status != AnalysisStatus::Solved) {
+      ReportRefusal(err, outcome, cases.size() > 1 ? "Load case " + one.Name + ": " : "");
+      return StatusFailed;
+    }
+    SendFrameResults(options, one.Frame, outcome, out);
+    return StatusSuccess;
+  }
+  if (!SolveCases(cases, err)) return StatusFailed;
+  const std::string group =
+      run.Group >= 0 ? run.Source.Groups[static_cast<std::size_t>(run.Group)].Name : "";
+  SendCaseResults(options, cases, std::vector<std::string>(cases.size(), file), run.Shown,
+                  options.Envelope || run.Group >= 0, group, out);
+  return StatusSuccess;
+}
+
+// A model file by itself is solved as a model; one frame file without
+// combinations or envelope as a frame by itself; anything more is a run of
+// load cases.
 int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
-  const bool cases =
-      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
-  if (options.Beyond.Any() && !cases) {
-    return SolveFrameBeyond(options.Beyond, c.Files.front(), options.Json, options.Stations, out,
-                            err);
+  if (const int status = ModelAmongFiles(c.Files, err); status != StatusSuccess) return status;
+  if (c.Files.size() == 1 && IsModelFile(c.Files.front())) return SolveModel(options, out, err);
+  if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
+    return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
+                          " chooses in a model file; frame files are load cases by themselves");
   }
   if (options.Beyond.Modes > 0) {
     // Refused before any file is read: frame files hold no masses.
     Say(err, NoMassesMessage("--modes", c.Files.front()));
     return StatusFailed;
   }
-  return cases ? SolveCases(options, out, err) : SolveFrame(options, out, err);
+  const bool cases =
+      c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
+  return cases ? SolveFrameCases(options, out, err) : SolveFrame(options, out, err);
 }
 
 }  // namespace
@@ -112,8 +177,8 @@ Subcommand AddSolveCommand(CLI::App& app) {
   auto options = std::make_shared<SolveOptions>();
   solve
       ->add_option("FILE", options->Cases.Files,
-                   "Frame file (either layout); several files, or NAME=FILE: load cases of one "
-                   "structure")
+                   "Frame file (either layout) or model file; several frame files, or NAME=FILE: "
+                   "load cases of one structure")
       ->required()
       ->type_name("");
   CLI::Option* jsonFlag = solve->add_flag("--json", options->Json,
@@ -128,7 +193,7 @@ Subcommand AddSolveCommand(CLI::App& app) {
   solve
       ->add_option("--combo", options->Cases.Combos,
                    "A combination of the load cases, NAME=EXPR such as ULS1=1.35*G+1.5*Q "
-                   "(repeatable)")
+                   "(repeatable); of a model file, NAME alone picks one of its combinations")
       ->allow_extra_args(false)
       ->type_name("NAME=EXPR");
   solve
@@ -137,6 +202,14 @@ Subcommand AddSolveCommand(CLI::App& app) {
       ->type_name("FILE");
   solve->add_flag("--envelope", options->Envelope,
                   "Add the envelope of the combinations (of the load cases when there are none)");
+  solve
+      ->add_option("--case", options->Choice.Case,
+                   "Of a model file: solve the load case NAME by itself")
+      ->type_name("NAME");
+  solve
+      ->add_option("--group", options->Choice.Group,
+                   "Of a model file: the combinations of its group NAME and their envelope")
+      ->type_name("NAME");
   AddStabilityOptions(solve, options->Beyond);
   solve->footer(HelpFooter);
 

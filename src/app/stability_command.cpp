@@ -232,7 +232,8 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
     Envelope first;
     if (envelope) first = EnvelopeOf(cases, over);
     LoadCaseRun run{cases,     files,     combinations, envelope ? &first : nullptr,
-                    overNames, overCases, stations,     {}};
+                    overNames, overCases, stations,     solved.Group,
+                    {}};
     if (json) {
       run.Extra = [&](JsonWriter& w) {
         if (request.Buckling > 0) {
@@ -434,7 +435,6 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
   if (!one) structure = FactoriseStructure(frame, BandMemoryLimitBytes());
 
   DrawnResults drawn;
-  drawn.ShapeOnly = true;
   if (request.BucklingMode > 0) {
     const int k = request.BucklingMode;
     const BucklingResult buckling = CriticalLoadFactors(structure, loading, {k});

@@ -57,6 +57,7 @@ struct SolvedCases {
   const std::vector<LoadCase>& Cases;
   std::span<const std::string> Files;
   std::span<const Combination> Combinations;
+  std::string Group;  // a model's group whose combinations these are; empty: none
 };
 
 // solve of load cases and combinations with the request: each combination

@@ -50,6 +50,7 @@ struct ZeroedStorage {
 template <class T>
 class OneBased {
  public:
+  static constexpr std::size_t ItemBytes = sizeof(T);  // what one item takes in the table
   OneBased() = default;
   explicit OneBased(std::size_t count) : items_(count + 1) {}
   // Re-creates the table for items 1..count, every element value-initialised.

@@ -2,55 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <optional>
 
 #include "drawing/frame_layout.h"
+#include "drawing/labels.h"
+#include "drawing/loads_view.h"
+#include "drawing/panel_parts.h"
 #include "drawing/result_views.h"
 #include "drawing/symbols.h"
 
 namespace kestrel {
 namespace {
 
-constexpr int RankLoad = 0;  // load values come first
+// A panel whose value labels would cover more than this share of its drawing
+// is too full for them: it shows its largest values in a table instead.
+constexpr double CrowdedShare = 0.45;
+constexpr std::size_t MaxLabelRequests = 20000;
+constexpr std::size_t GoverningCount = 10;  // values in the table of a crowded panel
+// The notes under a drawing may take this share of its panel's height.
+constexpr double NotesShare = 0.35;
+constexpr int PlacementRounds = 3;
+constexpr double ShortestLabelledMember = 2 * MinTextSize;
+constexpr double PointsPerCentimetre = 72 / 2.54;
 
 // ------------------------------------------------------------------ structure
-
-// Where each joint's members go, summed as unit page vectors: a support is
-// drawn on the other side.
-std::vector<Point> MemberDirections(const FrameModel& frame, const FrameLayout& layout) {
-  std::vector<Point> sum(static_cast<std::size_t>(layout.Counts.Joints) + 1);
-  for (int m = 1; m <= layout.Counts.Members; ++m) {
-    if (!MemberDrawn(frame, layout.Counts, m)) continue;
-    const MemberAxes axes = AxesOf(frame, layout, m);
-    if (axes.Length == 0) continue;
-    const auto j = static_cast<std::size_t>(WholeNumber(frame.MemberEnd1[m]));
-    const auto k = static_cast<std::size_t>(WholeNumber(frame.MemberEnd2[m]));
-    sum[j] = sum[j] + axes.X;
-    sum[k] = sum[k] - axes.X;
-  }
-  return sum;
-}
-
-// The side a support symbol faces. A support that holds Y stands under the
-// joint (over it when all its members hang below); one that holds X alone
-// beside it, away from its members; a fixed one away from its members.
-Point SupportSide(SupportKind kind, Point members) {
-  const Point down{0, 1}, up{0, -1}, left{-1, 0}, right{1, 0};
-  switch (kind) {
-    case SupportKind::Pinned:
-    case SupportKind::RollerInX:
-    case SupportKind::SlidingInX:
-      return members.Y > 0.5 ? up : down;
-    case SupportKind::RollerInY:
-    case SupportKind::SlidingInY:
-      return members.X > 0 ? left : right;
-    default:
-      break;
-  }
-  if (std::hypot(members.X, members.Y) < 1e-9) return down;
-  if (std::fabs(members.Y) >= std::fabs(members.X)) return members.Y > 0 ? up : down;
-  return members.X > 0 ? left : right;
-}
 
 void DrawMembers(const FrameModel& frame, const FrameLayout& layout, bool faint, Sketch& sketch) {
   const DrawingSizes& s = layout.Sizes;
@@ -69,13 +44,12 @@ void DrawMembers(const FrameModel& frame, const FrameLayout& layout, bool faint,
 }
 
 void DrawSupports(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
-  const std::vector<Point> directions = MemberDirections(frame, layout);
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     const SupportKind kind = SupportKindOf(frame, j);
     if (kind == SupportKind::None) continue;
     AddSupportSymbol(sketch, kind, layout.Page(frame.JointX[j], frame.JointY[j]),
-                     SupportSide(kind, directions[static_cast<std::size_t>(j)]),
-                     layout.Sizes.Support, 0.8 * layout.Sizes.Line);
+                     SupportFacing(frame, layout, j), layout.Sizes.Support,
+                     0.8 * layout.Sizes.Line);
   }
 }
 
@@ -95,219 +69,397 @@ void DrawHinges(const FrameModel& frame, const FrameLayout& layout, Sketch& sket
   }
 }
 
+int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 1)).size()); }
+
+// Joint numbers and member numbers: not values, so left out where there is no
+// room. Every joint number takes the room of the longest, so that where they
+// go does not depend on the numbering.
 void NumberLabels(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
   const double t = layout.Sizes.Text, d = 0.85 * t;
+  const int cells = Digits(layout.Counts.Joints);
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
-    const std::string text = std::to_string(j);
-    const double w = TextWidth(text, t) / 2;
-    AskLabel(
-        sketch, Part::Joint, text, t, Ink,
+    const double w = cells * MonoAdvance * t / 2;
+    LabelRequest& r = AskLabel(
+        sketch, Part::Joint, std::to_string(j), t, Ink, JointOwner(j), p,
         {p + Point{d + w, -d}, p + Point{-d - w, -d}, p + Point{d + w, d}, p + Point{-d - w, d}},
         RankJointNumber);
+    r.Value = false;
+    r.Cells = cells;
   }
   for (int m = 1; m <= layout.Counts.Members; ++m) {
     if (!MemberDrawn(frame, layout.Counts, m)) continue;
     const MemberAxes axes = AxesOf(frame, layout, m);
     const Point mid = 0.5 * (axes.Start + axes.End);
     const double off = 0.9 * t;
-    AskLabel(
-        sketch, Part::Member, std::to_string(m), 0.9 * t, MemberBlue,
+    LabelRequest& r = AskLabel(
+        sketch, Part::Member, std::to_string(m), std::max(MinTextSize, 0.9 * t), MemberBlue,
+        MemberOwner(m), mid,
         {mid - off * axes.Y, mid + off * axes.Y, mid + (0.2 * axes.Length) * axes.X - off * axes.Y,
          mid - (0.2 * axes.Length) * axes.X - off * axes.Y},
-        RankMemberNumber, true);
+        RankMemberNumber);
+    r.Text.Boxed = true;
+    r.Value = false;
+    r.Cells = Digits(layout.Counts.Members);
   }
 }
 
-// ------------------------------------------------------------------ loads
-
-double Sign(double x) { return x < 0 ? -1 : 1; }
-
-void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
-  const DrawingSizes& s = layout.Sizes;
-  for (int j = 1; j <= layout.Counts.Joints; ++j) {
-    const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
-    const JointDofs dofs = DofsOf(j);
-    const double fx = frame.DofLoad[dofs.X], fy = frame.DofLoad[dofs.Y];
-    const double moment = frame.DofLoad[dofs.Rotation];
-    if (fx != 0) {
-      const Point d{Sign(fx), 0};
-      const Point tail = p - (1.1 * s.Arrow) * d;
-      AddArrow(sketch, Part::JointLoad, tail, p, LoadRed, s.Line, s.Head);
-      const std::string text = ValueText(fx);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
-               {tail - w * d, tail + Point{0, -0.9 * s.Text}, tail + Point{0, 0.9 * s.Text}},
-               RankLoad);
-    }
-    if (fy != 0) {
-      const Point d{0, -Sign(fy)};
-      const Point tail = p - (1.1 * s.Arrow) * d;
-      AddArrow(sketch, Part::JointLoad, tail, p, LoadRed, s.Line, s.Head);
-      const std::string text = ValueText(fy);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
-               {tail - (0.9 * s.Text) * d, tail + Point{w, 0}, tail - Point{w, 0}}, RankLoad);
-    }
-    if (moment != 0) {
-      const double r = 0.45 * s.Arrow;
-      AddMomentArrow(sketch, Part::JointLoad, p, r, moment > 0, LoadRed, s.Line, s.Head);
-      const std::string text = ValueText(moment);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      const double k = r * std::numbers::sqrt2 / 2 + 0.6 * s.Text;
-      AskLabel(sketch, Part::JointLoad, text, s.Text, LoadRed,
-               {p + Point{k + w, -k}, p + Point{-k - w, -k}, p + Point{k + w, k}}, RankLoad);
-    }
-  }
-}
-
-// The room taken so far by distributed loads on each side of a member (0 its
-// y side, 1 the other): the next one is drawn beyond them.
-struct LoadStack {
-  double Side[2] = {0, 0};
-};
-
-void DrawPointLoad(const MemberAxes& axes, const FrameLayout& layout, double at, double w,
-                   Sketch& sketch) {
-  const DrawingSizes& s = layout.Sizes;
-  const Point d = Sign(w) * axes.Y;  // the direction of the force on the page
-  const Point tip = AlongMember(axes, layout, at, 0);
-  const Point tail = tip - (1.2 * s.Arrow) * d;
-  AddArrow(sketch, Part::MemberLoad, tail, tip, LoadRed, s.Line, s.Head);
-  AskLabel(sketch, Part::MemberLoad, ValueText(w), s.Text, LoadRed,
-           {tail - (0.9 * s.Text) * d, tail - (0.9 * s.Text) * d + (0.5 * s.Arrow) * axes.X,
-            tail - (0.9 * s.Text) * d - (0.5 * s.Arrow) * axes.X},
-           RankLoad);
-}
-
-void DrawAxialLoad(const MemberAxes& axes, const FrameLayout& layout, double at, double w,
-                   Sketch& sketch) {
-  const DrawingSizes& s = layout.Sizes;
-  const Point d = Sign(w) * axes.X;
-  const double offset = 0.6 * s.Text;
-  const Point tip = AlongMember(axes, layout, at, offset);
-  const Point tail = tip - (0.9 * s.Arrow) * d;
-  AddArrow(sketch, Part::MemberLoad, tail, tip, LoadRed, s.Line, s.Head);
-  AskLabel(sketch, Part::MemberLoad, ValueText(w), s.Text, LoadRed,
-           {tail - (0.5 * s.Arrow) * d + (0.6 * s.Text) * axes.Y, tail + (1.0 * s.Text) * axes.Y,
-            tail - (0.4 * s.Text) * axes.Y},
-           RankLoad);
-}
-
-void DrawDistributedLoad(const MemberAxes& axes, const FrameLayout& layout, LoadSpread spread,
-                         double start, double span, double w, LoadStack& stack, Sketch& sketch) {
-  const DrawingSizes& s = layout.Sizes;
-  const Point d = Sign(w) * axes.Y;
-  double& offset = stack.Side[w < 0 ? 0 : 1];
-  const double spanOnPage = layout.Scale * span;
-  const int steps = std::clamp(static_cast<int>(std::lround(spanOnPage / (0.45 * s.Arrow))), 2, 30);
-  std::vector<Point> profile;
-  for (int i = 0; i <= steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    const Point tip = AlongMember(axes, layout, start + t * span, 0) - offset * d;
-    const double height = s.Arrow * RelativeIntensity(spread, t);
-    const Point tail = tip - height * d;
-    profile.push_back(tail);
-    if (height > 0.15 * s.Arrow) {
-      AddArrow(sketch, Part::MemberLoad, tail, tip, LoadRed, 0.7 * s.Line, 0.8 * s.Head);
-    }
-  }
-  // The base line along the member, then the top of the arrows.
-  AddLine(sketch, Part::MemberLoad,
-          {AlongMember(axes, layout, start, 0) - offset * d,
-           AlongMember(axes, layout, start + span, 0) - offset * d},
-          LoadRed, 0.5 * s.Line);
-  AddLine(sketch, Part::MemberLoad, profile, LoadRed, 0.8 * s.Line);
-  // The label above the higher end of the profile, or its middle.
-  const double rise = RelativeIntensity(spread, 1) - RelativeIntensity(spread, 0);
-  const double peak = rise > 0 ? 0.8 : rise < 0 ? 0.2 : 0.5;
-  const Point top =
-      AlongMember(axes, layout, start + peak * span, 0) - (offset + s.Arrow + 0.9 * s.Text) * d;
-  const double slide = 0.3 * spanOnPage;
-  // Failing those, beside the ends of the loaded length.
-  const std::string text = ValueText(w) + " total";
-  const double beside = TextWidth(text, s.Text) / 2 + 0.5 * s.Text;
-  const Point first = AlongMember(axes, layout, start, 0) - (offset + 0.5 * s.Arrow) * d;
-  const Point last = AlongMember(axes, layout, start + span, 0) - (offset + 0.5 * s.Arrow) * d;
-  AskLabel(sketch, Part::MemberLoad, text, s.Text, LoadRed,
-           {top, top + slide * axes.X, top - slide * axes.X, first - beside * axes.X,
-            last + beside * axes.X},
-           RankLoad);
-  offset += 1.15 * s.Arrow;
-}
-
-// The member loads a picture draws of member m: the frame's own, or those of
-// the member's drawn state with their factors.
-std::vector<FactoredLoad> DrawnLoads(const FrameModel& frame, const DrawnResults& results, int m) {
-  if (!results.States.empty() && !results.ShapeOnly) {
-    return static_cast<std::size_t>(m) < results.States.size()
-               ? results.States[static_cast<std::size_t>(m)].Loads
-               : std::vector<FactoredLoad>{};
-  }
-  std::vector<FactoredLoad> loads;
-  for (int n = 1; n <= LoadTotal(frame, m); ++n) loads.push_back({frame.MemberLoads[m][n], 1});
-  return loads;
-}
+// ------------------------------------------------------------------ panel
 
 // The most distributed loads one member of the drawn states carries.
 int StackedStateLoads(const DrawnResults& results) {
   int most = 0;
-  for (const MemberState& state : results.States) {
-    const auto stacked = std::count_if(state.Loads.begin(), state.Loads.end(), [](const auto& l) {
-      return IsDistributed(WholeNumber(l.Load.LoadType));
-    });
-    most = std::max(most, static_cast<int>(stacked));
-  }
+  for (const MemberState& state : results.States) most = std::max(most, TiersOf(state.Loads));
   return most;
 }
 
-void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
-                     const FrameLayout& layout, Sketch& sketch) {
-  for (int m = 1; m <= layout.Counts.Members; ++m) {
-    if (!MemberDrawn(frame, layout.Counts, m)) continue;
-    const MemberAxes axes = AxesOf(frame, layout, m);
-    const double length = axes.Length / layout.Scale;
-    LoadStack stack;
-    for (const FactoredLoad& factored : DrawnLoads(frame, results, m)) {
-      const MemberLoad& load = factored.Load;
-      const double w = factored.Factor * load.LoadWeight;
-      if (w == 0) continue;
-      // A load that lies off its member is drawn off it too, within limits
-      // that keep it on the picture.
-      const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);
-      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
-      if (kind == nullptr) continue;
-      switch (kind->Axis) {
-        case LoadAxis::Across:
-          if (UsesLength(*kind)) {
-            const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
-            DrawDistributedLoad(axes, layout, kind->Spread, start, span, w, stack, sketch);
-          } else {
-            DrawPointLoad(axes, layout, start, w, sketch);
-          }
-          break;
-        case LoadAxis::Along:
-          if (!UsesLength(*kind)) DrawAxialLoad(axes, layout, start, w, sketch);
-          break;
-      }
+// What one panel draws, gathered once however often it is laid out.
+struct PanelWork {
+  const FrameModel& Frame;
+  FrameView View;
+  const DrawnResults& Drawn;
+  ResultData Data;
+  std::string Title;
+  std::vector<std::string> Remarks;  // notes that stand without a mark
+  FitRoom Room;
+};
+
+PanelWork GatherPanel(const FrameModel& frame, FrameView view, const DrawnResults& drawn,
+                      const Box* box = nullptr) {
+  PanelWork work{frame, view, drawn, {}, {}, {}, {}};
+  if (ShowsResults(view)) {
+    const double scale = box != nullptr ? FitFrame(frame, *box).Scale : 0;
+    work.Data = GatherResults(frame, view, drawn, scale);
+    work.Title = CaptionedTitle(view, drawn, ResultTitle(view, work.Data));
+  } else {
+    work.Title = CaptionedTitle(view, drawn, "Frame and loads");
+    work.Room = LoadsViewRoom(
+        frame, drawn.States.empty() ? StackedLoadsOf(frame) : StackedStateLoads(drawn),
+        drawn.Solved);
+    work.Remarks = LoadsOffTheirMembers(frame, drawn);
+    if (!drawn.Refusal.empty()) {
+      work.Remarks.push_back("Not calculated: " + drawn.Refusal + " (no reactions drawn)");
     }
   }
+  return work;
 }
 
-// ------------------------------------------------------------------ panels
+LegendScales ScalesOf(const PanelWork& work, const FrameLayout* layout) {
+  LegendScales scales;
+  scales.Magnification = work.Data.Magnification;
+  if (layout != nullptr) {
+    const double perValue = PerValue(*layout, work.Data, work.Drawn.Style);
+    if (perValue > 0) scales.ValuePerCentimetre = PointsPerCentimetre / perValue;
+  }
+  return scales;
+}
 
-void DrawTitle(const std::string& title, const FrameLayout& layout, LabelGrid& grid, Scene& scene) {
+// The title at the top of the panel, in its size or smaller to fit the
+// panel's width, never below the parts' size.
+Label TitleLabel(const std::string& title, const FrameLayout& layout) {
   Label label;
   label.Of = Part::Note;
   label.Text = title;
-  label.Size = layout.Sizes.Title;
+  const double room = layout.Panel.Width() - 1.2 * layout.Sizes.Title;
+  const double fit = room / std::max(1.0, TextWidth(title, 1));
+  label.Size = std::max(PartsText, std::min(layout.Sizes.Title, fit));
   label.Ink = Ink;
-  label.At = {layout.Panel.X0 + 0.6 * label.Size, layout.Panel.Y0 + 1.5 * label.Size};
-  grid.Reserve(LabelBox(label));
-  scene.Labels.push_back(std::move(label));
+  label.At = {layout.Panel.X0 + 0.6 * layout.Sizes.Title,
+              layout.Panel.Y0 + 1.5 * layout.Sizes.Title};
+  label.Anchor = label.At;
+  return label;
+}
+
+// Everything the view draws into sketch: shapes, and label requests. A
+// crowded panel draws no numbers, and of the loads only the largest.
+void DrawContent(const PanelWork& work, const FrameLayout& layout, bool crowded, Sketch& sketch) {
+  const FrameModel& frame = work.Frame;
+  const bool results = ShowsResults(work.View);
+  if (results) DrawResultView(frame, work.View, layout, work.Data, work.Drawn.Style, sketch);
+  DrawMembers(frame, layout, results, sketch);
+  DrawSupports(frame, layout, sketch);
+  DrawHinges(frame, layout, sketch);
+  if (!results) {
+    std::vector<LoadKey> largest;
+    if (crowded) largest = LargestLoads(frame, work.Drawn, GoverningCount);
+    DrawLoads(frame, work.Drawn, layout, sketch, crowded ? &largest : nullptr);
+    if (work.Drawn.Solved) DrawReactions(frame, layout, work.Drawn.Style, sketch);
+    DrawDimensions(frame, layout, work.Drawn.Style, work.Drawn.Solved, sketch);
+  }
+  if (!crowded) NumberLabels(frame, layout, sketch);
+}
+
+LabelPlacement PlacementFor(const FrameModel& frame, const FrameLayout& layout,
+                            const Sketch& sketch, const Box& bounds) {
+  LabelPlacement placement(bounds, std::max(3 * layout.Sizes.Text, 12.0));
+  for (int m = 1; m <= layout.Counts.Members; ++m) {
+    if (!MemberDrawn(frame, layout.Counts, m)) continue;
+    const MemberAxes axes = AxesOf(frame, layout, m);
+    placement.AddMember(m, axes.Start, axes.End);
+  }
+  for (int j = 1; j <= layout.Counts.Joints; ++j) {
+    placement.AddJoint(j, layout.Page(frame.JointX[j], frame.JointY[j]));
+  }
+  for (const Box& box : sketch.Obstacles) placement.AddObstacle(box);
+  for (const auto& [a, b] : sketch.Lines) placement.AddObstacleLine(a, b);
+  return placement;
+}
+
+// Whether the value labels would cover too much of the drawing to find room.
+bool TooFull(const std::vector<LabelRequest>& requests, const Box& area) {
+  if (requests.size() > MaxLabelRequests) return true;
+  double covered = 0;
+  for (const LabelRequest& r : requests) {
+    if (!r.Value) continue;
+    covered += (TextWidth(r.Text.Text, r.Text.Size) + 2) * (r.Text.Size + 2);
+  }
+  return covered > CrowdedShare * std::max(area.Width() * area.Height(), 1.0);
+}
+
+std::string Mark(std::size_t k) {
+  std::string mark = "[";
+  mark.append(std::to_string(k)).append("]");
+  return mark;
+}
+
+// The request of the mark of a value written elsewhere: where the value was
+// asked for, in its colour.
+LabelRequest MarkRequest(const LabelRequest& value, std::size_t k) {
+  LabelRequest mark = value;
+  mark.Text.Text = Mark(k);
+  mark.Text.Of = Part::Marker;
+  mark.Text.Boxed = false;
+  mark.Cells = 0;
+  return mark;
+}
+
+std::string NoteText(const LabelRequest& r, std::size_t k) {
+  return Mark(k) + " " + r.Text.Text + (r.Where.empty() ? "" : ", " + r.Where);
+}
+
+void AddRecord(Scene& scene, const PanelWork& work, const Box& area, const FrameLayout& layout,
+               bool crowded, int notes) {
+  scene.Panels.push_back(
+      {area, layout.Transform(), PerValue(layout, work.Data, work.Drawn.Style), crowded, notes});
+}
+
+void Append(Scene& into, Scene&& part) {
+  if (into.Shapes.empty()) {
+    into.Shapes.swap(part.Shapes);
+  } else {
+    into.Shapes.insert(into.Shapes.end(), std::make_move_iterator(part.Shapes.begin()),
+                       std::make_move_iterator(part.Shapes.end()));
+  }
+  into.Labels.insert(into.Labels.end(), std::make_move_iterator(part.Labels.begin()),
+                     std::make_move_iterator(part.Labels.end()));
+}
+
+// Where the notes of a panel go: lines under the drawing, or a column beside
+// it (a tall, narrow frame leaves room there).
+struct NotesArea {
+  bool Beside = false;
+  std::size_t Lines = 0;  // under the drawing
+};
+
+double NotesWidth(const Box& box) {
+  return std::min(0.45 * box.Width(), 64 * MonoAdvance * PartsText);
+}
+
+// The boxes of the drawing and of its notes in the panel, above the legend.
+void SplitPanel(const Box& box, double legendHeight, const NotesArea& notes, Box& drawing,
+                Box& notesBox) {
+  const double bottom = box.Y1 - legendHeight - 4;
+  if (notes.Beside) {
+    const double split = box.X1 - NotesWidth(box);
+    drawing = {box.X0, box.Y0, split, bottom};
+    notesBox = {split, box.Y0 + 2.2 * 11, box.X1 - 4, bottom};
+  } else {
+    drawing = {box.X0, box.Y0, box.X1, bottom - LinesHeight(notes.Lines)};
+    notesBox = {box.X0 + 4, drawing.Y1 + 2, box.X1 - 4, bottom};
+  }
+}
+
+// The number of note lines the area holds.
+std::size_t NotesRoom(const Box& notesBox) {
+  return static_cast<std::size_t>(std::max(0.0, notesBox.Height()) / (PartsLine * PartsText));
+}
+
+// The panel laid out with the legend at its foot and its notes in the area.
+// False when its values did not all find a place or a line in the notes
+// (needed: the lines the notes would take), or when they are too many to find
+// room at all (full).
+bool TryPanel(const PanelWork& work, const Box& box, const std::vector<LegendEntry>& legendShape,
+              const NotesArea& area, Scene& scene, std::size_t& needed, bool& full) {
+  const double legendHeight = LegendHeightOf(legendShape, box.Width() - 8);
+  Box drawingBox, notesBox;
+  SplitPanel(box, legendHeight, area, drawingBox, notesBox);
+  const FrameLayout layout = FitFrame(work.Frame, drawingBox, work.Room);
+  Scene part;
+  Sketch sketch{part, {}, {}, {}};
+  DrawContent(work, layout, false, sketch);
+  full = TooFull(sketch.Labels, layout.Frame);
+  if (full) return false;
+  LabelPlacement placement = PlacementFor(work.Frame, layout, sketch, layout.Frame);
+  const Label title = TitleLabel(work.Title, layout);
+  placement.Reserve(LabelBox(title));
+  part.Labels.push_back(title);
+  std::vector<LabelRequest> unplaced = placement.Place(std::move(sketch.Labels), part);
+  // The values without room, each in a note naming its member and joint, and
+  // a mark where it was asked for wherever one finds a place.
+  const double width = notesBox.Width();
+  std::vector<std::string> notes;
+  for (const std::string& remark : work.Remarks) {
+    for (std::string& line : WrapText(remark, width, PartsText)) notes.push_back(std::move(line));
+  }
+  for (std::size_t k = 1; k <= unplaced.size(); ++k) {
+    LabelRequest mark = MarkRequest(unplaced[k - 1], k);
+    placement.PlaceOne(mark, part);
+    for (std::string& line : WrapText(NoteText(unplaced[k - 1], k), width, PartsText)) {
+      notes.push_back(std::move(line));
+    }
+  }
+  if (notes.size() > (area.Beside ? NotesRoom(notesBox) : area.Lines)) {
+    needed = notes.size();
+    return false;
+  }
+  DrawLines(notes, notesBox, PartsText, Part::Table, part);
+  DrawLegend(LegendEntries(work.Frame, work.View, work.Drawn, ScalesOf(work, &layout)),
+             {box.X0 + 4, box.Y1 - legendHeight - 2, box.X1 - 4, box.Y1}, part);
+  Append(scene, std::move(part));
+  AddRecord(scene, work, box, layout, false, static_cast<int>(unplaced.size()));
+  return true;
+}
+
+// The notes area for lines of notes that keeps the frame largest, or none
+// that holds them.
+std::optional<NotesArea> AreaFor(const PanelWork& work, const Box& box, double legendHeight,
+                                 std::size_t lines) {
+  const std::size_t below =
+      static_cast<std::size_t>(NotesShare * box.Height() / (PartsLine * PartsText));
+  Box drawing, notes;
+  SplitPanel(box, legendHeight, {true, 0}, drawing, notes);
+  const std::size_t beside = NotesRoom(notes);
+  const double besideScale = FitFrame(work.Frame, drawing, work.Room).Scale;
+  SplitPanel(box, legendHeight, {false, lines}, drawing, notes);
+  const double belowScale = FitFrame(work.Frame, drawing, work.Room).Scale;
+  const bool fitsBelow = lines <= below, fitsBeside = lines <= beside;
+  if (fitsBeside && (!fitsBelow || besideScale > belowScale)) return NotesArea{true, 0};
+  if (fitsBelow) return NotesArea{false, lines};
+  return std::nullopt;
+}
+
+// The panel of a frame too large for its values at 7 points: the structure,
+// its diagram, and the largest values of each kind marked on it and listed in
+// a table beside the drawing (or under it, where that leaves the frame
+// larger), the table saying what it is.
+void CrowdedPanel(const PanelWork& work, const Box& box,
+                  const std::vector<LegendEntry>& legendShape, Scene& scene) {
+  const double legendHeight = LegendHeightOf(legendShape, box.Width() - 8);
+  const double tableWidth = std::min(0.45 * box.Width(), 64 * MonoAdvance * PartsText);
+  const std::size_t remarkLines = work.Remarks.size() * 2;
+  const std::size_t tableLines = 2 * (GoverningCount + 2) + 2 + remarkLines;
+  const Box below{box.X0, box.Y0, box.X1, box.Y1 - legendHeight - LinesHeight(tableLines) - 4};
+  const Box beside{box.X0, box.Y0, box.X1 - tableWidth, box.Y1 - legendHeight - 4};
+  const FitRoom room = work.Room;
+  const FrameLayout byBelow = FitFrame(work.Frame, below, room);
+  const FrameLayout byBeside = FitFrame(work.Frame, beside, room);
+  const bool side = byBeside.Scale > byBelow.Scale;
+  const FrameLayout layout = side ? byBeside : byBelow;
+  Scene part;
+  Sketch sketch{part, {}, {}, {}, GoverningCount};
+  DrawContent(work, layout, true, sketch);
+  LabelPlacement placement = PlacementFor(work.Frame, layout, sketch, layout.Frame);
+  const Label title = TitleLabel(work.Title, layout);
+  placement.Reserve(LabelBox(title));
+  part.Labels.push_back(title);
+  // The values by kind: loads, reactions, the diagram's values. Others (the
+  // largest displacement, dimensions) are placed as usual.
+  auto group = [](Part p) {
+    return p == Part::MemberLoad || p == Part::JointLoad ? 0
+           : p == Part::Reaction                         ? 1
+           : p == Part::Diagram                          ? 2
+                                                         : -1;
+  };
+  std::vector<LabelRequest> groups[3], others;
+  for (LabelRequest& r : sketch.Labels) {
+    const int g = r.Value ? group(r.Text.Of) : -1;
+    (g < 0 ? others : groups[g]).push_back(std::move(r));
+  }
+  std::vector<LabelRequest> unplaced = placement.Place(std::move(others), part);
+  const char* kinds[] = {"loads", "reactions", "values"};
+  std::vector<std::string> lines;
+  for (const std::string& remark : work.Remarks) {
+    for (std::string& line : WrapText(remark, side ? tableWidth - 6 : box.Width() - 8, PartsText)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  std::size_t k = 0;
+  const double width = side ? tableWidth - 6 : box.Width() - 8;
+  for (int g = 0; g < 3; ++g) {
+    std::vector<LabelRequest>& values = groups[g];
+    if (values.empty()) continue;
+    std::stable_sort(
+        values.begin(), values.end(),
+        [](const LabelRequest& a, const LabelRequest& b) { return a.Magnitude > b.Magnitude; });
+    const std::size_t shown = std::min(values.size(), GoverningCount);
+    const std::size_t total = g == 0 ? LoadCount(work.Frame, work.Drawn) : values.size();
+    const std::string head = "The " + std::to_string(shown) + " largest " + kinds[g] + " of " +
+                             std::to_string(total) + " (too many for 7-point labels):";
+    for (std::string& line : WrapText(head, width, PartsText)) lines.push_back(std::move(line));
+    for (std::size_t i = 0; i < shown; ++i) {
+      ++k;
+      LabelRequest mark = MarkRequest(values[i], k);
+      placement.PlaceOne(mark, part, /*anyOwner=*/true);
+      for (std::string& line : WrapText(NoteText(values[i], k), width, PartsText)) {
+        lines.push_back(std::move(line));
+      }
+    }
+  }
+  // What else found no room (a dimension, the largest displacement), as far
+  // as the table has lines for it.
+  const double tableHeight = side ? beside.Y1 - layout.Frame.Y0 : LinesHeight(tableLines);
+  const auto tableRoom = static_cast<std::size_t>(tableHeight / (PartsLine * PartsText));
+  for (std::size_t i = 0; i < unplaced.size(); ++i) {
+    const LabelRequest& r = unplaced[i];
+    const std::vector<std::string> note = WrapText(NoteText(r, k + 1), width, PartsText);
+    if (lines.size() + note.size() + 1 > tableRoom) {
+      lines.push_back(std::to_string(unplaced.size() - i) + " more without room: kestrel solve");
+      break;
+    }
+    ++k;
+    LabelRequest mark = MarkRequest(r, k);
+    placement.PlaceOne(mark, part, true);
+    lines.insert(lines.end(), note.begin(), note.end());
+  }
+  const Box table =
+      side ? Box{box.X1 - tableWidth, layout.Frame.Y0, box.X1 - 4, beside.Y1}
+           : Box{box.X0 + 4, below.Y1 + 2, box.X1 - 4, below.Y1 + 2 + LinesHeight(lines.size())};
+  DrawLines(lines, table, PartsText, Part::Table, part);
+  DrawLegend(LegendEntries(work.Frame, work.View, work.Drawn, ScalesOf(work, &layout)),
+             {box.X0 + 4, box.Y1 - legendHeight - 2, box.X1 - 4, box.Y1}, part);
+  Append(scene, std::move(part));
+  AddRecord(scene, work, box, layout, true, static_cast<int>(k));
 }
 
 }  // namespace
+
+std::string ViewFileWord(FrameView view) {
+  switch (view) {
+    case FrameView::Loads:
+      return "frame";
+    case FrameView::Deformed:
+      return "deformed";
+    case FrameView::Moment:
+      return "moment";
+    case FrameView::Shear:
+      return "shear";
+    case FrameView::Axial:
+      return "axial";
+    case FrameView::MomentEnvelope:
+      return "envelope";
+  }
+  return "view";
+}
 
 bool ShowsResults(FrameView view) { return view != FrameView::Loads; }
 
@@ -322,84 +474,46 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
   return r ? SupportKind::RotationOnly : SupportKind::None;
 }
 
+std::string ViewTitle(const FrameModel& frame, FrameView view, const DrawnResults& results) {
+  return GatherPanel(frame, view, results).Title;
+}
+
+double LegendHeight(const FrameModel& frame, FrameView view, double width,
+                    const DrawnResults& results) {
+  LegendScales scales;
+  scales.Magnification = 1000;
+  return LegendHeightOf(LegendEntries(frame, view, results, scales), width - 8) + 4;
+}
+
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
                     const DrawnResults& drawn) {
-  const FrameLayout layout = drawn.States.empty() || drawn.ShapeOnly
-                                 ? FitFrame(frame, box)
-                                 : FitFrame(frame, box, StackedStateLoads(drawn));
-  LabelGrid grid(3 * layout.Sizes.Text);
-  Sketch sketch{scene, {}};
-  const bool results = ShowsResults(view);
-  if (results) {
-    const ResultData data = GatherResults(frame, view, drawn);
-    DrawTitle(CaptionedTitle(view, drawn, ResultTitle(view, data)), layout, grid, scene);
-    DrawResultView(frame, view, layout, data, sketch);
-  } else {
-    DrawTitle(ViewTitle(frame, view, drawn), layout, grid, scene);
+  const PanelWork work = GatherPanel(frame, view, drawn, &box);
+  // The legend's shape before the scale is known: its texts as long as they can be.
+  LegendScales longest;
+  longest.Magnification = std::max(work.Data.Magnification, 1.0E5);
+  const std::vector<LegendEntry> legendShape = LegendEntries(frame, view, drawn, longest);
+  const double legendHeight = LegendHeightOf(legendShape, box.Width() - 8);
+  std::size_t lines = 0;
+  for (const std::string& remark : work.Remarks) {
+    lines += WrapText(remark, box.Width() - 8, PartsText).size();
   }
-  DrawMembers(frame, layout, results, sketch);
-  DrawSupports(frame, layout, sketch);
-  DrawHinges(frame, layout, sketch);
-  if (!results) {
-    DrawJointLoads(frame, layout, sketch);
-    DrawMemberLoads(frame, drawn, layout, sketch);
+  // Members shorter on the page than two lines of text cannot carry their
+  // values beside them: such a frame is drawn crowded at once.
+  std::optional<NotesArea> area;
+  if (FitFrame(frame, box, work.Room).Member >= ShortestLabelledMember) {
+    area = AreaFor(work, box, legendHeight, lines);
   }
-  NumberLabels(frame, layout, sketch);
-  PlaceLabels(std::move(sketch.Labels), grid, layout.Frame, scene);
-}
-
-PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views) {
-  const PanelSize panel = PreferredPanelSize(frame);
-  const int n = std::max<int>(1, static_cast<int>(views));
-  // The grid whose shape comes nearest a landscape page.
-  int columns = 1;
-  double best = HUGE_VAL;
-  for (int c = 1; c <= n; ++c) {
-    const int rows = (n + c - 1) / c;
-    const double misfit =
-        std::fabs(std::log(c * panel.Width / (rows * panel.Height)) - std::log(1.414)) +
-        0.05 * (rows * c - n);
-    if (misfit < best) {
-      best = misfit;
-      columns = c;
-    }
+  for (int round = 0; round < PlacementRounds && area; ++round) {
+    std::size_t needed = 0;
+    bool full = false;
+    if (TryPanel(work, box, legendShape, *area, scene, needed, full)) return;
+    if (full) break;
+    // Room for the notes it needs, and a few more: a smaller drawing may
+    // leave a few more values without room.
+    lines = std::max(needed + needed / 8 + 1, lines + 1);
+    area = AreaFor(work, box, legendHeight, lines);
   }
-  const int rows = (n + columns - 1) / columns;
-  PictureLayout layout;
-  layout.Width = columns * panel.Width;
-  layout.Height = rows * panel.Height;
-  for (int i = 0; i < static_cast<int>(views); ++i) {
-    const double x = (i % columns) * panel.Width, y = (i / columns) * panel.Height;
-    layout.Panels.push_back({x, y, x + panel.Width, y + panel.Height});
-  }
-  return layout;
-}
-
-void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
-                      Scene& scene, const DrawnResults& results) {
-  if (bordered) {
-    Sketch border{scene, {}};
-    AddLine(border, Part::Note,
-            {{box.X0 + 2, box.Y0 + 2},
-             {box.X1 - 2, box.Y0 + 2},
-             {box.X1 - 2, box.Y1 - 2},
-             {box.X0 + 2, box.Y1 - 2},
-             {box.X0 + 2, box.Y0 + 2}},
-            Grey, 0.5);
-  }
-  DrawFramePanel(frame, view, box, scene, results);
-}
-
-Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                   const DrawnResults& results) {
-  const PictureLayout layout = LayoutPicture(frame, views.size());
-  Scene scene;
-  scene.Width = layout.Width;
-  scene.Height = layout.Height;
-  for (std::size_t i = 0; i < views.size(); ++i) {
-    DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, scene, results);
-  }
-  return scene;
+  CrowdedPanel(work, box, legendShape, scene);
 }
 
 }  // namespace kestrel

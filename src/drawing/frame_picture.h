@@ -1,14 +1,27 @@
 // Pictures of a frame: the frame drawn to scale with its supports, hinges,
-// joint and member numbers and loads, and, for a solved frame, its deflected
-// shape and its moment, shear and axial force diagrams. Each view is a panel
-// of a Scene (scene.h); pictures.h renders them.
+// joint and member numbers, loads, reactions and dimensions, and, for a
+// solved frame, its deflected shape and its moment, shear and axial force
+// diagrams. Each view is a panel of a Scene (scene.h) with its title, its
+// legend, and its notes where values found no room on the drawing; sheets.h
+// puts panels on pages and pictures.h renders them.
+//
+// Every label goes through one placement step (labels.h) that knows which
+// member or joint it belongs to. The result views read every member from its
+// left end (its lower end when it is vertical), whichever end the frame
+// stores first, so that the same frame numbered two ways draws the same
+// picture: moments on the tension side labelled with their size, shear
+// positive where it turns the member clockwise and axial force positive in
+// tension, both drawn above a beam and left of a column. Loads and reactions
+// are arrows that point the way they act, labelled with their size.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/member_forces.h"
 #include "drawing/scene.h"
+#include "format/units.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -22,9 +35,28 @@ enum class FrameView {
   MomentEnvelope,  // the largest and smallest moment along every member over combinations
 };
 
+// The word a view's own file is named with ("OUT-moment.svg"): frame,
+// deformed, moment, shear, axial, envelope.
+std::string ViewFileWord(FrameView view);
+
+// The texts of a title block, in UTF-8.
+struct TitleTexts {
+  std::string Project;
+  std::string Designation;
+  std::string Date;
+};
+
+// How a picture is drawn, beyond what it shows.
+struct PictureStyle {
+  Units UnitNames;             // every value and the legend labelled with them; none: no units
+  double DeflectionScale = 1;  // a factor on the deflected shape's own magnification
+  double DiagramScale = 1;     // a factor on the diagrams' own size
+  TitleTexts Title;            // for the title block of a page of paper
+};
+
 // What a picture draws in place of the frame's own results, as for a
-// combination of load cases. The frame still gives the structure and the
-// joint loads.
+// combination of load cases, and how. The frame still gives the structure and
+// the joint loads.
 struct DrawnResults {
   // Written before the title of every panel ("ULS1 = 1.35*G + 1.5*Q"); empty: none.
   std::string Caption;
@@ -34,16 +66,23 @@ struct DrawnResults {
   // member loads. Empty: the frame's own.
   std::vector<MemberState> States;
   // The moment envelope: the name of each combination enveloped and the state
-  // of every member under it ([combination][member], as States). Empty: the
-  // envelope of the frame's own (or States') moments alone.
+  // of every member under it ([combination][member], as States), or, where
+  // EnvelopeStates is empty, EnvelopeOf, which gives the states of one member
+  // under every combination when asked, so that they need not all be held at
+  // once. Neither: the envelope of the frame's own (or States') moments alone.
   std::vector<std::string> EnvelopeNames;
   std::vector<std::vector<MemberState>> EnvelopeStates;
+  std::function<void(int member, std::vector<MemberState>& states)> EnvelopeOf;
   // Written before the envelope panel's title in place of Caption ("4
   // combinations"); empty: none.
   std::string EnvelopeCaption;
-  // The states are a mode shape: their loads only shape it along the members
-  // and are neither drawn nor given room (the loads view draws the frame's own).
-  bool ShapeOnly = false;
+  // Whether the frame holds the results drawn (SupportReaction): the loads
+  // view then draws the reactions too.
+  bool Solved = false;
+  // Why the frame could not be calculated, written as a note under the loads
+  // view; empty: nothing to say.
+  std::string Refusal;
+  PictureStyle Style;
 };
 
 // Whether the view shows results of a calculation (every view but Loads).
@@ -66,42 +105,31 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint);
 
 // The size of a panel that shows the frame at a readable scale: members of
 // ordinary length about an inch long, within limits for very small and very
-// large frames (whose labels are then thinned).
+// large frames (whose values then go into a table), with extraHeight more
+// for what goes under the drawing.
 struct PanelSize {
   double Width = 0;
   double Height = 0;
 };
-PanelSize PreferredPanelSize(const FrameModel& frame);
+PanelSize PreferredPanelSize(const FrameModel& frame, double extraHeight = 0);
 
 // The title written at the top of a view's panel: what it shows, the side on
 // which moments are drawn, the scale of the deflected shape.
 std::string ViewTitle(const FrameModel& frame, FrameView view, const DrawnResults& results = {});
 
-// Draws view of the frame into box of scene, the frame fitted to the box with
-// Y up. Reads the frame's joints, restraints, joint loads, members, pinned ends
-// and member loads, and for a result view its last results (JointDisplacement,
-// MemberEndForce), which the caller must have calculated. Labels that would
-// overlap others are left out, the least important first.
+// Draws view of the frame into box of scene: its title, the frame fitted with
+// Y up, its legend at the foot, and the values that found no room as numbered
+// notes (a marker on the drawing, the value in the notes); a panel too full
+// for its values at 7 points draws the structure and its largest values, in a
+// table beside it. Reads the frame's joints, restraints, joint loads, members,
+// pinned ends and member loads, and for a result view, or the loads view of a
+// solved frame, its last results (JointDisplacement, MemberEndForce,
+// SupportReaction), which the caller must have calculated. Adds a PanelRecord.
 void DrawFramePanel(const FrameModel& frame, FrameView view, const Box& box, Scene& scene,
                     const DrawnResults& results = {});
 
-// Where the panels of a picture of n views go: a grid of rows and columns of
-// panels of the preferred size that keeps the picture near a landscape page's
-// shape.
-struct PictureLayout {
-  double Width = 0;
-  double Height = 0;
-  std::vector<Box> Panels;  // in the order of the views
-};
-PictureLayout LayoutPicture(const FrameModel& frame, std::size_t views);
-
-// DrawFramePanel, in a thin frame of its own when bordered (a picture of
-// several panels).
-void DrawPicturePanel(const FrameModel& frame, FrameView view, const Box& box, bool bordered,
-                      Scene& scene, const DrawnResults& results = {});
-
-// One picture of the frame, one panel per view (LayoutPicture), as one scene.
-Scene FramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                   const DrawnResults& results = {});
+// The height that the legend of the view takes under a panel of the width.
+double LegendHeight(const FrameModel& frame, FrameView view, double width,
+                    const DrawnResults& results = {});
 
 }  // namespace kestrel

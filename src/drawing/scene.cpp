@@ -6,29 +6,15 @@
 
 namespace kestrel {
 
-double TextWidth(std::string_view text, double size) {
+double TextWidth(std::string_view text, double size, const TextMetrics& metrics) {
   // Every code point but the continuation bytes of UTF-8 advances one cell.
   const auto cells = std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   });
-  return static_cast<double>(cells) * MonoAdvance * size;
+  return static_cast<double>(cells) * metrics.Advance * size;
 }
 
-Box LabelBox(const Label& label) {
-  constexpr double Clearance = 1;
-  return {label.At.X - Clearance, label.At.Y - MonoAscent * label.Size - Clearance,
-          label.At.X + TextWidth(label.Text, label.Size) + Clearance,
-          label.At.Y + MonoDescent * label.Size + Clearance};
-}
-
-LabelGrid::LabelGrid(double cellSize) : cell_(cellSize > 0 ? cellSize : 1) {}
-
-std::uint64_t LabelGrid::Key(long cx, long cy) const {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
-         static_cast<std::uint32_t>(cy);
-}
-
-namespace {
+double TextWidth(std::string_view text, double size) { return TextWidth(text, size, {}); }
 
 bool Overlap(const Box& a, const Box& b) {
   return a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1;
@@ -38,10 +24,27 @@ bool Inside(const Box& box, const Box& bounds) {
   return box.X0 >= bounds.X0 && box.X1 <= bounds.X1 && box.Y0 >= bounds.Y0 && box.Y1 <= bounds.Y1;
 }
 
-}  // namespace
+Box LabelBox(const Label& label, const TextMetrics& metrics) {
+  const double c = metrics.Clearance;
+  return {label.At.X - c, label.At.Y - metrics.Ascent * label.Size - c,
+          label.At.X + TextWidth(label.Text, label.Size, metrics) + c,
+          label.At.Y + metrics.Descent * label.Size + c};
+}
+
+LabelGrid::LabelGrid(double cellSize) : cell_(cellSize > 0 ? cellSize : 1) {}
+
+std::uint64_t LabelGrid::Key(long cx, long cy) const {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
+         static_cast<std::uint32_t>(cy);
+}
 
 bool LabelGrid::TryPlace(const Box& box, const Box& bounds) {
-  if (!Inside(box, bounds)) return false;
+  if (!Inside(box, bounds) || !Free(box)) return false;
+  Reserve(box);
+  return true;
+}
+
+bool LabelGrid::Free(const Box& box) const {
   const long x0 = std::lround(std::floor(box.X0 / cell_)),
              x1 = std::lround(std::floor(box.X1 / cell_));
   const long y0 = std::lround(std::floor(box.Y0 / cell_)),
@@ -55,7 +58,6 @@ bool LabelGrid::TryPlace(const Box& box, const Box& bounds) {
       }
     }
   }
-  Reserve(box);
   return true;
 }
 
@@ -67,33 +69,6 @@ void LabelGrid::Reserve(const Box& box) {
   for (long cx = x0; cx <= x1; ++cx) {
     for (long cy = y0; cy <= y1; ++cy) cells_[Key(cx, cy)].push_back(box);
   }
-}
-
-int PlaceLabels(std::vector<LabelRequest> requests, LabelGrid& grid, const Box& bounds,
-                Scene& scene) {
-  std::stable_sort(requests.begin(), requests.end(),
-                   [](const LabelRequest& a, const LabelRequest& b) { return a.Rank < b.Rank; });
-  int left = 0;
-  for (LabelRequest& request : requests) {
-    Label label = std::move(request.Text);
-    const double halfWidth = TextWidth(label.Text, label.Size) / 2;
-    // The baseline that puts the middle of the glyph box on the centre.
-    const double drop = (MonoAscent - MonoDescent) / 2 * label.Size;
-    bool placed = false;
-    for (const Point& centre : request.Centres) {
-      label.At = {centre.X - halfWidth, centre.Y + drop};
-      if (grid.TryPlace(LabelBox(label), bounds)) {
-        placed = true;
-        break;
-      }
-    }
-    if (placed) {
-      scene.Labels.push_back(std::move(label));
-    } else {
-      ++left;
-    }
-  }
-  return left;
 }
 
 std::string ValueText(double value) {

@@ -1,5 +1,6 @@
 #include "drawing/symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -24,6 +25,17 @@ void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, 
   Shape shape = Outline(of, std::move(points), colour, width);
   shape.Dashed = dashed;
   sketch.Into.Shapes.push_back(std::move(shape));
+}
+
+std::vector<Point> Thinned(std::vector<Point> points, double tolerance) {
+  if (points.size() < 3) return points;
+  std::vector<Point> kept = {points.front()};
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const Point d = points[i] - kept.back();
+    if (std::hypot(d.X, d.Y) > tolerance) kept.push_back(points[i]);
+  }
+  kept.push_back(points.back());
+  return kept;
 }
 
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
@@ -66,6 +78,7 @@ void AddArrow(Sketch& sketch, Part of, Point tail, Point tip, Colour colour, dou
   const double drawnHead = std::min(head, 0.6 * length);
   AddLine(sketch, of, {tail, tip - (0.8 * drawnHead) * unit}, colour, width);
   AddHead(sketch, of, tip, unit, colour, drawnHead);
+  sketch.Lines.push_back({tail, tip});
 }
 
 void AddMomentArrow(Sketch& sketch, Part of, Point centre, double radius, bool counterClockwise,
@@ -88,8 +101,39 @@ void AddMomentArrow(Sketch& sketch, Part of, Point centre, double radius, bool c
   AddHead(sketch, of, tip, tangent, colour, head);
 }
 
+namespace {
+
+// The box around the points of the shapes from index first on.
+Box BoxOfShapes(const std::vector<Shape>& shapes, std::size_t first) {
+  Box box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (std::size_t i = first; i < shapes.size(); ++i) {
+    const double r = shapes[i].Radius + shapes[i].Width / 2;
+    for (const Point& p : shapes[i].Points) {
+      box = {std::min(box.X0, p.X - r), std::min(box.Y0, p.Y - r), std::max(box.X1, p.X + r),
+             std::max(box.Y1, p.Y + r)};
+    }
+  }
+  return box;
+}
+
+void DrawSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away, double size,
+                       double width);
+
+}  // namespace
+
 void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away, double size,
                       double width) {
+  const std::size_t first = sketch.Into.Shapes.size();
+  DrawSupportSymbol(sketch, kind, joint, away, size, width);
+  if (sketch.Into.Shapes.size() > first) {
+    sketch.Obstacles.push_back(BoxOfShapes(sketch.Into.Shapes, first));
+  }
+}
+
+namespace {
+
+void DrawSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away, double size,
+                       double width) {
   const Point across{away.Y, -away.X};
   // A point of the symbol: u across, v away from the joint, in symbol heights.
   auto at = [&](double u, double v) { return joint + (u * size) * across + (v * size) * away; };
@@ -147,17 +191,36 @@ void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away,
   }
 }
 
-void AskLabel(Sketch& sketch, Part of, std::string text, double size, Colour ink,
-              std::vector<Point> centres, int rank, bool boxed) {
+}  // namespace
+
+void KeepLargestValues(Sketch& sketch) {
+  if (sketch.KeepLargest == 0 || sketch.Labels.size() < 4 * sketch.KeepLargest + 64) return;
+  auto values =
+      std::stable_partition(sketch.Labels.begin(), sketch.Labels.end(),
+                            [](const LabelRequest& r) { return r.Text.Of != Part::Diagram; });
+  const auto count = static_cast<std::size_t>(sketch.Labels.end() - values);
+  if (count <= sketch.KeepLargest) return;
+  std::nth_element(
+      values, values + static_cast<std::ptrdiff_t>(sketch.KeepLargest - 1), sketch.Labels.end(),
+      [](const LabelRequest& a, const LabelRequest& b) { return a.Magnitude > b.Magnitude; });
+  sketch.Labels.erase(values + static_cast<std::ptrdiff_t>(sketch.KeepLargest),
+                      sketch.Labels.end());
+}
+
+LabelRequest& AskLabel(Sketch& sketch, Part of, std::string text, double size, Colour ink,
+                       LabelOwner owner, Point base, std::vector<Point> centres, int rank) {
   LabelRequest request;
   request.Text.Of = of;
   request.Text.Text = std::move(text);
   request.Text.Size = size;
   request.Text.Ink = ink;
-  request.Text.Boxed = boxed;
+  request.Text.Owner = owner;
+  request.Base = base;
+  request.Tip = base;
   request.Centres = std::move(centres);
   request.Rank = rank;
   sketch.Labels.push_back(std::move(request));
+  return sketch.Labels.back();
 }
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drawing/frame_picture.h"
+#include "drawing/labels.h"
 #include "drawing/scene.h"
 
 namespace kestrel {
@@ -15,6 +16,10 @@ constexpr Colour Grey{0.62, 0.62, 0.62};
 constexpr Colour LoadRed{0.8, 0.1, 0.1};
 constexpr Colour MemberBlue{0.1, 0.3, 0.75};
 constexpr Colour SupportGreen{0.05, 0.4, 0.2};
+constexpr Colour JointLoadRed{0.55, 0.0,
+                              0.05};  // joint loads: darker and heavier than member loads
+constexpr Colour ReactionGreen{0.0, 0.45, 0.35};  // reactions, beside the supports' green
+constexpr Colour WarningOrange{0.85, 0.45, 0.0};  // loads that do not lie on their member
 constexpr Colour White{1, 1, 1};
 
 // colour as a transparent tint of share over white would show, but opaque:
@@ -23,20 +28,37 @@ constexpr Colour Tint(Colour c, double share) {
   return {1 - share * (1 - c.R), 1 - share * (1 - c.G), 1 - share * (1 - c.B)};
 }
 
-// What a panel is drawing into: the scene and the labels it will place at the end.
+// What a panel is drawing into: the scene, the labels it will place at the
+// end, and what those labels must keep off (support symbols, arrows).
 struct Sketch {
   Scene& Into;
   std::vector<LabelRequest> Labels;
+  std::vector<Box> Obstacles;
+  std::vector<std::pair<Point, Point>> Lines;
+  // A picture too full for its values keeps only the largest of its diagram's
+  // values (this many; 0: all), so that a frame of thousands of members does
+  // not hold a request for each.
+  std::size_t KeepLargest = 0;
 };
+
+// Drops the diagram's value requests beyond the KeepLargest largest, when
+// there are many more of them.
+void KeepLargestValues(Sketch& sketch);
 
 void AddLine(Sketch& sketch, Part of, std::vector<Point> points, Colour colour, double width,
              bool dashed = false);
+
+// The points of a line without those that lie within tolerance of the last
+// one kept (the ends always kept): a curve sampled more finely than its
+// member's length on the page shows is drawn, and written, with fewer points.
+std::vector<Point> Thinned(std::vector<Point> points, double tolerance = 0.3);
 // A closed outline filled with fill; width 0 draws no outline.
 void AddPolygon(Sketch& sketch, Part of, std::vector<Point> points, Colour line, double width,
                 Colour fill);
 void AddCircle(Sketch& sketch, Part of, Point centre, double radius, Colour line, double width,
                Colour fill);
-// A straight arrow from tail to tip with a filled head of length head.
+// A straight arrow from tail to tip with a filled head of length head; no
+// label crosses it.
 void AddArrow(Sketch& sketch, Part of, Point tail, Point tip, Colour colour, double width,
               double head);
 // An arc of three quarters around centre with its head at the end: turning
@@ -45,12 +67,17 @@ void AddMomentArrow(Sketch& sketch, Part of, Point centre, double radius, bool c
                     Colour colour, double width, double head);
 
 // The symbol of a support at joint, size high, facing away along away (a unit
-// page vector: down for a support under the joint).
+// page vector: down for a support under the joint); no label covers it.
 void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away, double size,
                       double width);
 
-// A label to place later at the first free one of centres.
-void AskLabel(Sketch& sketch, Part of, std::string text, double size, Colour ink,
-              std::vector<Point> centres, int rank, bool boxed = false);
+// A label of owner describing base, to be placed later at the first free one
+// of centres (or further away, with a leader). Returns the request, for the
+// caller to say more (its side, its tip, what it describes).
+LabelRequest& AskLabel(Sketch& sketch, Part of, std::string text, double size, Colour ink,
+                       LabelOwner owner, Point base, std::vector<Point> centres, int rank);
+
+inline LabelOwner MemberOwner(int m) { return {OwnerKind::Member, m}; }
+inline LabelOwner JointOwner(int j) { return {OwnerKind::Joint, j}; }
 
 }  // namespace kestrel

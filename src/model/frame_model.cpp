@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 #include <utility>
 
 #include "core/allocation.h"
@@ -59,6 +60,11 @@ class Digest {
     for (const T& value : values) Add(value);
   }
   template <class T>
+  void Add(const std::vector<T>& values) {
+    Add(std::uint64_t{values.size()});
+    for (const T& value : values) Add(value);
+  }
+  template <class T>
   void Add(const OneBased<T>& table) {
     Add(std::uint64_t{table.Count()});
     for (std::size_t i = 1; i <= table.Count(); ++i) Add(table[i]);
@@ -110,6 +116,16 @@ bool StorageFitsCounts(const FrameModel& frame) {
   return fits;
 }
 
+long long FrameStorageBytes(const FrameCounts& counts) {
+  long long bytes = 0;
+  ForEachTable([&](auto table, const TableInfo& info) {
+    const FrameModel* none = nullptr;
+    using Table = std::remove_cvref_t<decltype(none->*table)>;
+    bytes += static_cast<long long>(Table::ItemBytes * (ItemsFor(counts, info.Kind) + 1));
+  });
+  return bytes;
+}
+
 void SizeFrame(FrameModel& frame, const FrameCounts& counts) {
   // A count this large would be cut by ItemTotal: no table of it can be had.
   for (float count : {counts.JointCount, counts.MemberCount, counts.DofCount}) {
@@ -133,6 +149,30 @@ void ResetFrameStorage(FrameModel& frame) {
   SizeFrame(frame, FrameCounts{frame.JointCount, frame.MemberCount, frame.DofCount});
 }
 
+void SetMemberLoads(FrameModel& frame, int member, std::span<const MemberLoad> loads) {
+  const std::size_t slots = std::min(loads.size(), static_cast<std::size_t>(MemberLoadSlots));
+  std::vector<MemberLoad> beyond;
+  AllocateOrRaise(LocFrameStorage, [&] { beyond.assign(loads.begin() + slots, loads.end()); });
+  MemberLoadSet& set = frame.MemberLoads[member];
+  set = MemberLoadSet{};
+  std::copy(loads.begin(), loads.begin() + slots, set.begin() + 1);
+  frame.MemberLoadsBeyond[member] = std::move(beyond);
+  frame.MemberLoadCount[member] = static_cast<float>(loads.size());
+}
+
+MemberGeometry GeometryBetween(float x1, float y1, float x2, float y2) {
+  const double dx = static_cast<double>(x2) - x1;
+  const double dy = static_cast<double>(y2) - y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  MemberGeometry geometry;
+  geometry.Length = static_cast<float>(length);
+  if (length != 0) {
+    geometry.DirCos =
+        DirectionCosines{static_cast<float>(dx / length), static_cast<float>(dy / length)};
+  }
+  return geometry;
+}
+
 void ComputeMemberGeometry(FrameModel& frame, int member) {
   const long end1 = WholeNumber(frame.MemberEnd1[member]);
   const long end2 = WholeNumber(frame.MemberEnd2[member]);
@@ -140,14 +180,10 @@ void ComputeMemberGeometry(FrameModel& frame, int member) {
   if (end1 < 0 || end2 < 0 || end1 > joints || end2 > joints) return;
   const auto j1 = static_cast<std::size_t>(end1);
   const auto j2 = static_cast<std::size_t>(end2);
-  const double dx = static_cast<double>(frame.JointX[j2]) - frame.JointX[j1];
-  const double dy = static_cast<double>(frame.JointY[j2]) - frame.JointY[j1];
-  const double length = std::sqrt(dx * dx + dy * dy);
-  frame.MemberLength[member] = static_cast<float>(length);
-  if (length != 0) {
-    frame.MemberDirCos[member] =
-        DirectionCosines{static_cast<float>(dx / length), static_cast<float>(dy / length)};
-  }
+  const MemberGeometry geometry =
+      GeometryBetween(frame.JointX[j1], frame.JointY[j1], frame.JointX[j2], frame.JointY[j2]);
+  frame.MemberLength[member] = geometry.Length;
+  if (geometry.Length != 0) frame.MemberDirCos[member] = geometry.DirCos;
 }
 
 void ComputeMemberGeometry(FrameModel& frame) {

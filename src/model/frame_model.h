@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,7 @@ constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::J
   X(Member, float, MemberArea, Description)                                \
   X(Member, float, MemberLoadCount, Description)                           \
   X(Member, MemberLoadSet, MemberLoads, Description)                       \
+  X(Member, std::vector<MemberLoad>, MemberLoadsBeyond, Description)       \
   X(Member, float, MemberLength, Description)                              \
   X(Member, DirectionCosines, MemberDirCos, Description)                   \
   X(Member, std::string, MemberTag, Description)                           \
@@ -208,13 +210,35 @@ inline int JointTotal(const FrameModel& frame) { return ItemTotal(frame.JointCou
 inline int MemberTotal(const FrameModel& frame) { return ItemTotal(frame.MemberCount); }
 inline int DofTotal(const FrameModel& frame) { return ItemTotal(frame.DofCount); }
 
-// The loads member m (1..MemberTotal) carries, entries 1..LoadTotal of its ten
-// slots: MemberLoadCount cut to 0..MemberLoadSlots. Every reader of the loads
-// (the calculation, the report, the file writer, the copy in the member grid)
-// takes this many.
+// The loads member m (1..MemberTotal) carries: MemberLoadCount, cut to the
+// entries its ten slots and MemberLoadsBeyond hold. Frame files and the dialogue
+// never fill MemberLoadsBeyond, so for their frames this is at most
+// MemberLoadSlots; only a model file gives a member more loads. Every reader of
+// the loads (the calculation, the report, the file writer, the copy in the
+// member grid) takes this many, load n (1..LoadTotal) through MemberLoadAt.
 inline int LoadTotal(const FrameModel& frame, int member) {
-  return std::min(ItemTotal(frame.MemberLoadCount[member]), MemberLoadSlots);
+  const std::size_t beyond = frame.MemberLoadsBeyond[member].size();
+  const int held = beyond < static_cast<std::size_t>(MaxTableItems)
+                       ? MemberLoadSlots + static_cast<int>(beyond)
+                       : MaxTableItems;
+  return std::min(ItemTotal(frame.MemberLoadCount[member]), held);
 }
+
+// Load n (1..LoadTotal) of member m: a slot up to MemberLoadSlots, beyond them
+// an entry of MemberLoadsBeyond.
+inline const MemberLoad& MemberLoadAt(const FrameModel& frame, int member, int n) {
+  if (n <= MemberLoadSlots) return frame.MemberLoads[member][static_cast<std::size_t>(n)];
+  return frame.MemberLoadsBeyond[member][static_cast<std::size_t>(n - MemberLoadSlots - 1)];
+}
+inline MemberLoad& MemberLoadAt(FrameModel& frame, int member, int n) {
+  if (n <= MemberLoadSlots) return frame.MemberLoads[member][static_cast<std::size_t>(n)];
+  return frame.MemberLoadsBeyond[member][static_cast<std::size_t>(n - MemberLoadSlots - 1)];
+}
+
+// Gives member m exactly these loads, in this order: the first ten in its
+// slots (those after them cleared), the rest in MemberLoadsBeyond, and
+// MemberLoadCount their number. Raises 7 when the storage cannot be had.
+void SetMemberLoads(FrameModel& frame, int member, std::span<const MemberLoad> loads);
 
 // The items every table of a kind must hold for the frame's counts: JointTotal,
 // MemberTotal, and for the degrees of freedom DofTotal and three per joint.
@@ -232,6 +256,10 @@ struct FrameCounts {
   float DofCount = 0;
 };
 
+// Bytes the tables of a frame of these counts take (their items, not what
+// their items hold elsewhere, such as long texts or loads beyond the slots).
+long long FrameStorageBytes(const FrameCounts& counts);
+
 // Gives the frame the size of the counts: builds every table of the list anew
 // for them, all zero (texts empty), and only then commits JointCount,
 // MemberCount, DofCount and the tables together; clears MemberDispForce and sets
@@ -244,6 +272,16 @@ void SizeFrame(FrameModel& frame, const FrameCounts& counts);
 // SizeFrame for JointCount, MemberCount and DofCount as they stand: every table
 // re-created, all zero, and MemberDispForce cleared.
 void ResetFrameStorage(FrameModel& frame);
+
+// The length and direction cosines of a member from (x1, y1) to (x2, y2), as
+// ComputeMemberGeometry stores them: computed in double precision from the
+// single-precision coordinates and rounded once. A member of length 0 has
+// direction cosines 0, 0.
+struct MemberGeometry {
+  float Length = 0;
+  DirectionCosines DirCos;
+};
+MemberGeometry GeometryBetween(float x1, float y1, float x2, float y2);
 
 // A 64-bit digest of what the calculation reads and writes: the counts, the
 // modulus, every table of the list (the description and the results) and the

@@ -7,16 +7,19 @@
 namespace kestrel {
 namespace {
 
-// Number, name, axis, spread, bounds, in frame files, in the dialogue.
+// Number, name, name in a model file, axis, spread, bounds, in frame files, in
+// the dialogue.
 constexpr LoadKindInfo KindTable[] = {
-    {PointLoad, "Point", LoadAxis::Across, LoadSpread::Point, MemberLoadBounds, true, true},
-    {UniformLoad, "Uniform", LoadAxis::Across, LoadSpread::Uniform, MemberLoadBounds, true, true},
-    {IncreasingToEnd2, "Increase from left", LoadAxis::Across, LoadSpread::RisingToEnd2,
-     MemberLoadBounds, true, true},
-    {IncreasingToEnd1, "Increase from right", LoadAxis::Across, LoadSpread::FallingToEnd2,
-     MemberLoadBounds, true, true},
-    {AxialLoad, "Axial - along member", LoadAxis::Along, LoadSpread::Point, MemberLoadBounds, true,
+    {PointLoad, "Point", "point", LoadAxis::Across, LoadSpread::Point, MemberLoadBounds, true,
      true},
+    {UniformLoad, "Uniform", "uniform", LoadAxis::Across, LoadSpread::Uniform, MemberLoadBounds,
+     true, true},
+    {IncreasingToEnd2, "Increase from left", "increasing_to_end2", LoadAxis::Across,
+     LoadSpread::RisingToEnd2, MemberLoadBounds, true, true},
+    {IncreasingToEnd1, "Increase from right", "increasing_to_end1", LoadAxis::Across,
+     LoadSpread::FallingToEnd2, MemberLoadBounds, true, true},
+    {AxialLoad, "Axial - along member", "axial", LoadAxis::Along, LoadSpread::Point,
+     MemberLoadBounds, true, true},
 };
 
 bool TakenBy(const LoadKindInfo& kind, LoadUse use) {

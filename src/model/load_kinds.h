@@ -85,7 +85,8 @@ inline constexpr LoadBounds MemberLoadBounds{
 
 struct LoadKindInfo {
   LoadKind Number;
-  std::string_view Name;  // as the member screen lists it: "Point"
+  std::string_view Name;       // as the member screen lists it: "Point"
+  std::string_view ModelName;  // as a model file names it: "point"
   LoadAxis Axis;
   LoadSpread Spread;
   LoadBounds Bounds;

@@ -205,11 +205,16 @@ void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue
 }
 
 void WriteEnvelopeJson(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
-                       std::span<const std::string> names, bool overCases) {
+                       std::span<const std::string> names, bool overCases,
+                       const std::string& group = {}) {
   const int joints = JointTotal(frame);
   json.BeginObject();
   json.Key("over");
   json.Raw(overCases ? "\"cases\"" : "\"combinations\"");
+  if (!group.empty()) {
+    json.Key("group");
+    json.String(group);
+  }
   json.Key("displacements");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
@@ -299,7 +304,7 @@ void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
   if (run.EnvelopeOf != nullptr) {
     json.Key("envelope");
     WriteEnvelopeJson(json, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
-                      run.EnvelopeOverCases);
+                      run.EnvelopeOverCases, run.EnvelopeGroup);
   }
   if (run.Extra) run.Extra(json);
   json.EndObject();

@@ -26,9 +26,9 @@ void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelo
                          std::span<const std::string> names, bool overCases);
 
 // {"cases": {NAME: {...}, ...}, "combinations": {NAME: {...}, ...},
-//  "envelope": {...}} (the envelope with --envelope only), then the keys of
-// run.Extra: each case and combination an object with the keys of the
-// one-frame document.
+//  "envelope": {...}} (the envelope with --envelope only, with "group": NAME
+// after "over" for a group's envelope), then the keys of run.Extra: each case
+// and combination an object with the keys of the one-frame document.
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run);
 
 }  // namespace kestrel

@@ -51,7 +51,8 @@ struct LoadCaseRun {
   std::span<const std::string> EnvelopeNames;  // the names its indices refer to
   bool EnvelopeOverCases = false;              // the envelope of the cases themselves
   int Stations = 0;                            // JSON only; 0: none
-  JsonKeys Extra;                              // JSON only: keys after the envelope
+  std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
+  JsonKeys Extra;             // JSON only: keys after the envelope
 };
 
 // Writes each combination of run in turn into one frame of the structure and

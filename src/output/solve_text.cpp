@@ -319,8 +319,9 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   });
   if (run.EnvelopeOf == nullptr) return;
   SendEnvelopeTables(out, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
-                     heading(run.EnvelopeOverCases ? "ENVELOPE OF THE LOAD CASES"
-                                                   : "ENVELOPE OF THE COMBINATIONS"));
+                     heading(!run.EnvelopeGroup.empty() ? "ENVELOPE OF GROUP " + run.EnvelopeGroup
+                             : run.EnvelopeOverCases    ? "ENVELOPE OF THE LOAD CASES"
+                                                        : "ENVELOPE OF THE COMBINATIONS"));
 }
 
 std::string ResultsHeading(const std::string& title) { return HeadingText(title); }

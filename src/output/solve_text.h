@@ -19,7 +19,7 @@ void SendSolveText(std::ostream& out, const SolvedResults& results);
 
 // Each case under a heading naming it and its file, then each combination
 // under a heading with its terms (both with the tables of SendSolveText), then the
-// envelope tables.
+// envelope tables (headed with the group's name for a group's envelope).
 void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run);
 
 // The heading of one set of results among several: the title between two

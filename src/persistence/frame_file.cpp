@@ -471,6 +471,14 @@ std::string FrameFileText(const FrameModel& frame) {
   }
   const int joints = JointTotal(frame);
   const int members = MemberTotal(frame);
+  for (int m = 1; m <= members; ++m) {
+    if (LoadTotal(frame, m) > MemberLoadSlots) {
+      RaiseError(ErrInvalidArgument, LocSaveTooManyLoads,
+                 "member " + std::to_string(m) + " carries " + std::to_string(LoadTotal(frame, m)) +
+                     " loads; a frame file holds at most " + std::to_string(MemberLoadSlots) +
+                     " on a member");
+    }
+  }
   const int auxCount = std::min(ItemTotal(frame.AuxRecordCount), AuxRecordLimit);
 
   RecordWriter out;
@@ -523,7 +531,7 @@ std::string FrameFileText(const FrameModel& frame) {
     out.Fillers(2, 5);
     out.EndRecord();
     for (int k = 1; k <= LoadTotal(frame, m); ++k) {
-      const MemberLoad& load = frame.MemberLoads[m][k];
+      const MemberLoad& load = MemberLoadAt(frame, m, k);
       out.Number(load.LoadType);
       out.Number(load.LoadWeight);
       out.Number(load.LoadStart);

@@ -33,6 +33,7 @@ constexpr int LocLoadTooLarge = 816;   // the values run on past FrameFileLimit 
 constexpr int LocSaveNotFinite = 901;     // a value in memory that no number text can hold
 constexpr int LocSaveInconsistent = 902;  // tables smaller than the counts say
 constexpr int LocSaveWrite = 903;         // creating, writing or replacing the file
+constexpr int LocSaveTooManyLoads = 904;  // a member with more loads than its slots hold
 
 // Longest text or number field the readers take. The program writes at most 51
 // characters into a text; a longer field is a damaged file, and the bound keeps
@@ -56,7 +57,8 @@ std::string FrameFileNumber(double value);
 // The whole file of the current layout for the frame: CR LF records, texts in
 // double quotes, fillers and the auxiliary records. A double quote inside a
 // text (which no screen lets in) is written as an apostrophe, since the file has
-// no way to hold it.
+// no way to hold it. A member with more loads than its MemberLoadSlots (which
+// only a model file gives it) raises error 5: the file cannot hold them.
 std::string FrameFileText(const FrameModel& frame);
 
 // Read the current layout (first field 101: ReadFrameFile) or the earlier layout

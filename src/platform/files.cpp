@@ -465,6 +465,13 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+int ReplaceFileContentsBy(const std::string& path,
+                          const std::function<void(const ByteSink&)>& write, int location) {
+  Replacement replacement(path, location);
+  write([&replacement](std::string_view bytes) { replacement.Write(bytes); });
+  return replacement.Commit();
+}
+
 void CopyFileContents(const std::string& source, const std::string& target, int readLocation,
                       int writeLocation) {
   FileDescriptor input;

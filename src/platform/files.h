@@ -120,6 +120,15 @@ int ReplaceFileContents(const std::string& path, std::string_view bytes, int loc
 // links followed), however they are spelled.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// ReplaceFileContents with the bytes made as they are written: write is called
+// once with a sink that appends each piece it is given to the new contents,
+// and the file takes them only when write has returned; when it raises, the
+// previous file stays as it was. Large outputs (a picture of a large frame)
+// need not be held whole in memory. Returns what ReplaceFileContents does.
+using ByteSink = std::function<void(std::string_view)>;
+int ReplaceFileContentsBy(const std::string& path,
+                          const std::function<void(const ByteSink&)>& write, int location);
+
 // Copies the regular file source into target as ReplaceFileContents writes it,
 // a block at a time, so that no file is held in memory whole. A failure to
 // read raises at readLocation, one to write at writeLocation; either leaves the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -63,6 +64,58 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Where cairo writes a file's bytes: gathered into pieces of a quarter of a
+// MiB for the sink. A failure of the sink (a full disk) cannot pass through
+// cairo's C code: it is kept, cairo told the write failed, and raised again
+// once cairo has returned (Rethrow).
+class SinkOut {
+ public:
+  explicit SinkOut(const PictureSink& sink) : sink_(sink) {}
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<SinkOut*>(closure);
+    if (out->failure_) return CAIRO_STATUS_WRITE_ERROR;
+    const std::string_view piece(reinterpret_cast<const char*>(data), length);
+    if (out->buffer_.size() + piece.size() < Piece) {
+      out->buffer_.append(piece);
+      return CAIRO_STATUS_SUCCESS;
+    }
+    // A large piece (cairo writes a whole SVG page at once) goes on as it is.
+    if (!out->buffer_.empty() && out->Pass(out->buffer_) != CAIRO_STATUS_SUCCESS) {
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    out->buffer_.clear();
+    if (piece.size() < Piece) {
+      out->buffer_.append(piece);
+      return CAIRO_STATUS_SUCCESS;
+    }
+    return out->Pass(piece);
+  }
+  // Passes what is left to the sink, or raises what the sink raised.
+  void Finish() {
+    if (!failure_ && !buffer_.empty()) Pass(buffer_);
+    buffer_.clear();
+    Rethrow();
+  }
+  void Rethrow() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::size_t Piece = 256 * 1024;
+  cairo_status_t Pass(std::string_view piece) {
+    try {
+      sink_(piece);
+    } catch (...) {
+      failure_ = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+  const PictureSink& sink_;
+  std::string buffer_;
+  std::exception_ptr failure_;
+};
+
 // Cairo's rasteriser does not survive running out of memory (its way out of a
 // failed allocation jumps to a stack frame that is gone), so the memory a PNG
 // will take is made sure of before it is drawn: a block of that size is taken
@@ -91,23 +144,32 @@ void SetColour(cairo_t* cr, const Colour& c, double alpha = 1) {
 int Layer(Part part) {
   switch (part) {
     case Part::Note:
+    case Part::Legend:
+    case Part::Table:
       return 0;
-    case Part::Member:
+    case Part::Dimension:
       return 1;
-    case Part::Deflected:
+    case Part::Member:
       return 2;
-    case Part::Diagram:
+    case Part::Deflected:
       return 3;
-    case Part::MemberLoad:
+    case Part::Diagram:
       return 4;
-    case Part::JointLoad:
+    case Part::MemberLoad:
       return 5;
-    case Part::Support:
+    case Part::JointLoad:
       return 6;
-    case Part::Hinge:
+    case Part::Reaction:
       return 7;
-    case Part::Joint:
+    case Part::Support:
       return 8;
+    case Part::Hinge:
+      return 9;
+    case Part::Joint:
+      return 10;
+    case Part::Leader:
+    case Part::Marker:
+      return 11;
   }
   return 0;
 }
@@ -205,7 +267,19 @@ void DrawLabel(cairo_t* cr, const Label& label) {
   cairo_new_path(cr);
 }
 
+// Text at the positions and advances the layout computed them for: no hinting
+// that would move glyphs to whole pixels or stretch their advance.
+void SetTextOptions(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
 void DrawScene(cairo_t* cr, const Scene& scene) {
+  SetTextOptions(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   DrawShapes(cr, scene.Shapes);
@@ -280,7 +354,10 @@ void DrawReportPage(cairo_t* cr, const FrameModel& frame, const ReportPdfPage& p
   const double bottom =
       grid.Top - MonoAscent * grid.Size + static_cast<double>(firstFooterRow) * grid.Pitch;
   Scene scene;
-  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene);
+  DrawnResults solved;
+  solved.Solved = true;
+  DrawFramePanel(frame, *page.View, {grid.Left, top, grid.Left + grid.Width, bottom}, scene,
+                 solved);
   cairo_save(cr);
   DrawScene(cr, scene);
   cairo_restore(cr);
@@ -309,19 +386,21 @@ namespace {
 // Renders a picture of the size as a file of the format, drawn by draw on a
 // context whose units are points.
 template <class Draw>
-std::string Render(double width, double height, PictureFormat format, Draw&& draw) {
-  std::string bytes;
+void Render(double width, double height, PictureFormat format, const PictureSink& sink,
+            Draw&& draw) {
+  SinkOut out(sink);
+  void* const bytes = &out;
   width = std::max(width, 1.0);
   height = std::max(height, 1.0);
   double zoom = 1;
   SurfacePtr surface;
   switch (format) {
     case PictureFormat::Svg:
-      surface.reset(cairo_svg_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      surface.reset(cairo_svg_surface_create_for_stream(SinkOut::Write, bytes, width, height));
       cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
       break;
     case PictureFormat::Pdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+      surface.reset(cairo_pdf_surface_create_for_stream(SinkOut::Write, bytes, width, height));
       PdfMetadata(surface.get());
       break;
     case PictureFormat::Png: {
@@ -343,29 +422,99 @@ std::string Render(double width, double height, PictureFormat format, Draw&& dra
   }
   if (format == PictureFormat::Png) {
     cairo_surface_flush(surface.get());
-    Check(cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes), LocPictureRender);
+    const cairo_status_t written =
+        cairo_surface_write_to_png_stream(surface.get(), SinkOut::Write, bytes);
+    out.Rethrow();
+    Check(written, LocPictureRender);
   }
   cairo_surface_finish(surface.get());
+  out.Rethrow();
   Check(cairo_surface_status(surface.get()), LocPictureRender);
+  out.Finish();
+}
+
+// What the sink is given, gathered.
+template <class Draw>
+std::string Rendered(Draw&& draw) {
+  std::string bytes;
+  draw([&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }
 
 }  // namespace
 
 std::string RenderScene(const Scene& scene, PictureFormat format) {
-  return Render(scene.Width, scene.Height, format, [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+  return Rendered([&](const PictureSink& sink) {
+    Render(scene.Width, scene.Height, format, sink,
+           [&scene](cairo_t* cr) { DrawScene(cr, scene); });
+  });
+}
+
+Paper PaperOf(const PaperChoice& choice) {
+  const Paper paper = choice.Size == PaperSize::A4 ? A4Paper : LetterPaper;
+  return choice.Landscape ? Landscape(paper) : paper;
+}
+
+namespace {
+
+void DrawOnPaper(const FrameModel& frame, const std::vector<FrameView>& views,
+                 const DrawnResults& results, const PaperChoice& choice, const PictureSink& sink) {
+  const Paper paper = PaperOf(choice);
+  const std::vector<Sheet> sheets = PaperSheets(frame, views, paper, results);
+  SinkOut out(sink);
+  const SurfacePtr surface(
+      cairo_pdf_surface_create_for_stream(SinkOut::Write, &out, paper.Width, paper.Height));
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  PdfMetadata(surface.get());
+  {
+    const ContextPtr cr(cairo_create(surface.get()));
+    const int pages = static_cast<int>(sheets.size());
+    for (int page = 0; page < pages; ++page) {
+      const Sheet& sheet = sheets[static_cast<std::size_t>(page)];
+      for (std::size_t i = 0; i < sheet.Panels.size(); ++i) {
+        Scene panel;
+        DrawSheetPanel(frame, sheet, i, panel, results);
+        DrawScene(cr.get(), panel);
+      }
+      Scene block;
+      DrawTitleBlock(sheet, page + 1, pages, results, block);
+      DrawScene(cr.get(), block);
+      cairo_show_page(cr.get());
+      out.Rethrow();
+    }
+    Check(cairo_status(cr.get()), LocPictureRender);
+  }
+  cairo_surface_finish(surface.get());
+  out.Rethrow();
+  Check(cairo_surface_status(surface.get()), LocPictureRender);
+  out.Finish();
+}
+
+}  // namespace
+
+void DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                      PictureFormat format, const DrawnResults& results, const PaperChoice& paper,
+                      const PictureSink& sink) {
+  if (format == PictureFormat::Pdf) {
+    DrawOnPaper(frame, views, results, paper, sink);
+    return;
+  }
+  // Panel by panel, so that only one panel's scene is held at a time.
+  const Sheet sheet = CanvasSheet(frame, views, results);
+  Render(sheet.Width, sheet.Height, format, sink, [&](cairo_t* cr) {
+    for (std::size_t i = 0; i < sheet.Panels.size(); ++i) {
+      Scene panel;
+      DrawSheetPanel(frame, sheet, i, panel, results);
+      DrawScene(cr, panel);
+    }
+  });
 }
 
 std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format, const DrawnResults& results) {
-  // Panel by panel, so that only one panel's scene is held at a time.
-  const PictureLayout layout = LayoutPicture(frame, views.size());
-  return Render(layout.Width, layout.Height, format, [&](cairo_t* cr) {
-    for (std::size_t i = 0; i < views.size(); ++i) {
-      Scene panel;
-      DrawPicturePanel(frame, views[i], layout.Panels[i], views.size() > 1, panel, results);
-      DrawScene(cr, panel);
-    }
+                             PictureFormat format, const DrawnResults& results,
+                             const PaperChoice& paper) {
+  return Rendered([&](const PictureSink& sink) {
+    DrawFramePicture(frame, views, format, results, paper, sink);
   });
 }
 

@@ -3,6 +3,7 @@
 // one PDF. The caller writes the bytes where it wants them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "drawing/frame_picture.h"
 #include "drawing/scene.h"
+#include "drawing/sheets.h"
 #include "model/frame_model.h"
 
 namespace kestrel {
@@ -32,11 +34,29 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view path);
 // PNG and its drawing take cannot be had.
 std::string RenderScene(const Scene& scene, PictureFormat format);
 
-// FramePicture(frame, views, results) rendered in the format.
-std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
-                             PictureFormat format, const DrawnResults& results = {});
-
 enum class PaperSize { A4, Letter };
+
+// The paper a PDF picture is printed on.
+struct PaperChoice {
+  PaperSize Size = PaperSize::A4;
+  bool Landscape = false;
+};
+Paper PaperOf(const PaperChoice& choice);
+
+// Where a picture's bytes go as they are made, piece by piece; what the sink
+// raises is raised again by the drawing.
+using PictureSink = std::function<void(std::string_view)>;
+
+// The views of the frame rendered in the format: an SVG or PNG as one canvas
+// (CanvasSheet), a PDF as pages of the paper (PaperSheets), each with its
+// title block. Panel by panel, so that only one panel's scene is held at a
+// time; its bytes go to the sink as they are made, or are returned whole.
+void DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                      PictureFormat format, const DrawnResults& results, const PaperChoice& paper,
+                      const PictureSink& sink);
+std::string DrawFramePicture(const FrameModel& frame, const std::vector<FrameView>& views,
+                             PictureFormat format, const DrawnResults& results = {},
+                             const PaperChoice& paper = {});
 
 // One page of the PDF report, its texts in UTF-8. A text page prints Lines
 // from its top line down. A drawing page prints its first HeaderLines lines at

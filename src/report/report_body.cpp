@@ -71,13 +71,13 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
                      frame.MemberInertia[m], frame.MemberArea[m]}));
       continue;
     }
-    const MemberLoadSet& set = frame.MemberLoads[m];
+    const MemberLoad& first = MemberLoadAt(frame, m, 1);
     out(MarginRow(line, MemberLoadRowMask,
                   {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2, frame.MemberInertia[m],
-                   frame.MemberArea[m], 1, set[1].LoadType, set[1].LoadWeight, set[1].LoadStart,
-                   set[1].LoadLength}));
+                   frame.MemberArea[m], 1, first.LoadType, first.LoadWeight, first.LoadStart,
+                   first.LoadLength}));
     for (int k = 2; k <= loads; ++k) {
-      const MemberLoad& load = set[static_cast<std::size_t>(k)];
+      const MemberLoad& load = MemberLoadAt(frame, m, k);
       out(MarginRow(line, ExtraLoadRowMask,
                     {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
     }

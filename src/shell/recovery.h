@@ -8,7 +8,9 @@ namespace kestrel {
 
 // The recovery route in force. Set it and re-arm it by hand: a destructor would
 // reset it during unwinding, before the main loop reads it.
-enum class RecoveryRoute { General, FileNotFound, CorruptFile };
+// RefusedModel is the command line's, while a model file is read: the dialogue
+// reads frame files only.
+enum class RecoveryRoute { General, FileNotFound, CorruptFile, RefusedModel };
 inline RecoveryRoute RouteInForce = RecoveryRoute::General;
 inline std::string RouteFileName;  // the file the two loader routes name
 
@@ -33,6 +35,8 @@ inline std::string RouteMessage(const TakenRoute& taken) {
       return "Cannot locate file: " + taken.FileName;
     case RecoveryRoute::CorruptFile:
       return "File: " + taken.FileName + " is corrupt.  Cannot load.";
+    case RecoveryRoute::RefusedModel:
+      return "Model file " + taken.FileName + " is refused.";
     case RecoveryRoute::General:
       break;
   }

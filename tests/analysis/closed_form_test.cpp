@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/band_solver.h"
 #include "analysis/frame_builders.h"
+#include "analysis/member_forces.h"
 #include "analysis/stages.h"
 
 namespace kestrel {
@@ -575,6 +576,43 @@ TEST(AnalyseFrame, AllRestrainedFrameShowsFixedEndForcesAndBalancesTheLoads) {
   EXPECT_FLOAT_EQ(frame.SupportReaction[3], static_cast<float>(-W * L / 12 - 2));
   EXPECT_FLOAT_EQ(frame.SupportReaction[5], static_cast<float>(-W / 2 + 5));
   EXPECT_FLOAT_EQ(frame.SupportReaction[6], static_cast<float>(W * L / 12));
+}
+
+// A member may carry more loads than its ten slots (a model file gives it
+// them): a fixed beam of 6 under 24 point loads P at (k - 1/2) L / 24 takes the
+// sum of the beam-table end moments P a b^2 / L^2 and P a^2 b / L^2 of each,
+// balances them, and its diagram carries all 24.
+TEST(AnalyseFrame, AMemberCarriesAnyNumberOfLoads) {
+  constexpr int Loads = 24;
+  const double p = -0.5;
+  FrameModel frame = NewFrame(2, 1, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Fixed);
+  SetJoint(frame, 2, static_cast<float>(L), 0, Fixed);
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  double moment1 = 0, moment2 = 0;
+  for (int k = 1; k <= Loads; ++k) {
+    const float a = static_cast<float>((k - 0.5) * L / Loads);
+    AddLoad(frame, 1, PointLoad, static_cast<float>(p), a);
+    const double b = L - a;
+    moment1 += -p * a * b * b / (L * L);
+    moment2 += p * a * a * b / (L * L);
+  }
+  ASSERT_EQ(LoadTotal(frame, 1), Loads);
+  const AnalysisOutcome outcome = AnalyseFrame(frame);
+  ASSERT_EQ(outcome.Status, AnalysisStatus::Solved);
+  // Stored in single precision.
+  EXPECT_NEAR(frame.MemberEndForce[1][MomentEnd1], moment1, 1e-6 * std::fabs(moment1));
+  EXPECT_NEAR(frame.MemberEndForce[1][MomentEnd2], moment2, 1e-6 * std::fabs(moment2));
+  EXPECT_NEAR(frame.SupportReaction[DofsOf(1).Y], -p * Loads / 2, 1e-6 * Loads);
+  ExpectNear(outcome.Diagnostics.MemberLoads.Y, p * Loads, "member loads");
+  ExpectNear(outcome.Diagnostics.MemberLoads.Y + outcome.Diagnostics.Reactions.Y, 0, "balance");
+  EXPECT_EQ(MemberStateOf(frame, 1).Loads.size(), static_cast<std::size_t>(Loads));
+
+  // The last load beyond the slots, placed off the member, is refused by number.
+  MemberLoadAt(frame, 1, Loads).LoadStart = static_cast<float>(2 * L);
+  const AnalysisOutcome refused = AnalyseFrame(frame);
+  EXPECT_EQ(refused.Status, AnalysisStatus::LoadOffMember);
+  EXPECT_EQ(refused.Load, Loads);
 }
 
 // A pinned flag typed as a fraction counts as pinned at either end.

@@ -19,6 +19,7 @@ using testing::NamesOf;
 using testing::Parsed;
 using testing::ThreeCases;
 using testing::TwoSpanBeam;
+using namespace kestrel::frames;
 
 // Two spans of 10 on pin, roller, roller under uniform loads of total weight
 // -10 * q per span: D (q = 2) on both spans, L1 and L2 (q = 3) on one span
@@ -97,6 +98,38 @@ TEST(Envelope, PatternLoadingOfATwoSpanBeamNamesTheGoverningCombination) {
       std::find_if(along.begin(), along.end(), [](const EnvelopeValue& v) { return v.MaxAt == 4; });
   ASSERT_NE(four, along.end());
   EXPECT_EQ(four->MaxOf, Span1);
+}
+
+// Two point loads of 10 on a simple beam of 10, at 3.3 (A) and 6.1 (B): A's
+// diagram 6.7x then 3.3(10 - x), B's 3.9x then 6.1(10 - x). Between the loads
+// A falls and B rises; the smallest curve peaks where they cross, at
+// 33 / 7.2 = 4.583, with 3.9 * 33 / 7.2 = 17.875: a place no station or state
+// extreme gives.
+TEST(Envelope, TheSmallestCurveHasItsPeakWhereTwoCombinationsCross) {
+  FrameModel beam = NewFrame(2, 1, 2.0E+8);
+  SetJoint(beam, 1, 0, 0, Pinned);
+  SetJoint(beam, 2, 10, 0, Roller);
+  SetMember(beam, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  std::vector<LoadCase> cases = {NamedCase("A", beam), NamedCase("B", beam)};
+  AddLoad(cases[0].Frame, 1, PointLoad, -10, 3.3f);
+  AddLoad(cases[1].Frame, 1, PointLoad, -10, 6.1f);
+  ExpectSolved(cases);
+  std::vector<MemberState> states;
+  for (const Combination& c : CasesAsCombinations(cases)) {
+    states.push_back(CombinationMemberState(cases, c, 1));
+  }
+  const std::vector<EnvelopeValue> along = MomentEnvelopeAlong(states, 32);
+  const auto peak = std::max_element(along.begin(), along.end(),
+                                     [](const auto& a, const auto& b) { return a.Min < b.Min; });
+  const double x = 33 / 7.2;
+  EXPECT_NEAR(peak->MinAt, x, 1e-6);
+  EXPECT_NEAR(peak->Min, 3.9 * x, 1e-4);
+  // The largest curve dips to the same value there, between its two peaks.
+  double valley = HUGE_VAL;
+  for (const EnvelopeValue& v : along) {
+    if (v.MaxAt > 3.3 && v.MaxAt < 6.1) valley = std::min(valley, v.Max);
+  }
+  EXPECT_NEAR(valley, 3.9 * x, 1e-4);
 }
 
 TEST(Envelope, WithoutCombinationsTheCasesAreEnveloped) {

@@ -19,7 +19,7 @@ inline void DescribeFromOtherEnd(FrameModel& frame, int m) {
   std::swap(frame.MemberPinned[m].End1, frame.MemberPinned[m].End2);
   const float length = frame.MemberLength[m];
   for (int n = 1; n <= LoadTotal(frame, m); ++n) {
-    MemberLoad& load = frame.MemberLoads[m][n];
+    MemberLoad& load = MemberLoadAt(frame, m, n);
     load.LoadWeight = -load.LoadWeight;
     switch (WholeNumber(load.LoadType)) {
       case PointLoad:

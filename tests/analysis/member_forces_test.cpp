@@ -485,6 +485,49 @@ TEST(MemberForces, CombinedStatesEqualTheFrameUnderTheCombinedLoads) {
   }
 }
 
+// Every member of a generated frame stored from its other end and solved
+// again: its state is the reversed state of the first, and along the member
+// the axial force and the shear are the same at the same place, the moment and
+// the displacements of the other sign, the rotation the same.
+TEST(MemberForces, AMemberReadFromItsOtherEndIsTheReversedState) {
+  FrameModel frame = MixedFrame(2, 3, 5);
+  FrameModel other = frame;
+  for (int m = 1; m <= MemberTotal(frame); ++m) testing::DescribeFromOtherEnd(other, m);
+  Solve(frame);
+  Solve(other);
+  for (int m = 1; m <= MemberTotal(frame); ++m) {
+    SCOPED_TRACE(m);
+    const MemberState state = MemberStateOf(frame, m);
+    const MemberState reversed = ReversedState(state);
+    const MemberState solved = MemberStateOf(other, m);
+    EXPECT_EQ(reversed.Pinned1, solved.Pinned1);
+    EXPECT_EQ(reversed.Pinned2, solved.Pinned2);
+    const double force = ForceScale(state), shift = DisplacementScale(state);
+    for (int i = 1; i <= 6; ++i) {
+      EXPECT_NEAR(reversed.EndForce[i], solved.EndForce[i], 1e-5 * force) << i;
+      EXPECT_NEAR(reversed.EndDisplacement[i], solved.EndDisplacement[i],
+                  1e-5 * shift / (i % 3 == 0 ? state.Length : 1))
+          << i;
+    }
+    for (double t : {0.0, 0.1, 0.35, 0.5, 0.8, 1.0}) {
+      const double x = t * state.Length;
+      const MemberSection a = SectionAt(state, x);
+      for (const MemberState* s : {&reversed, &solved}) {
+        const MemberSection b = SectionAt(*s, state.Length - x, SectionSide::Before);
+        EXPECT_NEAR(b.Axial, a.Axial, 1e-5 * force) << t;
+        EXPECT_NEAR(b.Shear, a.Shear, 1e-5 * force) << t;
+        EXPECT_NEAR(b.Moment, -a.Moment, 1e-5 * force) << t;
+        EXPECT_NEAR(b.TransverseDisplacement, -a.TransverseDisplacement, 1e-5 * shift) << t;
+        EXPECT_NEAR(b.AxialDisplacement, -a.AxialDisplacement, 1e-5 * shift) << t;
+        EXPECT_NEAR(b.Rotation, a.Rotation, 1e-5 * shift / state.Length) << t;
+      }
+    }
+    const MemberExtremes e = ExtremesOf(state), r = ExtremesOf(reversed);
+    EXPECT_NEAR(r.MaxMoment.Value, -e.MinMoment.Value, 1e-5 * force);
+    EXPECT_NEAR(r.MaxShear.Value, e.MaxShear.Value, 1e-5 * force);
+  }
+}
+
 TEST(MemberForces, OnlyStatesOfOneMemberCombine) {
   MemberState a;
   a.Length = 5;

@@ -913,6 +913,8 @@ TEST_F(CommandLineTest, AnOutputThatIsAnInputIsRefused) {
       {"report", "PORTAL.FRM", "-o", "sub/../PORTAL.FRM"},
       {"plot", "G=PORTAL.FRM", "Q=P.svg", "--envelope", "-o", "P.svg"},
       {"plot", "G=PORTAL.FRM", "Q=HARD.FRM", "--combos", "C.svg", "--envelope", "-o", "C.svg"},
+      {"convert", "PORTAL.FRM", "-o", "HARD.FRM"},
+      {"convert", "G=PORTAL.FRM", "Q=P.svg", "--combos", "C.svg", "-o", "C.svg"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string command;
@@ -927,6 +929,15 @@ TEST_F(CommandLineTest, AnOutputThatIsAnInputIsRefused) {
   }
   EXPECT_TRUE(fs::is_symlink(Path("SOFT.prn")));
   EXPECT_EQ(fs::hard_link_count(Path("PORTAL.FRM")), 2u);
+
+  // A model converted into a folder where a frame file it would write is the model itself.
+  ASSERT_EQ(Kestrel({"convert", "PORTAL.FRM", "-o", "M.json"}).Status, StatusSuccess);
+  const std::string model = FileContents(Path("M.json"));
+  ASSERT_EQ(::link(Path("M.json").c_str(), Path("sub/PORTAL.FRM").c_str()), 0);
+  const Outcome run = Kestrel({"convert", "M.json", "-o", "sub/"});
+  EXPECT_EQ(run.Status, StatusUsage);
+  EXPECT_TRUE(run.Err.starts_with("kestrel: the output ")) << run.Err;
+  EXPECT_EQ(FileContents(Path("M.json")), model);
 }
 
 // A report written over a file with other names (hard links): those keep the

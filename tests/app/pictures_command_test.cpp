@@ -113,7 +113,7 @@ TEST_F(PicturesCommandTest, PlotWritesTheFormatOfTheNameGiven) {
   EXPECT_EQ(Kestrel({"plot", "--output", "P.pdf", "PORTAL.FRM"}).Status, StatusSuccess);
   EXPECT_TRUE(FileContents(Path("P.pdf")).starts_with("%PDF-"));
   const std::string text = testing::PdfText(Path("P.pdf"));
-  for (const char* shown : {"Frame and loads", "-40 total", "-12.5", "7.5"}) {
+  for (const char* shown : {"Frame and loads", "40 total, w = 2", "12.5", "7.5"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   }
 }
@@ -141,7 +141,12 @@ TEST_F(PicturesCommandTest, TheResultOptionsAddTheirViews) {
 TEST_F(PicturesCommandTest, AFrameThatCannotBeCalculatedStillDrawsButHasNoResults) {
   const ToolRun input = Kestrel({"plot", "MECH.FRM", "-o", "M.pdf"});
   EXPECT_EQ(input.Status, StatusSuccess) << input.Err;
-  EXPECT_NE(testing::PdfText(Path("M.pdf")).find("-3"), std::string::npos);
+  const std::string drawn = testing::Squeezed(testing::PdfText(Path("M.pdf")));
+  EXPECT_NE(drawn.find("3"), std::string::npos);
+  // The picture says why it has no reactions.
+  EXPECT_NE(drawn.find("Not calculated: BAD INPUT DATA - Frame fails, recheck input"),
+            std::string::npos)
+      << drawn;
 
   Write("OLD.svg", "an earlier picture");
   const ToolRun results = Kestrel({"plot", "MECH.FRM", "-o", "OLD.svg", "--moment"});
@@ -181,6 +186,92 @@ TEST_F(PicturesCommandTest, BadNamesAndFilesAreRefused) {
   }
   EXPECT_FALSE(fs::exists(Path("P.txt")));
   EXPECT_FALSE(fs::exists(Path("MISSING.svg")));
+}
+
+TEST_F(PicturesCommandTest, PictureOptionsSetUnitsScalesFilesAndPaper) {
+  // One file a view, named after it.
+  ASSERT_EQ(
+      Kestrel({"plot", "PORTAL.FRM", "--moment", "--shear", "--separate", "-o", "S.svg"}).Status,
+      StatusSuccess);
+  for (const char* name : {"S-frame.svg", "S-moment.svg", "S-shear.svg"}) {
+    std::string why;
+    EXPECT_TRUE(testing::IsSvgDocument(Path(name), why)) << name << ": " << why;
+  }
+  EXPECT_FALSE(fs::exists(Path("S.svg")));
+  EXPECT_FALSE(fs::exists(Path("S-deformed.svg")));
+  // A view's own file that would be the frame file itself is refused first.
+  Write("F-frame.svg", FrameFileText(testing::PicturePortal()));
+  const ToolRun over = Kestrel({"plot", "F-frame.svg", "--separate", "-o", "F.svg"});
+  EXPECT_EQ(over.Status, StatusUsage);
+  EXPECT_TRUE(over.Err.starts_with("kestrel: the output ")) << over.Err;
+  EXPECT_EQ(FileContents(Path("F-frame.svg")), FrameFileText(testing::PicturePortal()));
+
+  // Paper across, with its title block; every value and the legend in units.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--moment", "--units", "kN,m", "--paper", "letter",
+                     "--landscape", "-o", "U.pdf"})
+                .Status,
+            StatusSuccess);
+  EXPECT_EQ(testing::PdfPageSize(Path("U.pdf")), "792 x 612 pts (letter)");
+  const std::string text = testing::Squeezed(testing::PdfText(Path("U.pdf")));
+  for (const char* shown :
+       {"Project: Warehouse portal", "Designation: Portal B", "Units: kN, m", "Page 1 of 1",
+        "141.1 kN\xC2\xB7m", "40 kN total, w = 2 kN/m", "units: kN, m"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  }
+  // Without --units, no unit.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--moment", "-o", "N.pdf"}).Status, StatusSuccess);
+  EXPECT_EQ(testing::PdfText(Path("N.pdf")).find("kN"), std::string::npos);
+
+  // A frame too large to share a page at 7 points takes a page a view.
+  Write("TALL.FRM", FrameFileText(BuildingFrame(3, 20)));
+  ASSERT_EQ(Kestrel({"plot", "TALL.FRM", "--moment", "--shear", "-o", "T.pdf"}).Status,
+            StatusSuccess);
+  EXPECT_EQ(testing::PdfPageCount(Path("T.pdf")), 3);
+  EXPECT_NE(testing::Squeezed(testing::PdfText(Path("T.pdf"), 3)).find("Page 3 of 3"),
+            std::string::npos);
+
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;
+  } refused[] = {
+      {{"--deflection-scale", "0"}, "kestrel: --deflection-scale: a factor greater than 0"},
+      {{"--diagram-scale", "x"}, "kestrel: --diagram-scale: a factor greater than 0"},
+      {{"--units", "kN"}, "kestrel: --units: expected FORCE,LENGTH, such as kN,m"},
+      {{"--units", "kN,m m"}, "kestrel: --units: the length unit \"m m\" may hold only"},
+      {{"--paper", "a5"}, "kestrel: --paper: a5 not in {a4,letter}"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"plot", "PORTAL.FRM", "-o", "R.svg"};
+    args.insert(args.end(), r.Args.begin(), r.Args.end());
+    const ToolRun run = Kestrel(args);
+    EXPECT_EQ(run.Status, StatusUsage) << r.Args[0];
+    EXPECT_TRUE(run.Err.starts_with(r.Err)) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(Path("R.svg")));
+
+  // The scales: the deflected shape magnified ten times more.
+  ASSERT_EQ(Kestrel({"plot", "PORTAL.FRM", "--deformed", "-o", "D1.pdf"}).Status, StatusSuccess);
+  ASSERT_EQ(
+      Kestrel({"plot", "PORTAL.FRM", "--deformed", "--deflection-scale", "10", "-o", "D10.pdf"})
+          .Status,
+      StatusSuccess);
+  EXPECT_NE(testing::PdfText(Path("D1.pdf")).find("displacements × 1000)"), std::string::npos);
+  EXPECT_NE(testing::PdfText(Path("D10.pdf")).find("displacements × 10000)"), std::string::npos);
+}
+
+// The 20 x 780 building: its structure, and its largest values in a table.
+TEST_F(PicturesCommandTest, TheLargestBuildingIsItsStructureAndItsLargestValues) {
+  Write("BIG.FRM", FrameFileText(BuildingFrame(20, 780)));
+  const ToolRun run = Kestrel({"plot", "BIG.FRM", "--moment", "-o", "BIG.pdf"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  const std::string text = testing::Squeezed(testing::PdfText(Path("BIG.pdf")));
+  for (const char* shown : {"The 10 largest loads of ", "The 10 largest reactions of ",
+                            "The 10 largest values of ", "too many for 7-point", "[1] "}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  for (const testing::PdfWord& w : testing::PdfWords(Path("BIG.pdf"))) {
+    EXPECT_GE(w.Y1 - w.Y0, 7 * 1.15) << w.Text;
+  }
 }
 
 // The text pages of the PDF report carry the printed report's lines, page by
@@ -265,10 +356,10 @@ TEST_F(LoadCasePicturesTest, PlotDrawsOneCombinationWithItsResultViews) {
   const std::string text = Text("S.pdf");
   for (const char* shown :
        {"SPAN1 = D + L1: Frame and loads", "SPAN1 = D + L1: Bending moments",
-        "SPAN1 = D + L1: Shear forces", "42.54", "-43.75", "-30 total", "-20 total"}) {
+        "SPAN1 = D + L1: Shear forces", "42.54", "43.75", "30 total, w = 3", "20 total, w = 2"}) {
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
-  EXPECT_FALSE(Has(text, "-62.5")) << "the support moment of BOTH";
+  EXPECT_FALSE(Has(text, "62.5")) << "the support moment of BOTH";
   EXPECT_FALSE(Has(text, "Moment envelope"));
 
   // A combination defined on the spot, and a load case by its name.
@@ -277,12 +368,12 @@ TEST_F(LoadCasePicturesTest, PlotDrawsOneCombinationWithItsResultViews) {
                 .Status,
             StatusSuccess);
   EXPECT_TRUE(Has(Text("A.pdf"), "ALL = D + L1 + L2: Bending moments"));
-  EXPECT_TRUE(Has(Text("A.pdf"), "-62.5"));
+  EXPECT_TRUE(Has(Text("A.pdf"), "62.5"));
   ASSERT_EQ(Kestrel({"plot", "D.FRM", "L1.FRM", "L2.FRM", "--combo", "L2", "-o", "C.pdf"}).Status,
             StatusSuccess);
   EXPECT_TRUE(Has(Text("C.pdf"), "Load case L2: Frame and loads"));
-  EXPECT_TRUE(Has(Text("C.pdf"), "-30 total"));
-  EXPECT_FALSE(Has(Text("C.pdf"), "-20 total"));
+  EXPECT_TRUE(Has(Text("C.pdf"), "30 total, w = 3"));
+  EXPECT_FALSE(Has(Text("C.pdf"), "20 total"));
 }
 
 TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) {
@@ -297,10 +388,15 @@ TEST_F(LoadCasePicturesTest, TheEnvelopeDrawsBothCurvesNamingTheirCombinations) 
   EXPECT_TRUE(testing::IsSvgDocument(Path("E.svg"), why)) << why;
   ASSERT_EQ(Kestrel(pdf).Status, StatusSuccess);
   const std::string text = Text("E.pdf");
+  // Both curves' extremes: under SPAN2 the left span's smallest moment is
+  // still sagging, 7.91 at 2.8125 (R1 = 5.625, w = 2), the largest 42.54
+  // under SPAN1, and the support's -62.5 under BOTH.
   for (const char* shown : {"3 combinations: Moment envelope, largest and smallest", "-62.5 BOTH",
-                            "42.54 SPAN1", "42.54 SPAN2"}) {
+                            "+42.54 SPAN1", "+42.54 SPAN2", "+7.91 SPAN2", "+7.91 SPAN1"}) {
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
+  // In black and white the smallest curve is the dashed one.
+  EXPECT_TRUE(Has(FileContents(Path("E.svg")), "stroke-dasharray"));
   EXPECT_FALSE(Has(text, "Frame and loads")) << "the envelope alone";
 
   // A combination named in another encoding is drawn with the bytes it cannot show replaced.

@@ -153,10 +153,23 @@ TEST(CombinationViews, ACombinationIsDrawnAsTheFrameUnderItsFactoredLoads) {
                 "ULS = 1.35*G + 1.5*Q - 0.9*W: Bending moments (drawn on the tension side)"});
 }
 
+// The curves of an envelope: its solid line of the largest moments and its
+// dashed line of the smallest, in the order of the members.
+std::vector<const Shape*> Curves(const Scene& scene, bool dashed) {
+  std::vector<const Shape*> curves;
+  for (const Shape* s : ShapesOf(scene, Part::Diagram)) {
+    if (!s->Filled && s->Dashed == dashed) curves.push_back(s);
+  }
+  return curves;
+}
+
 // A beam of two spans of 10 on a pin and two rollers: dead load D on both
 // spans (uniform, 20 a span), live load of 30 on the left span (L1) or the
-// right (L2). The support moment is largest with both spans loaded, -62.5;
-// each span moment with its own span alone, 20.625^2 / 10 = 42.54.
+// right (L2). By the three-moment equation the support moment is
+// -(w1 + w2) * L^2 / 16: -62.5 with both spans loaded, -43.75 with one.
+// Span 1 under SPAN1 (w = 5, R1 = 20.625) peaks at 20.625^2 / 10 = 42.54;
+// under SPAN2 (w = 2, R1 = 10 - 4.375 = 5.625) at 5.625^2 / 4 = 7.91, at
+// x = 2.8125: the smallest curve's largest value, sagging like the largest.
 TEST(CombinationViews, TheMomentEnvelopeDrawsBothCurvesNamingTheirCombinations) {
   std::vector<LoadCase> cases = {CaseOf("D", TwoSpanBeam({{1, -20}, {2, -20}})),
                                  CaseOf("L1", TwoSpanBeam({{1, -30}})),
@@ -177,25 +190,74 @@ TEST(CombinationViews, TheMomentEnvelopeDrawsBothCurvesNamingTheirCombinations) 
                 "3 combinations: Moment envelope, largest and smallest (drawn on the tension "
                 "side)"});
   const std::vector<std::string> labels = LabelsOf(scene, Part::Diagram);
-  for (const char* text : {"-62.5 BOTH", "42.54 SPAN1", "42.54 SPAN2"}) {
-    EXPECT_NE(std::find(labels.begin(), labels.end(), text), labels.end())
-        << text << " in " << ::testing::PrintToString(labels);
-  }
-  // Two curves a member: the largest moments under the beam (sagging, the
-  // tension side), the smallest over it at the middle support.
-  const std::vector<const Shape*> curves = ShapesOf(scene, Part::Diagram);
-  ASSERT_EQ(curves.size(), 4u);
-  const FrameLayout layout = FitFrame(cases[0].Frame, Panel);
-  const double perValue = layout.Sizes.Diagram / 62.5;
-  const Point left = layout.Page(0, 0), middle = layout.Page(10, 0);
-  const auto lowest = std::max_element(curves[0]->Points.begin(), curves[0]->Points.end(),
-                                       [](Point a, Point b) { return a.Y < b.Y; });
-  EXPECT_NEAR(lowest->Y - left.Y, 42.539 * perValue, 0.05);
-  EXPECT_NEAR(lowest->X, layout.Page(4.125, 0).X, 0.5 * layout.Scale);
-  const auto highest = std::min_element(curves[1]->Points.begin(), curves[1]->Points.end(),
+  // Each curve's largest and smallest, signed (+ sagging), with its combination.
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"+42.54 SPAN1", "+42.54 SPAN2", "+7.91 SPAN1", "+7.91 SPAN2",
+                                      "-43.75 SPAN1", "-43.75 SPAN1", "-62.5 BOTH", "-62.5 BOTH"}));
+  // Two curves a member, a solid one of the largest moments and a dashed one
+  // of the smallest, so that they read in black and white; both under the
+  // beam where they sag (the tension side), the smallest over the support.
+  const std::vector<const Shape*> solid = Curves(scene, false), dashed = Curves(scene, true);
+  ASSERT_EQ(solid.size(), 2u);
+  ASSERT_EQ(dashed.size(), 2u);
+  EXPECT_NE(solid[0]->Line, dashed[0]->Line);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
+  const double perValue = scene.Panels[0].PerValue;
+  EXPECT_GT(perValue, 0);
+  const Point left = page.Page(0, 0), middle = page.Page(10, 0);
+  auto deepest = [](const Shape* s) {
+    return *std::max_element(s->Points.begin(), s->Points.end(),
+                             [](Point a, Point b) { return a.Y < b.Y; });
+  };
+  EXPECT_NEAR(deepest(solid[0]).Y - left.Y, 42.539 * perValue, 0.05);
+  EXPECT_NEAR(deepest(solid[0]).X, page.Page(4.125, 0).X, 0.5 * page.Scale);
+  EXPECT_NEAR(deepest(dashed[0]).Y - left.Y, 5.625 * 5.625 / 4 * perValue, 0.05);
+  EXPECT_NEAR(deepest(dashed[0]).X, page.Page(2.8125, 0).X, 0.5 * page.Scale);
+  const auto highest = std::min_element(dashed[0]->Points.begin(), dashed[0]->Points.end(),
                                         [](Point a, Point b) { return a.Y < b.Y; });
-  EXPECT_NEAR(highest->Y, middle.Y - layout.Sizes.Diagram, 1e-6);
+  EXPECT_NEAR(highest->Y, middle.Y - 62.5 * perValue, 1e-6);
   EXPECT_NEAR(highest->X, middle.X, 1e-6);
+}
+
+// The same beam under factored patterns, 1.35 D with 1.5 L on both spans or
+// one: under SPAN2 the left span carries only 1.35 D, 2.7 a length, its
+// support moment -(2.7 + 7.2) * 100 / 16 = -61.875, R1 = 13.5 - 6.1875 =
+// 7.3125 and M(x) = 7.3125 x - 1.35 x^2: +9.225 at 2 (the others give far
+// more there), the smallest curve's peak 7.3125^2 / 5.4 = 9.902 at 2.708. The
+// smallest curve is still sagging there and reads so, not as 0.
+TEST(CombinationViews, TheSmallestCurveOfFactoredPatternsStaysSagging) {
+  std::vector<LoadCase> cases = {CaseOf("D", TwoSpanBeam({{1, -20}, {2, -20}})),
+                                 CaseOf("L1", TwoSpanBeam({{1, -30}})),
+                                 CaseOf("L2", TwoSpanBeam({{2, -30}}))};
+  ASSERT_EQ(AnalyseLoadCases(cases).Status, LoadCasesStatus::Solved);
+  const std::vector<Combination> combinations = {{"BOTH", {{0, 1.35}, {1, 1.5}, {2, 1.5}}},
+                                                 {"SPAN1", {{0, 1.35}, {1, 1.5}}},
+                                                 {"SPAN2", {{0, 1.35}, {2, 1.5}}}};
+  DrawnResults drawn;
+  for (const Combination& c : combinations) {
+    drawn.EnvelopeNames.push_back(c.Name);
+    drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
+  }
+  const Scene scene = Draw(cases[0].Frame, FrameView::MomentEnvelope, drawn);
+  const std::vector<std::string> labels = LabelsOf(scene, Part::Diagram);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "+9.902 SPAN2"), labels.end())
+      << ::testing::PrintToString(labels);
+  // The dashed curve of the left span at 2: +9.225, between its neighbouring
+  // sections to the chord of the parabola.
+  const std::vector<const Shape*> dashed = Curves(scene, true);
+  ASSERT_EQ(dashed.size(), 2u);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
+  const double x = page.Page(2, 0).X, beam = page.Page(2, 0).Y;
+  const std::vector<Point>& p = dashed[0]->Points;
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < p.size() && !found; ++i) {
+    if (p[i].X <= x && p[i + 1].X > x) {
+      const double y = p[i].Y + (p[i + 1].Y - p[i].Y) * (x - p[i].X) / (p[i + 1].X - p[i].X);
+      EXPECT_NEAR((y - beam) / scene.Panels[0].PerValue, 9.225, 0.05);
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 // The peak under a point load lies between evenly spaced sections; the
@@ -216,13 +278,19 @@ TEST(CombinationViews, TheEnvelopeKeepsThePeaksUnderPointLoads) {
     drawn.EnvelopeStates.push_back(CombinationMemberStates(cases, c));
   }
   const Scene scene = Draw(cases[0].Frame, FrameView::MomentEnvelope, drawn);
-  EXPECT_EQ(LabelsOf(scene, Part::Diagram), std::vector<std::string>{"23.79 B"});
+  // The largest curve's peak, and the smallest curve's, where the two
+  // diagrams cross: 3.3 * (10 - x) = 3.9 * x at x = 4.583, 17.875 (either
+  // combination gives it).
+  const std::vector<std::string> labels = LabelsOf(scene, Part::Diagram);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_NEAR(std::stod(labels[0]), 17.875, 0.006) << labels[0];
+  EXPECT_EQ(labels[1], "+23.79 B");
   // Where A governs, the largest curve passes through A's own peak.
-  const FrameLayout layout = FitFrame(cases[0].Frame, Panel);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
   const Point peakA =
-      layout.Page(3.3, 0) + Point{0, 10 * 3.3f * 6.7f / 10 * layout.Sizes.Diagram / 23.79};
-  const std::vector<const Shape*> curves = ShapesOf(scene, Part::Diagram);
-  ASSERT_EQ(curves.size(), 2u);
+      page.Page(3.3, 0) + Point{0, 10 * 3.3f * 6.7f / 10 * scene.Panels[0].PerValue};
+  const std::vector<const Shape*> curves = Curves(scene, false);
+  ASSERT_EQ(curves.size(), 1u);
   const bool through = std::any_of(
       curves[0]->Points.begin(), curves[0]->Points.end(),
       [&](Point p) { return std::fabs(p.X - peakA.X) < 1e-3 && std::fabs(p.Y - peakA.Y) < 0.01; });

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "bench/frame_builders.h"
 #include "drawing/frame_layout.h"
+#include "drawing/sheets.h"
 
 namespace kestrel {
 namespace {
@@ -40,8 +42,10 @@ Scene Draw(const FrameModel& frame, FrameView view = FrameView::Loads) {
   return scene;
 }
 
-Point PageOf(const FrameModel& frame, int joint, const Box& box = {0, 0, 600, 400}) {
-  return FitFrame(frame, box).Page(frame.JointX[joint], frame.JointY[joint]);
+// Where the loads view of a 600 x 400 panel draws the joint.
+Point PageOf(const FrameModel& frame, int joint) {
+  const Scene scene = Draw(frame);
+  return scene.Panels.at(0).Frame.Page(frame.JointX[joint], frame.JointY[joint]);
 }
 
 // An arrowhead is a filled triangle whose first point is the tip: the page
@@ -176,24 +180,34 @@ struct LoadCase {
 
 TEST(FramePicture, MemberLoadsPointTheWayTheyActInMemberAxes) {
   const LoadCase cases[] = {
-      {"point down on a beam drawn left to right", 10, 0, {PointLoad, -10, 5, 0}, {0, 1}, "-10"},
+      {"point down on a beam drawn left to right", 10, 0, {PointLoad, -10, 5, 0}, {0, 1}, "10"},
       {"point up on a beam drawn left to right", 10, 0, {PointLoad, 4, 5, 0}, {0, -1}, "4"},
       {"negative point load on a beam drawn right to left",
        -10,
        0,
        {PointLoad, -10, 5, 0},
        {0, -1},
-       "-10"},
+       "10"},
       {"uniform on a column drawn upward acts to the left",
        0,
        10,
        {UniformLoad, 6, 0, 10},
        {-1, 0},
-       "6 total"},
-      {"triangular on part of a beam", 10, 0, {IncreasingToEnd2, -3, 2, 6}, {0, 1}, "-3 total"},
-      {"triangular the other way", 10, 0, {IncreasingToEnd1, -3, 2, 6}, {0, 1}, "-3 total"},
+       "6 total, w = 0.6"},
+      {"triangular on part of a beam",
+       10,
+       0,
+       {IncreasingToEnd2, -3, 2, 6},
+       {0, 1},
+       "3 total, w = 0 to 1"},
+      {"triangular the other way",
+       10,
+       0,
+       {IncreasingToEnd1, -3, 2, 6},
+       {0, 1},
+       "3 total, w = 0 to 1"},
       {"axial along the member", 10, 0, {AxialLoad, 2.5f, 5, 0}, {1, 0}, "2.5"},
-      {"axial against it", 0, 10, {AxialLoad, -2, 5, 0}, {0, 1}, "-2"},
+      {"axial against it", 0, 10, {AxialLoad, -2, 5, 0}, {0, 1}, "2"},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -283,7 +297,7 @@ TEST(FramePicture, JointForcesAndMomentsPointTheirWay) {
     }
     EXPECT_GT(turned * moment, 0) << "seen counter-clockwise is positive";
     EXPECT_GT(std::fabs(turned), 4.0);  // about three quarters of a turn
-    EXPECT_TRUE(HasLabel(scene, ValueText(moment)));
+    EXPECT_TRUE(HasLabel(scene, ValueText(std::fabs(moment)))) << "labelled by its size";
   }
 }
 
@@ -308,23 +322,37 @@ TEST(FramePicture, LoadsOffTheirMemberAndDegenerateFramesStayOnThePage) {
   }
 }
 
-bool Overlap(const Box& a, const Box& b) {
-  return a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1;
-}
-
-TEST(FramePicture, LabelsOfALargeFrameAreThinnedNotPiledUp) {
-  const FrameModel frame = MixedFrame(10, 60, 7);
-  const Scene scene = FramePicture(frame, {FrameView::Loads});
-  EXPECT_LE(scene.Width, 3000);
-  EXPECT_LE(scene.Height, 3000);
+// A frame too large for 7-point labels of every load: its structure, and its
+// largest loads and reactions marked on it and listed beside it, nothing
+// piled up and nothing smaller than 7 points.
+TEST(FramePicture, ALargeFrameShowsItsStructureAndItsLargestValuesInATable) {
+  FrameModel frame = MixedFrame(10, 60, 7);
+  DrawnResults solved;
+  solved.Solved = AnalyseFrame(frame).Status == AnalysisStatus::Solved;
+  ASSERT_TRUE(solved.Solved);
+  const Scene scene = FramePicture(frame, {FrameView::Loads}, solved);
+  ASSERT_EQ(scene.Panels.size(), 1u);
+  EXPECT_TRUE(scene.Panels[0].Crowded);
+  std::vector<std::string> table;
   std::vector<Box> boxes;
+  int marks = 0;
   for (const Label& l : scene.Labels) {
-    if (l.Of == Part::Note) continue;
-    boxes.push_back(LabelBox(l));
-    EXPECT_GE(l.Size, 6.5);
+    EXPECT_GE(l.Size, 7);
+    if (l.Of == Part::Table) table.push_back(l.Text);
+    if (l.Of == Part::Marker) {
+      ++marks;
+      EXPECT_NE(l.Owner.Kind, OwnerKind::None);
+    }
+    if (l.Of != Part::Table && l.Of != Part::Legend && l.Of != Part::Note) {
+      boxes.push_back(LabelBox(l));
+    }
   }
-  // Those kept stand clear of each other and on the picture.
-  EXPECT_GT(boxes.size(), 500u);
+  ASSERT_FALSE(table.empty());
+  EXPECT_TRUE(table[0].starts_with("The 10 largest loads of ")) << table[0];
+  EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const std::string& t) {
+    return t.starts_with("The 10 largest reactions of ");
+  }));
+  EXPECT_EQ(marks, 20);
   std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.X0 < b.X0; });
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_GE(boxes[i].X0, 0);
@@ -335,15 +363,19 @@ TEST(FramePicture, LabelsOfALargeFrameAreThinnedNotPiledUp) {
       EXPECT_FALSE(Overlap(boxes[i], boxes[k])) << i << " " << k;
     }
   }
+  for (const Label& l : scene.Labels) {
+    if (l.Of != Part::Table) continue;
+    EXPECT_LE(LabelBox(l).Y1, scene.Height);
+  }
 }
 
-TEST(FramePicture, AFrameOfThirtyTwoThousandMembersKeepsAFewLabels) {
+TEST(FramePicture, AFrameOfThirtyTwoThousandMembersDrawsThemAllWithItsLargestValues) {
   const FrameModel frame = BuildingFrame(20, 780);
   const Scene scene = FramePicture(frame, {FrameView::Loads});
   EXPECT_LE(std::max(scene.Width, scene.Height), 3000);
   EXPECT_EQ(ShapesOf(scene, Part::Member).size(), static_cast<std::size_t>(MemberTotal(frame)));
-  EXPECT_LT(scene.Labels.size(), static_cast<std::size_t>(JointTotal(frame)) / 4);
-  EXPECT_GT(scene.Labels.size(), 50u);
+  EXPECT_TRUE(scene.Panels.at(0).Crowded);
+  EXPECT_LT(scene.Labels.size(), 100u);
 }
 
 TEST(FramePicture, SizesFollowTheFrameFromAShortBeamToATallBuilding) {
@@ -365,7 +397,7 @@ TEST(FramePicture, SizesFollowTheFrameFromAShortBeamToATallBuilding) {
   EXPECT_NEAR(layout.Member, 64, 8);
   EXPECT_GE(layout.Sizes.Text, 8);
   const FrameLayout beamLayout = FitFrame(beam, {0, 0, small.Width, small.Height});
-  EXPECT_GT(beamLayout.Member, 300);  // the beam fills the panel
+  EXPECT_GT(beamLayout.Member, 250);  // the beam fills the panel
   EXPECT_LE(beamLayout.Sizes.Text, 10);
   EXPECT_LE(beamLayout.Sizes.Arrow, 34);
 }

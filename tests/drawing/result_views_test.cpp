@@ -94,45 +94,52 @@ Point Farthest(const Shape& shape, double y0) {
   return far;
 }
 
-TEST(ResultViews, MomentsAreDrawnOnTheTensionSideWithTheirLargestValue) {
+TEST(ResultViews, MomentsAreDrawnOnTheTensionSideLabelledWithTheirSize) {
   const FrameModel beam = SimpleBeam();
   const Scene scene = Draw(beam, FrameView::Moment);
   EXPECT_EQ(TitleOf(scene), "Bending moments (drawn on the tension side)");
-  const FrameLayout layout = FitFrame(beam, Panel);
-  const Point left = layout.Page(0, 0), right = layout.Page(10, 0);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
+  const double perValue = scene.Panels[0].PerValue;
+  const Point left = page.Page(0, 0), right = page.Page(10, 0);
   const Point deepest = Farthest(OnlyShape(scene, Part::Diagram), left.Y);
-  EXPECT_GT(deepest.Y, left.Y + 0.9 * layout.Sizes.Diagram);  // sagging: under the beam
+  EXPECT_NEAR(deepest.Y, left.Y + 125 * perValue, 1e-6);  // sagging: under the beam
   EXPECT_NEAR(deepest.X, (left.X + right.X) / 2, 2);
   EXPECT_EQ(LabelsOf(scene, Part::Diagram), std::vector<std::string>{"125"});
 
-  // The column's foot is in tension on the left, where its diagram goes.
+  // The column's foot is in tension on the left, where its diagram goes; its
+  // label gives the size, the side the sign.
   const FrameModel column = Cantilever();
   const Scene bent = Draw(column, FrameView::Moment);
-  const Point foot = FitFrame(column, Panel).Page(0, 0);
+  const Point foot = bent.Panels.at(0).Frame.Page(0, 0);
   const Shape& outline = OnlyShape(bent, Part::Diagram);
   const auto leftmost = std::min_element(outline.Points.begin(), outline.Points.end(),
                                          [](Point a, Point b) { return a.X < b.X; });
-  EXPECT_LT(leftmost->X, foot.X - 0.9 * FitFrame(column, Panel).Sizes.Diagram);
+  EXPECT_NEAR(leftmost->X, foot.X - 30 * bent.Panels[0].PerValue, 1e-6);
   EXPECT_NEAR(leftmost->Y, foot.Y, 1e-6);
-  EXPECT_EQ(LabelsOf(bent, Part::Diagram), std::vector<std::string>{"-30"});
+  EXPECT_EQ(LabelsOf(bent, Part::Diagram), std::vector<std::string>{"30"});
+  for (const Label& l : bent.Labels) {
+    if (l.Of != Part::Diagram) continue;
+    EXPECT_LT(LabelBox(l).X1, foot.X) << "on the tension side";
+  }
 }
 
-TEST(ResultViews, ShearAndAxialForcesArePositiveOnTheMembersYSide) {
+TEST(ResultViews, ShearTurningClockwiseAndTensionArePositiveAboveABeamAndLeftOfAColumn) {
   const FrameModel beam = SimpleBeam();
   const Scene shear = Draw(beam, FrameView::Shear);
+  EXPECT_EQ(TitleOf(shear), "Shear forces (positive turning the member clockwise)");
   const Shape& outline = OnlyShape(shear, Part::Diagram);
-  const FrameLayout layout = FitFrame(beam, Panel);
-  const Point left = layout.Page(0, 0);
-  // +50 at end 1 (above the beam), -50 at end 2 (below), a straight line between.
-  EXPECT_NEAR(outline.Points[1].Y, left.Y - layout.Sizes.Diagram, 1e-6);
-  EXPECT_NEAR(outline.Points[outline.Points.size() - 2].Y, left.Y + layout.Sizes.Diagram, 1e-6);
+  const double perValue = shear.Panels.at(0).PerValue;
+  const Point left = shear.Panels[0].Frame.Page(0, 0);
+  // +50 at the left end (above the beam), -50 at the right (below), a straight line between.
+  EXPECT_NEAR(outline.Points[1].Y, left.Y - 50 * perValue, 1e-6);
+  EXPECT_NEAR(outline.Points[outline.Points.size() - 2].Y, left.Y + 50 * perValue, 1e-6);
   EXPECT_EQ(LabelsOf(shear, Part::Diagram), (std::vector<std::string>{"-50", "50"}));
 
-  // The column carries 20 in compression: one value, drawn on its -y side
-  // (its y side is the left, for a member drawn upward).
+  // The column carries 20 in compression: one value along it, drawn to the
+  // right of it (negative, left being positive for a column).
   const FrameModel column = Cantilever();
   const Scene axial = Draw(column, FrameView::Axial);
-  const Point foot = FitFrame(column, Panel).Page(0, 0);
+  const Point foot = axial.Panels.at(0).Frame.Page(0, 0);
   for (const Point& p : OnlyShape(axial, Part::Diagram).Points) EXPECT_GE(p.X, foot.X - 1e-6);
   EXPECT_EQ(LabelsOf(axial, Part::Diagram), std::vector<std::string>{"-20"});
 }
@@ -149,15 +156,26 @@ TEST(ResultViews, TheDeflectedShapeMovesAsTheFrameDoesAtTheScaleItsTitleGives) {
   const Scene scene = Draw(column, FrameView::Deformed);
   EXPECT_EQ(TitleOf(scene), "Deflected shape (displacements × " +
                                 std::to_string(static_cast<int>(data.Magnification)) + ")");
-  const FrameLayout layout = FitFrame(column, Panel);
+  const FrameTransform& page = scene.Panels.at(0).Frame;
   const Shape& line = OnlyShape(scene, Part::Deflected);
   const Point top = line.Points.back();
-  const Point expected = layout.Page(0.1f * static_cast<float>(data.Magnification),
-                                     10 - 0.2f * static_cast<float>(data.Magnification));
+  const Point expected = page.Page(0.1f * static_cast<float>(data.Magnification),
+                                   10 - 0.2f * static_cast<float>(data.Magnification));
   EXPECT_NEAR(top.X, expected.X, 0.01);
   EXPECT_NEAR(top.Y, expected.Y, 0.01);
-  EXPECT_NEAR(line.Points.front().X, layout.Page(0, 0).X, 1e-9);  // the foot stays
+  EXPECT_NEAR(line.Points.front().X, page.Page(0, 0).X, 1e-9);  // the foot stays
   EXPECT_EQ(LabelsOf(scene, Part::Deflected), std::vector<std::string>{"max " + ValueText(head)});
+
+  // The user's factors: on the magnification, and on the size of the diagrams.
+  DrawnResults scaled;
+  scaled.Style.DeflectionScale = 3;
+  scaled.Style.DiagramScale = 0.5;
+  EXPECT_DOUBLE_EQ(GatherResults(column, FrameView::Deformed, scaled).Magnification,
+                   3 * data.Magnification);
+  Scene half;
+  DrawFramePanel(column, FrameView::Moment, Panel, half, scaled);
+  EXPECT_NEAR(half.Panels.at(0).PerValue, 0.5 * Draw(column, FrameView::Moment).Panels[0].PerValue,
+              1e-9);
 }
 
 TEST(ResultViews, AFrameWithoutLoadsShowsNoDiagramAndSaysSo) {

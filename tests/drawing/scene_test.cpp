@@ -1,5 +1,5 @@
 // Labels and values on a picture: the texts values are written as, and the
-// placement that leaves out labels that would pile up.
+// grid that keeps labels from piling up.
 #include "drawing/scene.h"
 
 #include <gtest/gtest.h>
@@ -55,31 +55,6 @@ TEST(LabelGrid, RefusesOverlapsAndWhatLeavesTheBounds) {
   EXPECT_FALSE(grid.TryPlace(LabelBox(At("beyond", {190, 40})), bounds));
   grid.Reserve(LabelBox(At("title", {100, 80})));
   EXPECT_FALSE(grid.TryPlace(LabelBox(At("under title", {90, 82})), bounds));
-}
-
-TEST(PlaceLabels, TakesTheFirstFreePlaceInRankOrderAndLeavesOutTheRest) {
-  auto request = [](std::string text, int rank, std::vector<Point> centres) {
-    LabelRequest r;
-    r.Text.Text = std::move(text);
-    r.Text.Size = 10;
-    r.Rank = rank;
-    r.Centres = std::move(centres);
-    return r;
-  };
-  Scene scene;
-  LabelGrid grid(30);
-  const Point spot{100, 50};
-  const int left = PlaceLabels({request("late", 3, {spot}), request("first", 1, {spot}),
-                                request("moved", 2, {spot, {100, 80}})},
-                               grid, {0, 0, 300, 200}, scene);
-  EXPECT_EQ(left, 1);
-  ASSERT_EQ(scene.Labels.size(), 2u);
-  EXPECT_EQ(scene.Labels[0].Text, "first");
-  EXPECT_EQ(scene.Labels[1].Text, "moved");
-  // Centred on its place: the middle of the glyph box at the centre given.
-  const Box box = LabelBox(scene.Labels[1]);
-  EXPECT_NEAR((box.X0 + box.X1) / 2, 100, 1e-9);
-  EXPECT_NEAR((box.Y0 + box.Y1) / 2, 80, 1e-9);
 }
 
 }  // namespace

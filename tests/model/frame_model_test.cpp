@@ -120,6 +120,26 @@ TEST(FrameModel, MemberGeometryOfThreeFourFive) {
   EXPECT_EQ(frame.MemberDirCos[2], DirectionCosines{});
 }
 
+// Loads past the ten slots go beyond them, in order; giving fewer clears
+// both the slots left over and what lay beyond.
+TEST(FrameModel, AMembersLoadsFillItsSlotsAndThenGoBeyondThem) {
+  FrameModel frame = SizedFrame(2, 1);
+  std::vector<MemberLoad> loads;
+  for (int k = 1; k <= 13; ++k) loads.push_back({PointLoad, static_cast<float>(k), 0, 0});
+  SetMemberLoads(frame, 1, loads);
+  EXPECT_EQ(frame.MemberLoadCount[1], 13);
+  ASSERT_EQ(LoadTotal(frame, 1), 13);
+  for (int k = 1; k <= 13; ++k) EXPECT_EQ(MemberLoadAt(frame, 1, k).LoadWeight, k) << k;
+  EXPECT_EQ(frame.MemberLoadsBeyond[1].size(), 3u);
+  SetMemberLoads(frame, 1, std::span(loads).first(2));
+  EXPECT_EQ(LoadTotal(frame, 1), 2);
+  EXPECT_TRUE(frame.MemberLoadsBeyond[1].empty());
+  EXPECT_EQ(frame.MemberLoads[1][3], MemberLoad{});
+  // A count above what the member holds reads as what it holds.
+  frame.MemberLoadCount[1] = 40;
+  EXPECT_EQ(LoadTotal(frame, 1), MemberLoadSlots);
+}
+
 TEST(FrameModel, MemberWithEndsOutsideTheJointsIsLeftAlone) {
   FrameModel frame = SizedFrame(2, 1);
   frame.MemberEnd1[1] = 1;

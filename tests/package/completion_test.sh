@@ -35,7 +35,7 @@ while IFS='|' read -r line expected; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-kestrel |PORTAL.FRM SUB beam.frm model.Json plot report solve
+kestrel |PORTAL.FRM SUB beam.frm convert model.Json plot report solve
 kestrel s|solve
 kestrel -|--help --version -V -h
 kestrel PORTAL.FRM |
@@ -54,7 +54,9 @@ kestrel report --designation |
 kestrel report -o |DESIGN.TXT PORTAL.FRM SUB beam.frm frame.PNG frame.pdf frame.svg model.Json notes.md
 kestrel report --first-page 3 |PORTAL.FRM SUB beam.frm model.Json
 kestrel plot --output |SUB frame.PNG frame.pdf frame.svg
-kestrel plot --c|--combo --combos
+kestrel plot --c|--case --combo --combos
+kestrel convert -o |SUB model.Json
+kestrel solve --case |
 kestrel plot PORTAL.FRM -o frame.svg --envelope |PORTAL.FRM SUB beam.frm model.Json
 CASES
 

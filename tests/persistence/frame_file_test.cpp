@@ -488,6 +488,25 @@ TEST(FrameFileText, RefusesFilesThatDoNotFitTheModel) {
   EXPECT_EQ(frame.Aux[1].AuxText1, "a");
 }
 
+// A frame whose member carries more loads than its slots (only a model file
+// gives it them) has no frame file; ten loads do.
+TEST(FrameFileText, RefusesAMemberWithMoreLoadsThanItsSlots) {
+  FrameModel frame = SmallFrame();
+  std::vector<MemberLoad> loads(MemberLoadSlots, MemberLoad{PointLoad, -1, 2, 0});
+  SetMemberLoads(frame, 1, loads);
+  EXPECT_NO_THROW(FrameFileText(frame));
+  loads.push_back(MemberLoad{UniformLoad, -2, 0, 4});
+  SetMemberLoads(frame, 1, loads);
+  try {
+    FrameFileText(frame);
+    ADD_FAILURE() << "written";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code, ErrInvalidArgument);
+    EXPECT_EQ(e.Location, LocSaveTooManyLoads);
+    EXPECT_EQ(e.Detail, "member 1 carries 11 loads; a frame file holds at most 10 on a member");
+  }
+}
+
 // Bytes that are only the first FrameFileLimit of a longer file: a frame whose
 // values end within them reads as from the whole file; one whose values, or
 // the blanks before them, reach their end may go on past it and is refused.

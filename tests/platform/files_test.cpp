@@ -77,6 +77,31 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_EQ(FileContents(Path("P.FRM/inside")), "old");
 }
 
+// Contents written piece by piece take the name only when all are written: a
+// failure while they are made leaves the old file and no temporary file.
+TEST_F(FilesTest, ContentsWrittenPieceByPieceReplaceOnlyWhenComplete) {
+  const std::string path = Path("P.svg");
+  ReplaceFileContentsBy(
+      path,
+      [](const ByteSink& sink) {
+        for (const char* piece : {"<svg", ">", "</svg>"}) sink(piece);
+      },
+      4242);
+  EXPECT_EQ(FileContents(path), "<svg></svg>");
+  EXPECT_EQ(CodeOf([&] {
+              ReplaceFileContentsBy(
+                  path,
+                  [](const ByteSink& sink) {
+                    sink("half a picture");
+                    RaiseError(ErrOutOfMemory, 4242);
+                  },
+                  4242);
+            }),
+            ErrOutOfMemory);
+  EXPECT_EQ(FileContents(path), "<svg></svg>");
+  EXPECT_EQ(Names(), std::vector<std::string>{"P.svg"});
+}
+
 TEST_F(FilesTest, ReplaceInAMissingDirectoryIsPathNotFound) {
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/P.FRM"), "x", 4242); }), ErrPathNotFound);
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(Path("none/deeper/P.FRM"), "x", 4242); }),

@@ -19,6 +19,7 @@
 #include "analysis/analysis.h"
 #include "bench/frame_builders.h"
 #include "core/errors.h"
+#include "drawing/sheets.h"
 #include "support/picture_checks.h"
 #include "support/picture_frames.h"
 #include "support/test_files.h"
@@ -117,6 +118,30 @@ TEST_F(PicturesTest, EachFormatHasItsSignatureAndTheSvgIsWellFormed) {
   EXPECT_EQ(testing::PdfPageCount(Save("p.pdf", pdf)), 1);
 }
 
+// A picture given to a sink piece by piece is the picture returned whole,
+// and what the sink raises (a full disk) comes back out of the drawing.
+TEST_F(PicturesTest, APictureGoesToItsSinkPieceByPiece) {
+  const FrameModel frame = testing::PicturePortal();
+  for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Png}) {
+    std::string pieces;
+    DrawFramePicture(frame, {FrameView::Loads}, format, {}, {},
+                     [&pieces](std::string_view piece) { pieces.append(piece); });
+    // The same bytes but for what cairo numbers afresh each time (its
+    // creation date, its SVG ids): the same length.
+    const std::string whole = DrawFramePicture(frame, {FrameView::Loads}, format);
+    EXPECT_EQ(pieces.size(), whole.size());
+    EXPECT_EQ(pieces.substr(0, 5), whole.substr(0, 5));
+    int code = 0;
+    try {
+      DrawFramePicture(frame, {FrameView::Loads}, format, {}, {},
+                       [](std::string_view) { RaiseError(ErrDiskFull, 4244); });
+    } catch (const RunTimeError& e) {
+      code = e.Code;
+    }
+    EXPECT_EQ(code, ErrDiskFull);
+  }
+}
+
 // The SVG as rsvg draws it is the picture cairo draws as PNG: the SVG holds
 // the whole drawing, and the PDF of the same drawing says in words what it holds.
 TEST_F(PicturesTest, TheSvgDrawsAsThePngAndThePdfTextNamesWhatIsOnIt) {
@@ -139,8 +164,8 @@ TEST_F(PicturesTest, TheSvgDrawsAsThePngAndThePdfTextNamesWhatIsOnIt) {
 
   const std::string text =
       testing::PdfText(Save("p.pdf", DrawFramePicture(frame, views, PictureFormat::Pdf)));
-  for (const char* shown :
-       {"Frame and loads", "10", "-5", "7.5", "-12.5", "-40 total", "4", "1.5 total", "-2"}) {
+  for (const char* shown : {"Frame and loads", "10", "5", "7.5", "12.5", "40 total, w = 2", "4",
+                            "1.5 total, w = 0 to 0.375", "2"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
   }
 }
@@ -214,7 +239,11 @@ const std::vector<FrameView> AllViews = {FrameView::Loads, FrameView::Deformed, 
 TEST_F(PicturesTest, ThePortalIsDrawnAsWhenItWasCheckedByEye) {
   FrameModel frame = testing::PicturePortal();
   ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
-  const Scene scene = FramePicture(frame, AllViews);
+  // With its reactions, in kN and m.
+  DrawnResults drawn;
+  drawn.Solved = true;
+  drawn.Style.UnitNames = {"kN", "m"};
+  const Scene scene = FramePicture(frame, AllViews, drawn);
   const std::string text = SceneText(scene);
   const std::string png = RenderScene(scene, PictureFormat::Png);
   const std::string golden = std::string(KESTREL_SOURCE_DIR) + "/tests/drawing/golden/portal";

@@ -93,6 +93,53 @@ std::string PdfText(const std::string& path, int page) {
   return RunTool(command).Out;
 }
 
+namespace {
+
+std::string Unescaped(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, plain] : entities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + 1)) {
+      text.replace(at, std::strlen(entity), plain);
+    }
+  }
+  return text;
+}
+
+double Attribute(const std::string& tag, const std::string& name) {
+  const std::size_t at = tag.find(name + "=\"");
+  return at == std::string::npos ? 0 : std::stod(tag.substr(at + name.size() + 2));
+}
+
+}  // namespace
+
+std::vector<PdfWord> PdfWords(const std::string& path) {
+  const std::string html = RunTool({"pdftotext", "-bbox", path, "-"}).Out;
+  std::vector<PdfWord> words;
+  int page = 0;
+  std::size_t at = 0;
+  while ((at = html.find('<', at)) != std::string::npos) {
+    const std::size_t end = html.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string tag = html.substr(at, end - at + 1);
+    if (tag.starts_with("<page ")) ++page;
+    if (tag.starts_with("<word ")) {
+      const std::size_t close = html.find("</word>", end);
+      PdfWord w;
+      w.Page = page;
+      w.Text = Unescaped(html.substr(end + 1, close - end - 1));
+      w.X0 = Attribute(tag, "xMin");
+      w.Y0 = Attribute(tag, "yMin");
+      w.X1 = Attribute(tag, "xMax");
+      w.Y1 = Attribute(tag, "yMax");
+      words.push_back(std::move(w));
+    }
+    at = end + 1;
+  }
+  return words;
+}
+
 std::string Squeezed(const std::string& text) {
   std::string out;
   for (char c : text) {

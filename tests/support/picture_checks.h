@@ -34,6 +34,16 @@ std::string PdfPageSize(const std::string& path);
 // reading order with the layout kept.
 std::string PdfText(const std::string& path, int page = 0);
 
+// A word pdftotext finds on a page, with its box in points from the page's
+// top left corner (as the pictures are laid out).
+struct PdfWord {
+  int Page = 0;  // 1..
+  std::string Text;
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+// Every word of every page (pdftotext -bbox).
+std::vector<PdfWord> PdfWords(const std::string& path);
+
 // Runs of blanks made one blank, and none at either end.
 std::string Squeezed(const std::string& text);
 
