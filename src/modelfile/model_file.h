@@ -14,9 +14,10 @@
 // text keep them. Its texts are UTF-8; a frame's are code page 437, and the
 // caller maps them (ForEachModelText).
 //
-// Versions. A model names its format and version first. This program writes
-// version 1 and reads version 1; a later version adds keys (loads, supports,
-// masses and analysis options) and reads the earlier ones as they are.
+// Versions. A model names its format and version first. This program reads
+// versions 1 and 2 and writes the lower of them that holds the model; each
+// version adds keys and reads the earlier ones as they are. A key of a later
+// version is refused in an earlier one as unknown there.
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@
 #include "analysis/combination_text.h"
 #include "analysis/load_cases.h"
 #include "model/frame_model.h"
+#include "model/masses.h"
 
 namespace kestrel {
 
@@ -47,7 +49,12 @@ constexpr int LocModelStorage = 1408;   // 7: the model or its frames need more 
 constexpr int LocModelOfFrame = 1411;  // 5: frames that ModelMisfit refuses
 
 constexpr std::string_view ModelFormatName = "kestrel-model";
-constexpr int ModelVersion = 1;  // written, and the newest read
+constexpr int ModelVersion = 2;  // the newest read
+// Version 2 adds the masses (mass_density of materials and sections, and
+// joint_masses) and the loadings whose critical load factor is found
+// (critical_load_factors). A model is written in the lowest version that holds
+// it (ModelVersionNeeded).
+constexpr int MassesVersion = 2;
 
 // Most bytes of a model file; a larger one is refused as too large.
 constexpr std::size_t ModelFileLimit = std::size_t{256} << 20;
@@ -66,14 +73,16 @@ enum class ModelDirection { X = 0, Y = 1, Rotation = 2 };
 
 struct ModelMaterial {
   std::string Name;
-  double E = 0;  // modulus of elasticity, > 0
+  double E = 0;           // modulus of elasticity, > 0
+  float MassDensity = 0;  // mass per volume, >= 0; 0: none
 };
 
 struct ModelSection {
   std::string Name;
-  float Inertia = 0;  // I, >= 0
-  float Area = 0;     // A, >= 0
-  int Material = -1;  // index in Materials, -1: none named
+  float Inertia = 0;                 // I, >= 0
+  float Area = 0;                    // A, >= 0
+  int Material = -1;                 // index in Materials, -1: none named
+  std::optional<float> MassDensity;  // mass per volume, >= 0; its members' material's when none
 };
 
 struct ModelJoint {
@@ -119,6 +128,14 @@ struct ModelLoadCase {
   std::vector<ModelMemberLoad> MemberLoads;  // a member's loads in the order listed
 };
 
+// A mass held at a joint: Mass moves with the joint in X and in Y, Rotation
+// (a mass times a length squared) turns with it.
+struct ModelJointMass {
+  int Joint = 0;  // 1..joints, each at most once
+  float Mass = 0;
+  float Rotation = 0;
+};
+
 struct ModelGroup {
   std::string Name;
   std::vector<int> Combinations;  // indices in Combinations, each once
@@ -147,6 +164,10 @@ struct Model {
   std::vector<ModelLoadCase> Cases;  // at least one
   std::vector<Combination> Combinations;
   std::vector<ModelGroup> Groups;
+  std::vector<ModelJointMass> JointMasses;
+  // The load cases and combinations whose lowest critical load factor solve
+  // finds without being asked, by name, each once.
+  std::vector<std::string> CriticalLoadFactors;
   ModelFrameFileValues FrameFileValues;
 };
 
@@ -167,6 +188,15 @@ Model ReadModelText(std::string_view bytes, long long memoryLimitBytes = -1);
 // The text of the model, one joint, member or load a line, that reads back as
 // the same model: every float as the shortest text that reads back as it.
 std::string ModelText(const Model& model);
+
+// The lowest version that holds the model: MassesVersion when it has masses or
+// critical_load_factors, else 1.
+int ModelVersionNeeded(const Model& model);
+
+// The masses of the model for its natural frequencies: each member's mass
+// density its section's, or its material's when the section gives none (or
+// it has no section); the joint masses.
+FrameMasses ModelMasses(const Model& model);
 
 // The names of the model's load cases, in order.
 std::vector<std::string> ModelCaseNames(const Model& model);
@@ -211,8 +241,9 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
 
 // What of the model a frame file cannot hold, named by member, joint or load
 // case: more joints or members than a frame file takes, more loads on a member
-// than it holds, a member from its higher-numbered joint. Empty when frame
-// files hold all of it (texts aside, which the caller maps).
+// than it holds, a member from its higher-numbered joint, masses and
+// critical_load_factors. Empty when frame files hold all of it (texts aside,
+// which the caller maps).
 std::string FrameFileMisfit(const Model& model);
 
 }  // namespace kestrel

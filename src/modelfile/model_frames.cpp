@@ -136,6 +136,33 @@ std::string StructureMisfit(const FrameModel& frame) {
 
 }  // namespace
 
+int ModelVersionNeeded(const Model& model) {
+  for (const ModelMaterial& material : model.Materials) {
+    if (material.MassDensity != 0 || std::signbit(material.MassDensity)) return MassesVersion;
+  }
+  for (const ModelSection& section : model.Sections) {
+    if (section.MassDensity) return MassesVersion;
+  }
+  if (!model.JointMasses.empty() || !model.CriticalLoadFactors.empty()) return MassesVersion;
+  return 1;
+}
+
+FrameMasses ModelMasses(const Model& model) {
+  FrameMasses masses;
+  masses.Members.resize(model.Members.size() + 1);
+  for (std::size_t m = 1; m <= model.Members.size(); ++m) {
+    const ModelMember& member = model.Members[m - 1];
+    std::optional<float> density;
+    if (member.Section >= 0) density = model.Sections[Index(member.Section)].MassDensity;
+    masses.Members[m].MassDensity =
+        density.value_or(model.Materials[Index(member.Material)].MassDensity);
+  }
+  for (const ModelJointMass& j : model.JointMasses) {
+    masses.Joints.push_back({j.Joint, j.Mass, j.Mass, j.Rotation});
+  }
+  return masses;
+}
+
 std::vector<std::string> ModelCaseNames(const Model& model) {
   std::vector<std::string> names;
   for (const ModelLoadCase& c : model.Cases) names.push_back(c.Name);
@@ -329,6 +356,25 @@ std::string FrameFileMisfit(const Model& model) {
              std::to_string(member.End2) + " and end2 " + std::to_string(member.End1) +
              ", its loads measured from joint " + std::to_string(member.End2) + ")";
     }
+  }
+  constexpr std::string_view Cannot = ", which frame files cannot hold";
+  for (const ModelMaterial& material : model.Materials) {
+    if (material.MassDensity != 0) {
+      return "material " + material.Name + " has a mass_density" + std::string(Cannot);
+    }
+  }
+  for (const ModelSection& section : model.Sections) {
+    if (section.MassDensity) {
+      return "section " + section.Name + " has a mass_density" + std::string(Cannot);
+    }
+  }
+  if (!model.JointMasses.empty()) {
+    return "joint " + std::to_string(model.JointMasses.front().Joint) + " has a mass" +
+           std::string(Cannot);
+  }
+  if (!model.CriticalLoadFactors.empty()) {
+    return "critical_load_factors names " + model.CriticalLoadFactors.front() +
+           ", which frame files have no place for";
   }
   std::vector<std::size_t> loads(model.Members.size() + 1);
   for (const ModelLoadCase& c : model.Cases) {

@@ -232,7 +232,7 @@ std::string ModelText(const Model& model) {
   std::string out = "{";
   Block top(out, "  ");
   top.Item(Quoted("format") + ": " + Quoted(ModelFormatName));
-  top.Item(Quoted("version") + ": " + std::to_string(ModelVersion));
+  top.Item(Quoted("version") + ": " + std::to_string(ModelVersionNeeded(model)));
   if (!model.ForceUnit.empty() || !model.LengthUnit.empty()) {
     top.Item(Quoted("units") + ": " +
              Line().Text("force", model.ForceUnit).Text("length", model.LengthUnit).Done());
@@ -244,7 +244,10 @@ std::string ModelText(const Model& model) {
   std::string materials = Quoted("materials") + ": {";
   Block materialItems(materials, "    ");
   for (const ModelMaterial& material : model.Materials) {
-    materialItems.Item(Quoted(material.Name) + ": " + Line().Double("E", material.E).Done());
+    Line line;
+    line.Double("E", material.E);
+    if (Given(material.MassDensity)) line.Number("mass_density", material.MassDensity);
+    materialItems.Item(Quoted(material.Name) + ": " + line.Done());
   }
   materialItems.Close('}');
   top.Item(materials);
@@ -258,6 +261,7 @@ std::string ModelText(const Model& model) {
       if (section.Material >= 0) {
         line.Text("material", model.Materials[static_cast<std::size_t>(section.Material)].Name);
       }
+      if (section.MassDensity) line.Number("mass_density", *section.MassDensity);
       items.Item(Quoted(section.Name) + ": " + line.Done());
     }
     items.Close('}');
@@ -317,6 +321,29 @@ std::string ModelText(const Model& model) {
     }
     items.Close('}');
     top.Item(groups);
+  }
+
+  if (!model.JointMasses.empty()) {
+    std::string masses = Quoted("joint_masses") + ": [";
+    Block items(masses, "    ");
+    for (const ModelJointMass& mass : model.JointMasses) {
+      Line line;
+      line.Integer("joint", mass.Joint);
+      if (Given(mass.Mass) || !Given(mass.Rotation)) line.Number("mass", mass.Mass);
+      if (Given(mass.Rotation)) line.Number("rotation", mass.Rotation);
+      items.Item(line.Done());
+    }
+    items.Close(']');
+    top.Item(masses);
+  }
+
+  if (!model.CriticalLoadFactors.empty()) {
+    std::string names = "[";
+    for (const std::string& name : model.CriticalLoadFactors) {
+      if (names.size() > 1) names += ", ";
+      names += Quoted(name);
+    }
+    top.Item(Quoted("critical_load_factors") + ": " + names + "]");
   }
 
   if (const std::string values = FrameFileLine(model.FrameFileValues); !values.empty()) {
