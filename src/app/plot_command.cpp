@@ -327,6 +327,7 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
 int Plot(const PlotOptions& options, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   if (const int status = ModelAmongFiles(c.Files, err); status != StatusSuccess) return status;
+  const bool model = c.Files.size() == 1 && IsModelFile(c.Files.front());
   if (options.Modes.Any()) {
     const PlotViews& v = options.Views;
     if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope || options.Separate) {
@@ -334,13 +335,15 @@ int Plot(const PlotOptions& options, std::ostream& err) {
                    "a mode is drawn alone: --buckling-mode and --vibration-mode take no "
                    "--deformed, --moment, --shear, --axial, --envelope or --separate");
     }
-    return PlotModeShape(options.Modes, c, options.OutFile, err);
+    if (model) return PlotModelModeShape(options.Modes, c, options.Choice, options.OutFile, err);
+  } else if (model) {
+    return PlotModel(options, err);
   }
-  if (c.Files.size() == 1 && IsModelFile(c.Files.front())) return PlotModel(options, err);
   if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
     return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
                           " chooses in a model file; frame files are load cases by themselves");
   }
+  if (options.Modes.Any()) return PlotModeShape(options.Modes, c, options.OutFile, err);
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
   return cases ? PlotCases(options, err) : PlotFrame(options, err);

@@ -34,10 +34,12 @@ struct ReportOptions {
 };
 
 // The frame of the model file's load case that the report is of, solved:
-// the one --case names, or the only one. The usage status when it names none
-// or the model has several and none is named (reported), StatusFailed when
-// the engine refuses the frame (reported).
-int SolveModelCase(const ReportOptions& options, FrameModel& frame, std::ostream& err) {
+// the one --case names, or the only one; the model and the case's name with
+// it. The usage status
+// when it names none or the model has several and none is named (reported),
+// StatusFailed when the engine refuses the frame (reported).
+int SolveModelCase(const ReportOptions& options, FrameModel& frame, Model& model,
+                   std::string& caseName, std::ostream& err) {
   const CaseOptions none;
   ModelRun run;
   if (const int status = ReadModelRun(options.File, none, {options.Case, ""}, run, err);
@@ -51,7 +53,10 @@ int SolveModelCase(const ReportOptions& options, FrameModel& frame, std::ostream
                           list + "): the report is of one, named with --case NAME");
   }
   std::vector<LoadCase> cases = ModelLoadCases(run.Source, options.File);
-  frame = std::move(cases[static_cast<std::size_t>(std::max(run.Case, 0))].Frame);
+  LoadCase& chosen = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
+  frame = std::move(chosen.Frame);
+  caseName = chosen.Name;
+  model = std::move(run.Source);
   const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
   if (outcome.Status == AnalysisStatus::Solved) return StatusSuccess;
   ReportRefusal(err, outcome);
@@ -69,12 +74,17 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   FrameModel frame;
   std::vector<std::string> appendix;
   if (IsModelFile(options.File)) {
-    if (const int status = SolveModelCase(options, frame, err); status != StatusSuccess) {
+    Model model;
+    std::string caseName;
+    if (const int status = SolveModelCase(options, frame, model, caseName, err);
+        status != StatusSuccess) {
       return status;
     }
-    if (options.Beyond.Any()) {
+    if (const StabilityRequest asked = AskedOf(options.Beyond, model.CriticalLoadFactors, caseName);
+        asked.Any()) {
       const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
-      if (!StabilityReportLines(options.Beyond, options.File, frame, structure, appendix, err)) {
+      const FrameMasses masses = ModelMasses(model);
+      if (!StabilityReportLines(asked, options.File, frame, structure, appendix, err, &masses)) {
         return StatusFailed;
       }
     }

@@ -131,11 +131,18 @@ int SolveModel(const SolveOptions& options, std::ostream& out, std::ostream& err
                  "--group and --envelope");
   }
   std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
+  const FrameMasses masses = ModelMasses(run.Source);
+  const std::vector<std::string>& critical = run.Source.CriticalLoadFactors;
   if (run.Case >= 0 || (cases.size() == 1 && run.Shown.empty() && !combining)) {
     LoadCase& one = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
+    const std::string prefix = cases.size() > 1 ? "Load case " + one.Name + ": " : "";
+    if (const StabilityRequest asked = AskedOf(options.Beyond, critical, one.Name); asked.Any()) {
+      return SolveReadFrameBeyond(asked, one.Frame, {file, prefix, &masses}, options.Json,
+                                  options.Stations, out, err);
+    }
     const AnalysisOutcome outcome = AnalyseFrame(one.Frame, {}, BandMemoryLimitBytes());
     if (outcome.Status != AnalysisStatus::Solved) {
-      ReportRefusal(err, outcome, cases.size() > 1 ? "Load case " + one.Name + ": " : "");
+      ReportRefusal(err, outcome, prefix);
       return StatusFailed;
     }
     SendFrameResults(options, one.Frame, outcome, out);
@@ -144,8 +151,13 @@ int SolveModel(const SolveOptions& options, std::ostream& out, std::ostream& err
   if (!SolveCases(cases, err)) return StatusFailed;
   const std::string group =
       run.Group >= 0 ? run.Source.Groups[static_cast<std::size_t>(run.Group)].Name : "";
-  SendCaseResults(options, cases, std::vector<std::string>(cases.size(), file), run.Shown,
-                  options.Envelope || run.Group >= 0, group, out);
+  const std::vector<std::string> files(cases.size(), file);
+  if (options.Beyond.Any() || !critical.empty()) {
+    return SolveCasesBeyond(options.Beyond, {cases, files, run.Shown, group, critical, &masses},
+                            options.Envelope || run.Group >= 0, options.Json, options.Stations, out,
+                            err);
+  }
+  SendCaseResults(options, cases, files, run.Shown, options.Envelope || run.Group >= 0, group, out);
   return StatusSuccess;
 }
 

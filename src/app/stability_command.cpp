@@ -22,6 +22,7 @@ namespace {
 struct Beyond {
   std::string Name;        // "Combination ULS1", "Load case G"; empty for a frame by itself
   std::string Definition;  // what the heading says of it: its terms, or its file
+  int Asked = 0;           // the critical load factors asked for of it
   std::optional<SecondOrderResult> Second;
   std::optional<BucklingResult> Buckling;
 };
@@ -40,6 +41,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 // document's stations, a picture).
 bool RunLoading(const StabilityRequest& request, const FactorisedStructure& structure,
                 const Loading& loading, bool alongMembers, Beyond& beyond, std::ostream& err) {
+  beyond.Asked = request.Buckling;
   if (request.Buckling > 0) {
     beyond.Buckling = CriticalLoadFactors(structure, loading, {request.Buckling, alongMembers});
     const std::string refusal = BucklingRefusal(*beyond.Buckling, beyond.Name);
@@ -73,25 +75,31 @@ bool RunModes(const StabilityRequest& request, const FactorisedStructure& struct
   return false;
 }
 
-// Frame files hold no masses: the request for frequencies is refused before
-// anything is calculated.
+// Frame files hold no masses, and a model may hold none: the request for
+// frequencies is refused then before anything is calculated.
 bool MassesGiven(const StabilityRequest& request, const std::string& file,
                  const FrameMasses* masses, std::ostream& err,
                  const std::string& option = "--modes") {
-  if (request.Modes == 0 || masses != nullptr) return true;
-  Say(err, NoMassesMessage(option, file));
+  if (request.Modes == 0) return true;
+  if (masses == nullptr) {
+    Say(err, NoMassesMessage(option, file));
+    return false;
+  }
+  if (!HasNoMass(*masses)) return true;
+  Say(err, option + ": " + file +
+               " holds no masses: the natural frequencies need a mass_density (a mass per "
+               "volume) of its sections or materials, or joint_masses");
   return false;
 }
 
-void WriteBeyondKeys(JsonWriter& json, const StabilityRequest& request, const Beyond& beyond,
-                     int stations) {
+void WriteBeyondKeys(JsonWriter& json, const Beyond& beyond, int stations) {
   if (beyond.Second) {
     json.Key("second_order");
     WriteSecondOrderJson(json, *beyond.Second, {});
   }
   if (beyond.Buckling) {
     json.Key("buckling");
-    WriteBucklingJson(json, *beyond.Buckling, request.Buckling, stations);
+    WriteBucklingJson(json, *beyond.Buckling, beyond.Asked, stations);
   }
 }
 
@@ -153,14 +161,37 @@ std::string NoMassesMessage(const std::string& option, const std::string& file) 
          "of a model file (mass_density of its sections or materials, joint_masses)";
 }
 
+StabilityRequest AskedOf(const StabilityRequest& request, std::span<const std::string> critical,
+                         const std::string& name) {
+  StabilityRequest asked = request;
+  if (asked.Buckling == 0 && std::find(critical.begin(), critical.end(), name) != critical.end()) {
+    asked.Buckling = 1;
+  }
+  return asked;
+}
+
 int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, bool json,
-                     int stations, std::ostream& out, std::ostream& err,
-                     const FrameMasses* masses) {
-  if (!MassesGiven(request, file, masses, err)) return StatusFailed;
+                     int stations, std::ostream& out, std::ostream& err) {
+  if (!MassesGiven(request, file, nullptr, err)) return StatusFailed;
+  Progress progress;
   FrameModel frame;
-  FactorisedStructure structure;
-  AnalysisOutcome outcome;
-  if (!LoadAndFactorise(file, frame, structure, outcome, err)) return StatusFailed;
+  LoadFrameFile(frame, progress, file);
+  return SolveReadFrameBeyond(request, frame, {file, {}, nullptr}, json, stations, out, err);
+}
+
+int SolveReadFrameBeyond(const StabilityRequest& request, FrameModel& frame,
+                         const FrameSource& source, bool json, int stations, std::ostream& out,
+                         std::ostream& err) {
+  const FrameMasses* masses = source.Masses;
+  if (!MassesGiven(request, source.File, masses, err)) return StatusFailed;
+  FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+  const AnalysisOutcome outcome = structure.Outcome.Status == AnalysisStatus::Solved
+                                      ? SolveOnStructure(frame, structure)
+                                      : structure.Outcome;
+  if (outcome.Status != AnalysisStatus::Solved) {
+    ReportRefusal(err, outcome, source.RefusalPrefix);
+    return StatusFailed;
+  }
   Beyond beyond;
   const bool along = json && stations > 0;
   if (!RunLoading(request, structure, LoadingOfFrame(frame), along, beyond, err)) {
@@ -179,7 +210,7 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
                                               : ResultsOfFrame(frame, outcome.Diagnostics);
   if (json) {
     SendSolveJson(out, results, stations, [&](JsonWriter& w) {
-      WriteBeyondKeys(w, request, beyond, stations);
+      WriteBeyondKeys(w, beyond, stations);
       WriteModesKey(w, request, vibration, stations);
     });
     return StatusSuccess;
@@ -187,16 +218,16 @@ int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, b
   if (beyond.Second) Send(out, Joined(SecondOrderLines(*beyond.Second, {})));
   SendSolveText(out, results);
   if (beyond.Buckling) {
-    Send(out, "\n" + Joined(BucklingLines(frame, *beyond.Buckling, request.Buckling)));
+    Send(out, "\n" + Joined(BucklingLines(frame, *beyond.Buckling, beyond.Asked)));
   }
   if (vibration) Send(out, "\n" + Joined(VibrationLines(frame, *vibration, request.Modes)));
   return StatusSuccess;
 }
 
 int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved, bool envelope,
-                     bool json, int stations, std::ostream& out, std::ostream& err,
-                     const FrameMasses* masses) {
+                     bool json, int stations, std::ostream& out, std::ostream& err) {
   const std::vector<LoadCase>& cases = solved.Cases;
+  const FrameMasses* masses = solved.Masses;
   if (!MassesGiven(request, solved.Files.front(), masses, err)) return StatusFailed;
   std::vector<std::string> names, files(solved.Files.begin(), solved.Files.end());
   for (const LoadCase& c : cases) names.push_back(c.Name);
@@ -209,14 +240,20 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
   if (!request.SecondOrder) CheckLoadCaseResultsFit(cases, combinations, stations);
 
   // Every loading is analysed before anything is written, so that a refusal
-  // leaves no half-written output.
-  const FactorisedStructure structure =
-      FactoriseStructure(cases.front().Frame, BandMemoryLimitBytes());
+  // leaves no half-written output. The structure is factorised when anything
+  // is asked of it.
+  std::vector<StabilityRequest> asked;
+  for (const Combination& c : over) asked.push_back(AskedOf(request, solved.Critical, c.Name));
+  const bool needed =
+      std::any_of(asked.begin(), asked.end(), [](const StabilityRequest& r) { return r.Any(); });
+  FactorisedStructure structure;
+  if (needed) structure = FactoriseStructure(cases.front().Frame, BandMemoryLimitBytes());
   std::vector<Beyond> runs;
   const bool along = json && stations > 0;
   for (std::size_t i = 0; i < over.size(); ++i) {
     Beyond b = BeyondOf(over[i], overCases, names, files, i);
-    if (!RunLoading(request, structure, LoadingOfCombination(cases, over[i]), along, b, err)) {
+    if (asked[i].Any() &&
+        !RunLoading(asked[i], structure, LoadingOfCombination(cases, over[i]), along, b, err)) {
       return StatusFailed;
     }
     runs.push_back(std::move(b));
@@ -236,12 +273,13 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
                     {}};
     if (json) {
       run.Extra = [&](JsonWriter& w) {
-        if (request.Buckling > 0) {
+        if (std::any_of(runs.begin(), runs.end(), [](const Beyond& b) { return b.Buckling; })) {
           w.Key("buckling");
           w.BeginObject();
           for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!runs[i].Buckling) continue;
             w.EscapedKey(over[i].Name);
-            WriteBucklingJson(w, *runs[i].Buckling, request.Buckling, stations);
+            WriteBucklingJson(w, *runs[i].Buckling, runs[i].Asked, stations);
           }
           w.EndObject();
         }
@@ -254,7 +292,7 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
     for (const Beyond& b : runs) {
       if (!b.Buckling) continue;
       Send(out, "\n" + ResultsHeading("CRITICAL LOAD FACTORS OF " + b.Definition) +
-                    Joined(BucklingLines(frame, *b.Buckling, request.Buckling)));
+                    Joined(BucklingLines(frame, *b.Buckling, b.Asked)));
     }
     if (vibration) {
       Send(out, "\n" + ResultsHeading("NATURAL FREQUENCIES") +
@@ -286,7 +324,7 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
     for (std::size_t i = 0; i < runs.size(); ++i) {
       w.EscapedKey(over[i].Name);
       WriteResultObject(w, ResultsOfSecondOrder(*runs[i].Second), stations,
-                        [&](JsonWriter& j) { WriteBeyondKeys(j, request, runs[i], stations); });
+                        [&](JsonWriter& j) { WriteBeyondKeys(j, runs[i], stations); });
     }
     w.EndObject();
     if (envelope) {
@@ -303,7 +341,7 @@ int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved,
     Send(out, (i == 0 ? "" : "\n") + ResultsHeading(b.Definition + ", SECOND ORDER") +
                   Joined(SecondOrderLines(*b.Second, {})));
     SendSolveText(out, ResultsOfSecondOrder(*b.Second));
-    if (b.Buckling) Send(out, "\n" + Joined(BucklingLines(frame, *b.Buckling, request.Buckling)));
+    if (b.Buckling) Send(out, "\n" + Joined(BucklingLines(frame, *b.Buckling, b.Asked)));
   }
   if (envelope) {
     Send(out, "\n");
@@ -339,7 +377,7 @@ bool StabilityReportLines(const StabilityRequest& request, const std::string& fi
     lines.push_back("");
   }
   if (beyond.Buckling) {
-    add(BucklingLines(solved, *beyond.Buckling, request.Buckling));
+    add(BucklingLines(solved, *beyond.Buckling, beyond.Asked));
     lines.push_back("");
   }
   if (vibration) {
@@ -364,13 +402,72 @@ void AddModePlotOptions(CLI::App* plot, ModePlotRequest& request) {
       ->type_name("K");
 }
 
-int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, std::string outFile,
-                  std::ostream& err, const FrameMasses* masses) {
+namespace {
+
+// A mode's picture asked for: one of the two.
+int RefuseBothModes(const ModePlotRequest& request, std::ostream& err) {
   if (request.BucklingMode > 0 && request.VibrationMode > 0) {
     return Usage(err, "--buckling-mode and --vibration-mode draw one picture each: ask for one");
   }
+  return StatusSuccess;
+}
+
+// Draws the mode asked for of the structure factorised from frame: a buckling
+// mode of the loading (of names it in the caption, " of ULS1"), or a
+// vibration mode with the masses.
+int DrawModeShape(const ModePlotRequest& request, const FrameModel& frame,
+                  const FactorisedStructure& structure, const Loading& loading,
+                  const std::string& of, const FrameMasses* masses, const std::string& outFile,
+                  std::ostream& err) {
+  DrawnResults drawn;
+  if (request.BucklingMode > 0) {
+    const int k = request.BucklingMode;
+    const BucklingResult buckling = CriticalLoadFactors(structure, loading, {k});
+    const std::string refusal = BucklingRefusal(buckling, {});
+    if (!refusal.empty()) {
+      Say(err, refusal);
+      return StatusFailed;
+    }
+    if (buckling.Status == BucklingStatus::NoCompression) {
+      Say(err, "no member is in compression: the frame does not buckle under this loading");
+      return StatusFailed;
+    }
+    if (static_cast<int>(buckling.Modes.size()) < k) {
+      Say(err, "--buckling-mode " + std::to_string(k) + ": only " +
+                   std::to_string(buckling.Modes.size()) + " buckling modes exist");
+      return StatusFailed;
+    }
+    const CriticalMode& mode = buckling.Modes[static_cast<std::size_t>(k - 1)];
+    drawn.States = mode.Shape.Members;
+    drawn.Caption = PictureText("Buckling mode " + std::to_string(k) + of + ", factor " +
+                                NumberText(static_cast<float>(mode.Factor)));
+  } else {
+    const int k = request.VibrationMode;
+    std::optional<VibrationResult> vibration;
+    if (!RunModes({0, false, k}, structure, *masses, true, vibration, err)) return StatusFailed;
+    if (static_cast<int>(vibration->Modes.size()) < k) {
+      Say(err, "--vibration-mode " + std::to_string(k) + ": only " +
+                   std::to_string(vibration->Modes.size()) + " vibration modes exist");
+      return StatusFailed;
+    }
+    const VibrationMode& mode = vibration->Modes[static_cast<std::size_t>(k - 1)];
+    drawn.States = mode.Shape.Members;
+    drawn.Caption = "Vibration mode " + std::to_string(k) + ", frequency " +
+                    NumberText(static_cast<float>(mode.Frequency));
+  }
+  WriteOutputFile(outFile,
+                  DrawFramePicture(frame, {FrameView::Deformed}, *PictureFormatOf(outFile), drawn),
+                  LocPlotWrite, err);
+  return StatusSuccess;
+}
+
+}  // namespace
+
+int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, std::string outFile,
+                  std::ostream& err) {
+  if (const int status = RefuseBothModes(request, err); status != StatusSuccess) return status;
   const StabilityRequest asked{request.BucklingMode, false, request.VibrationMode};
-  if (!MassesGiven(asked, options.Files.front(), masses, err, "--vibration-mode")) {
+  if (!MassesGiven(asked, options.Files.front(), nullptr, err, "--vibration-mode")) {
     return StatusFailed;
   }
   const bool one =
@@ -434,46 +531,60 @@ int PlotModeShape(const ModePlotRequest& request, const CaseOptions& options, st
   const FrameModel& frame = cases.front().Frame;
   if (!one) structure = FactoriseStructure(frame, BandMemoryLimitBytes());
 
-  DrawnResults drawn;
-  if (request.BucklingMode > 0) {
-    const int k = request.BucklingMode;
-    const BucklingResult buckling = CriticalLoadFactors(structure, loading, {k});
-    const std::string refusal = BucklingRefusal(buckling, {});
-    if (!refusal.empty()) {
-      Say(err, refusal);
-      return StatusFailed;
-    }
-    if (buckling.Status == BucklingStatus::NoCompression) {
-      Say(err, "no member is in compression: the frame does not buckle under this loading");
-      return StatusFailed;
-    }
-    if (static_cast<int>(buckling.Modes.size()) < k) {
-      Say(err, "--buckling-mode " + std::to_string(k) + ": only " +
-                   std::to_string(buckling.Modes.size()) + " buckling modes exist");
-      return StatusFailed;
-    }
-    const CriticalMode& mode = buckling.Modes[static_cast<std::size_t>(k - 1)];
-    drawn.States = mode.Shape.Members;
-    drawn.Caption = PictureText("Buckling mode " + std::to_string(k) + of + ", factor " +
-                                NumberText(static_cast<float>(mode.Factor)));
-  } else {
-    const int k = request.VibrationMode;
-    std::optional<VibrationResult> vibration;
-    if (!RunModes({0, false, k}, structure, *masses, true, vibration, err)) return StatusFailed;
-    if (static_cast<int>(vibration->Modes.size()) < k) {
-      Say(err, "--vibration-mode " + std::to_string(k) + ": only " +
-                   std::to_string(vibration->Modes.size()) + " vibration modes exist");
-      return StatusFailed;
-    }
-    const VibrationMode& mode = vibration->Modes[static_cast<std::size_t>(k - 1)];
-    drawn.States = mode.Shape.Members;
-    drawn.Caption = "Vibration mode " + std::to_string(k) + ", frequency " +
-                    NumberText(static_cast<float>(mode.Frequency));
+  return DrawModeShape(request, frame, structure, loading, of, nullptr, outFile, err);
+}
+
+int PlotModelModeShape(const ModePlotRequest& request, const CaseOptions& options,
+                       const ModelChoice& choice, std::string outFile, std::ostream& err) {
+  if (const int status = RefuseBothModes(request, err); status != StatusSuccess) return status;
+  const std::string& file = options.Files.front();
+  if (outFile.empty()) outFile = DefaultPictureName(file);
+  std::vector<std::string> inputs = {file};
+  if (!options.CombosFile.empty()) inputs.push_back(options.CombosFile);
+  if (const int status = RefuseOutputOverInput(outFile, inputs, err); status != StatusSuccess) {
+    return status;
   }
-  WriteOutputFile(outFile,
-                  DrawFramePicture(frame, {FrameView::Deformed}, *PictureFormatOf(outFile), drawn),
-                  LocPlotWrite, err);
-  return StatusSuccess;
+  ModelRun run;
+  if (const int status = ReadModelRun(file, options, choice, run, err); status != StatusSuccess) {
+    return status;
+  }
+  if (run.Group >= 0 || options.Combos.size() > 1 || (run.Case >= 0 && !options.Combos.empty())) {
+    return Usage(err, "a mode is drawn of one loading: name it with --case NAME or --combo NAME");
+  }
+  const FrameMasses masses = ModelMasses(run.Source);
+  const StabilityRequest asked{request.BucklingMode, false, request.VibrationMode};
+  if (!MassesGiven(asked, file, &masses, err, "--vibration-mode")) return StatusFailed;
+  std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
+  FactorisedStructure structure = FactoriseStructure(cases.front().Frame, BandMemoryLimitBytes());
+  if (structure.Outcome.Status != AnalysisStatus::Solved) {
+    ReportRefusal(err, structure.Outcome);
+    return StatusFailed;
+  }
+  // The vibration modes are the structure's, of no loading; a buckling mode is
+  // of the combination or load case chosen, or of the only load case.
+  Loading loading;
+  std::string of;
+  if (request.BucklingMode > 0) {
+    if (!options.Combos.empty()) {
+      if (!SolveCases(cases, err)) return StatusFailed;
+      loading = LoadingOfCombination(cases, run.Shown.front());
+      of = " of " + run.Shown.front().Name;
+    } else if (run.Case >= 0 || cases.size() == 1) {
+      LoadCase& one = cases[static_cast<std::size_t>(std::max(run.Case, 0))];
+      const AnalysisOutcome outcome = SolveOnStructure(one.Frame, structure);
+      if (outcome.Status != AnalysisStatus::Solved) {
+        ReportRefusal(err, outcome, cases.size() > 1 ? "Load case " + one.Name + ": " : "");
+        return StatusFailed;
+      }
+      loading = LoadingOfFrame(one.Frame);
+      if (cases.size() > 1) of = " of " + one.Name;
+    } else {
+      return Usage(err, file + " has " + std::to_string(cases.size()) +
+                            " load cases: name the loading of the mode with --case NAME or "
+                            "--combo NAME");
+    }
+  }
+  return DrawModeShape(request, cases.front().Frame, structure, loading, of, &masses, outFile, err);
 }
 
 }  // namespace kestrel

@@ -43,13 +43,30 @@ std::string NoMassesMessage(const std::string& option, const std::string& file);
 bool LoadAndFactorise(const std::string& file, FrameModel& frame, FactorisedStructure& structure,
                       AnalysisOutcome& outcome, std::ostream& err);
 
-// solve of one frame file with the request: the first-order or, with
-// --second-order, the second-order result tables (text or JSON), then the
-// critical load factors and the natural frequencies asked for. masses: none
-// for a frame file.
+// The request for the loading named: with its lowest critical load factor
+// when critical (a model's critical_load_factors) names it and the request
+// asks for none.
+StabilityRequest AskedOf(const StabilityRequest& request, std::span<const std::string> critical,
+                         const std::string& name);
+
+// solve of one frame file with the request (SolveReadFrameBeyond).
 int SolveFrameBeyond(const StabilityRequest& request, const std::string& file, bool json,
-                     int stations, std::ostream& out, std::ostream& err,
-                     const FrameMasses* masses = nullptr);
+                     int stations, std::ostream& out, std::ostream& err);
+
+// Where a frame comes from, as messages name it, and its masses.
+struct FrameSource {
+  std::string File;
+  std::string RefusalPrefix;            // before a refusal of the frame ("Load case G: ")
+  const FrameMasses* Masses = nullptr;  // none for a frame file
+};
+
+// solve of one frame read (a frame file's, a model's load case) with the
+// request: the first-order or, with --second-order, the second-order result
+// tables (text or JSON), then the critical load factors and the natural
+// frequencies asked for.
+int SolveReadFrameBeyond(const StabilityRequest& request, FrameModel& frame,
+                         const FrameSource& source, bool json, int stations, std::ostream& out,
+                         std::ostream& err);
 
 // Load cases solved as solve reads them: the cases, the file of each as it is
 // shown (its control characters replaced), and the combinations.
@@ -58,15 +75,18 @@ struct SolvedCases {
   std::span<const std::string> Files;
   std::span<const Combination> Combinations;
   std::string Group;  // a model's group whose combinations these are; empty: none
+  // The loadings whose lowest critical load factor is found unasked (AskedOf).
+  std::span<const std::string> Critical = {};
+  const FrameMasses* Masses = nullptr;  // none for frame files
 };
 
 // solve of load cases and combinations with the request: each combination
 // (each load case when there are none) analysed by itself, never superposed,
 // for its second-order results and its critical load factors; the envelope
-// with --envelope over those of the run.
+// with --envelope over those of the run. Nothing asked of any loading: the
+// first-order output as it ever is.
 int SolveCasesBeyond(const StabilityRequest& request, const SolvedCases& solved, bool envelope,
-                     bool json, int stations, std::ostream& out, std::ostream& err,
-                     const FrameMasses* masses = nullptr);
+                     bool json, int stations, std::ostream& out, std::ostream& err);
 
 // The report's section for the request on the solved frame of file, its
 // structure factorised (LoadAndFactorise): the
@@ -85,10 +105,15 @@ struct ModePlotRequest {
 };
 void AddModePlotOptions(CLI::App* plot, ModePlotRequest& request);
 
-// Draws the mode asked for (only the deflected shape, over the frame) to
-// outFile (DefaultPictureName of the one file when empty). For load cases the
-// loading is the combination or case combo names (as plot's --combo).
+// Draws the mode asked for of frame files (only the deflected shape, over the
+// frame) to outFile (DefaultPictureName of the one file when empty). For load
+// cases the loading is the combination or case combo names (as plot's --combo).
 int PlotModeShape(const ModePlotRequest& request, const CaseOptions& cases, std::string outFile,
-                  std::ostream& err, const FrameMasses* masses = nullptr);
+                  std::ostream& err);
+
+// The same of a model file, with its masses: a buckling mode of the load case
+// (--case, or the only one) or the combination (--combo) chosen.
+int PlotModelModeShape(const ModePlotRequest& request, const CaseOptions& cases,
+                       const ModelChoice& choice, std::string outFile, std::ostream& err);
 
 }  // namespace kestrel

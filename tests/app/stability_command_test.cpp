@@ -267,5 +267,104 @@ TEST_F(StabilityCommandTest, ReportAndPlotShowThem) {
   EXPECT_NE(none.Err.find("does not buckle"), std::string::npos);
 }
 
+// The portal of the fixture as a model of two load cases and a combination,
+// its members of mass density 8 (or density); `more` is added as its last
+// keys.
+std::string PortalModel(const std::string& more, const std::string& density = "8") {
+  return R"({
+  "format": "kestrel-model",
+  "version": 2,
+  "materials": {"steel": {"E": 2e8, "mass_density": )" +
+         density + R"(}},
+  "sections": {"S": {"I": 1e-4, "A": 1e-2}},
+  "joints": [
+    {"x": 0, "y": 0, "restraints": ["x", "y", "rotation"]},
+    {"x": 0, "y": 4},
+    {"x": 6, "y": 4},
+    {"x": 6, "y": 0, "restraints": ["x", "y", "rotation"]}
+  ],
+  "members": [
+    {"end1": 1, "end2": 2, "section": "S"},
+    {"end1": 2, "end2": 3, "section": "S"},
+    {"end1": 3, "end2": 4, "section": "S"}
+  ],
+  "load_cases": {
+    "G": {"joint_loads": [{"joint": 2, "y": -500}, {"joint": 3, "y": -500}]},
+    "W": {"joint_loads": [{"joint": 2, "x": 20}]}
+  },
+  "combinations": {"ULS": {"G": 1, "W": 1}})" +
+         more + "\n}\n";
+}
+
+TEST_F(StabilityCommandTest, AModelGivesItsMassesAndTheLoadingsItAsksTheFactorOf) {
+  std::ofstream(Path("M.json")) << PortalModel(
+      ",\n  \"joint_masses\": [{\"joint\": 2, \"mass\": 2}, {\"joint\": 3, \"mass\": 2}]");
+  std::ofstream(Path("C.json")) << PortalModel(",\n  \"critical_load_factors\": [\"ULS\"]", "0");
+  const std::string m = Path("M.json"), c = Path("C.json");
+
+  // The loadings the model names have their lowest factor after the results
+  // as ever (the headings name the file), the others none.
+  std::string plain = Kestrel({"solve", m}).Out;
+  for (std::size_t at = plain.find(m); at != std::string::npos; at = plain.find(m, at)) {
+    plain.replace(at, m.size(), c);
+  }
+  const Outcome critical = Kestrel({"solve", c});
+  ASSERT_EQ(critical.Status, 0) << critical.Err;
+  ASSERT_EQ(critical.Out.substr(0, plain.size()), plain);
+  const std::string added = critical.Out.substr(plain.size());
+  EXPECT_NE(added.find("CRITICAL LOAD FACTORS OF COMBINATION ULS = G + W"), std::string::npos);
+  EXPECT_EQ(added.find("LOAD CASE"), std::string::npos) << added;
+  EXPECT_EQ(added.find("Buckling Mode 2"), std::string::npos);
+  const json doc = json::parse(Kestrel({"solve", c, "--json"}).Out);
+  ASSERT_TRUE(doc.contains("buckling"));
+  EXPECT_EQ(doc["buckling"].size(), 1u);
+  EXPECT_EQ(doc["buckling"]["ULS"]["modes"].size(), 1u);
+  // --buckling N asks it of every loading shown; a case by itself has it
+  // only when asked.
+  EXPECT_NE(Kestrel({"solve", c, "--buckling", "2"}).Out.find("Buckling Mode 2"),
+            std::string::npos);
+  EXPECT_EQ(Kestrel({"solve", c, "--case", "G"}).Out, Kestrel({"solve", m, "--case", "G"}).Out);
+
+  // The frequencies with the model's masses, as the engine finds them.
+  const Outcome modes = Kestrel({"solve", m, "--modes", "2", "--json"});
+  ASSERT_EQ(modes.Status, 0) << modes.Err;
+  const json frequencies = json::parse(modes.Out)["modes"];
+  FrameModel frame = Portal(0, 0);
+  const FrameMasses masses{{{}, {8, 0}, {8, 0}, {8, 0}}, {{2, 2, 2, 0}, {3, 2, 2, 0}}};
+  const VibrationResult engine = NaturalFrequencies(FactoriseStructure(frame), masses, {2});
+  ASSERT_EQ(engine.Modes.size(), 2u);
+  ASSERT_EQ(frequencies["modes"].size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double omega = engine.Modes[k].CircularFrequency;
+    EXPECT_NEAR(frequencies["modes"][k]["circular_frequency"].get<double>(), omega, 1e-6 * omega);
+  }
+  EXPECT_NEAR(frequencies["total_mass"]["x"].get<double>(), 4 + 8 * 1e-2 * 14, 1e-6);
+  const Outcome report = Kestrel({"report", m, "--case", "G", "--modes", "1"});
+  ASSERT_EQ(report.Status, 0) << report.Err;
+  EXPECT_NE(report.Out.find("Natural Frequencies"), std::string::npos);
+  for (const char* k : {"1", "2"}) {
+    const Outcome picture =
+        Kestrel({"plot", m, "--vibration-mode", k, "-o", Path("V" + std::string(k) + ".svg")});
+    ASSERT_EQ(picture.Status, 0) << picture.Err;
+  }
+  EXPECT_NE(testing::FileContents(Path("V1.svg")).find("<svg"), std::string::npos);
+  EXPECT_NE(testing::FileContents(Path("V1.svg")), testing::FileContents(Path("V2.svg")));
+  const Outcome buckled =
+      Kestrel({"plot", m, "--buckling-mode", "1", "--combo", "ULS", "-o", Path("B.svg")});
+  EXPECT_EQ(buckled.Status, 0) << buckled.Err;
+  const Outcome which = Kestrel({"plot", m, "--buckling-mode", "1", "-o", Path("B.svg")});
+  EXPECT_EQ(which.Status, 2);
+  EXPECT_NE(which.Err.find("name the loading of the mode with --case NAME or --combo NAME"),
+            std::string::npos);
+
+  // A model without masses says what is missing.
+  const Outcome none = Kestrel({"solve", c, "--modes", "1"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "");
+  EXPECT_EQ(none.Err, "kestrel: --modes: " + c +
+                          " holds no masses: the natural frequencies need a mass_density (a mass "
+                          "per volume) of its sections or materials, or joint_masses\n");
+}
+
 }  // namespace
 }  // namespace kestrel
