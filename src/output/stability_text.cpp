@@ -185,9 +185,13 @@ std::vector<std::string> VibrationLines(const FrameModel& frame, const Vibration
       const double mass = direction == 0 ? m.EffectiveMassX : m.EffectiveMassY;
       const double factor = direction == 0 ? m.ParticipationX : m.ParticipationY;
       sum += mass;
-      const double share = total > 0 ? 100 * mass / total : 0;
-      lines.push_back(Row(ParticipationRowMask,
-                          {++mode, factor, mass, share, total > 0 ? 100 * sum / total : 0.0}));
+      // Shares to the hundredth they are shown to: the round-off of a mode
+      // that moves nothing in the direction is 0.00, never 1E-16.
+      auto percent = [total](double part) {
+        return total > 0 ? std::round(10000 * part / total) / 100 : 0.0;
+      };
+      lines.push_back(
+          Row(ParticipationRowMask, {++mode, factor, mass, percent(mass), percent(sum)}));
     }
   }
   lines.push_back(Margin("Factor: of the shape as scaled below. % of the mass that moves."));
