@@ -78,6 +78,7 @@ AnalysisOutcome AnalyseFrame(FrameModel& frame, const StageObserver& observer,
   outcome.Message = work.Message;
   outcome.Member = work.RefusedMember;
   outcome.Load = work.RefusedLoad;
+  outcome.Joint = work.RefusedJoint;
   outcome.Diagnostics = ComputeDiagnostics(frame, work);
   return outcome;
 }

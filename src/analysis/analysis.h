@@ -13,8 +13,14 @@
 // - Member loads: a positive LoadWeight acts in +y for the transverse kinds
 //   (point, uniform, the two triangles) and in +x, toward end 2, for the axial
 //   kind; LoadStart is measured from end 1 along x. Gravity on a member drawn
-//   from left to right is therefore negative. Each kind, and what it does, is
-//   described once, in model/load_kinds.h.
+//   from left to right is therefore negative. A concentrated moment (a kind
+//   only a model file holds) is positive counter-clockwise. The kinds in
+//   global directions act in +X or +Y for a positive LoadWeight (gravity is
+//   negative whichever way the member is drawn); their spread kinds take
+//   LoadWeight as an intensity per unit length of the member, or of its
+//   projection (horizontal for Y, vertical for X), and resolve it into member
+//   axes by the member's direction. Each kind, and what it does, is described
+//   once, in model/load_kinds.h.
 // - MemberEndForce (m, 1..6) and MemberFixedEndForce: the forces and moments
 //   that the joints exert on the member, in member axes: 1 axial (+x), 2 shear
 //   (+y), 3 moment (counter-clockwise) at end 1; 4, 5, 6 the same at end 2. A
@@ -26,6 +32,27 @@
 // - SupportReaction: the force in X and Y and the moment that the support
 //   exerts on the frame at a restrained degree of freedom, in global axes; 0 at
 //   a free one. Joint loads, member loads and reactions add up to zero.
+// Supports and loads only a model file gives (model/frame_model.h):
+// - Springs (DofSpring): stiffness >= 0 at a free degree of freedom, in
+//   global X, Y or rotation. Its force on the frame, -k * displacement, is
+//   that degree of freedom's SupportReaction, and the joint is listed among
+//   the supported joints.
+// - Settlements (DofSettlement): the displacement a restrained degree of
+//   freedom is given, positive in +X, +Y or counter-clockwise, as
+//   JointDisplacement shows it; the reactions and member forces follow.
+// - Inclined supports (JointSupportDirection N = (cos, sin) from +X): the
+//   joint is held along N and rolls freely across it. Its reaction along N
+//   (positive in +N) is InclinedReaction; SupportReaction gives it in X and
+//   Y. A settlement there is the support's movement in X and Y; only its part
+//   along N moves the joint.
+// - Temperature (per member): a uniform change dT lengthens the free member
+//   by alpha * dT per length; a gradient dT (the +y face less the -y face)
+//   curves it by -alpha * dT / depth, concave toward the cooler face. Held
+//   straight between two clamps they give the axial force -E*A*alpha*dT
+//   (compression when warmed: MemberEndForce +E*A*alpha*dT at end 1) and the
+//   sagging moment +E*I*alpha*dT/depth.
+// - Self weight (SelfWeightFactor): SelfWeightFactor * MemberUnitWeight *
+//   MemberArea per unit length of the member, in -Y.
 // By hand: a member from joint 1 (fixed) to joint 2 (free) along +X, length L,
 // with an upward load P at joint 2, has end forces 0, -P, -P*L at end 1 and
 // 0, +P, 0 at end 2; the reactions at joint 1 are X 0, Y -P, moment -P*L.
@@ -81,12 +108,15 @@ std::string_view StageStatusText(int stage);
 // How a calculation ended when it did not raise a run-time error.
 enum class AnalysisStatus {
   Solved,
-  Incomplete,        // a member end outside 1..JointCount, or storage not sized for the counts
-  LoadOffMember,     // a member load does not lie on its member
-  ZeroLengthMember,  // a member whose two ends are at one place
-  NoMembers,         // free degrees of freedom but no member at all
-  PivotFailed,       // stiffness matrix not positive definite (a mechanism)
-  UnstiffenedLoad,   // a load on a free degree of freedom that no member stiffens
+  Incomplete,          // a member end outside 1..JointCount, or storage not sized for the counts
+  LoadOffMember,       // a member load does not lie on its member
+  ZeroLengthMember,    // a member whose two ends are at one place
+  NoMembers,           // free degrees of freedom but no member at all
+  PivotFailed,         // stiffness matrix not positive definite (a mechanism)
+  UnstiffenedLoad,     // a load on a free degree of freedom that no member stiffens
+  SupportRefused,      // a spring or inclined support that cannot be taken (Joint)
+  SettlementRefused,   // a settlement at a degree of freedom not restrained (Joint)
+  TemperatureRefused,  // a temperature gradient on a member without a depth
 };
 
 // A degree of freedom by joint and direction (0 X, 1 Y, 2 rotation).
@@ -109,8 +139,9 @@ struct EquilibriumSums {
 };
 
 struct AnalysisDiagnostics {
-  // Applied joint loads, member loads (their resultants) and support reactions.
-  // For a solved frame the three add up to zero.
+  // Applied joint loads, member loads (their resultants, self weight among
+  // them) and support reactions (the forces of springs among them). For a
+  // solved frame the three add up to zero.
   EquilibriumSums JointLoads;
   EquilibriumSums MemberLoads;
   EquilibriumSums Reactions;
@@ -134,8 +165,10 @@ void CheckDiagnosticsFit(const AnalysisDiagnostics& diagnostics, int location);
 struct AnalysisOutcome {
   AnalysisStatus Status = AnalysisStatus::Solved;
   std::string Message;  // the text to show with ShowPanic; empty when solved
-  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember), else 0
+  int Member = 0;       // the member refused (Incomplete, LoadOffMember, ZeroLengthMember,
+                        // TemperatureRefused), else 0
   int Load = 0;         // the load refused (LoadOffMember), else 0
+  int Joint = 0;        // the joint refused (SupportRefused, SettlementRefused), else 0
   int LastStage = 0;    // the last stage that ran
   AnalysisDiagnostics Diagnostics;
 };

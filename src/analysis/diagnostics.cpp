@@ -2,6 +2,7 @@
 // solution and the degrees of freedom that no member stiffens.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/stages.h"
 #include "analysis/stored_value.h"
@@ -53,12 +54,15 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     const double s = frame.MemberDirCos[m].Sin;
     if (frame.MemberLength[m] == 0) continue;
     const int loads = LoadTotal(frame, m);
-    for (int n = 1; n <= loads; ++n) {
-      for (const LoadPart& part : PartsOf(MemberLoadAt(frame, m, n), {c, s})) {
+    const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, m);
+    for (int n = 1; n <= loads + (selfWeight ? 1 : 0); ++n) {
+      const MemberLoad& load = n <= loads ? MemberLoadAt(frame, m, n) : *selfWeight;
+      for (const LoadPart& part : PartsOf(load, {c, s})) {
         const double w = part.Weight;
         const double at = ResultantAt(part);  // distance of the resultant from end 1
         double fx = 0;
         double fy = 0;
+        double moment = 0;
         switch (part.Axis) {
           case LoadAxis::Across:
             fx = -s * w;
@@ -68,9 +72,12 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
             fx = c * w;
             fy = s * w;
             break;
+          case LoadAxis::About:
+            moment = w;
+            break;
         }
         AddAt(diagnostics.MemberLoads, frame.JointX[end1] + at * c, frame.JointY[end1] + at * s, fx,
-              fy, 0);
+              fy, moment);
       }
     }
   }
@@ -81,7 +88,7 @@ AnalysisDiagnostics ComputeDiagnostics(const FrameModel& frame, const AnalysisWo
     if (IsRestrained(work, dof)) continue;
     const double load = work.CombinedLoad[FreeIndex(work, dof)];
     largestLoad = std::max(largestLoad, std::fabs(load));
-    largestResidual = std::max(largestResidual, std::fabs(work.MemberForceSum[dof] - load));
+    largestResidual = std::max(largestResidual, std::fabs(SolutionForce(work, dof) - load));
   }
   diagnostics.RelativeResidual = largestLoad > 0 ? largestResidual / largestLoad : largestResidual;
   CheckDiagnosticsFit(diagnostics, LocDiagnosticsOverflow);

@@ -106,12 +106,35 @@ std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
   return along;
 }
 
+// Where a concentrated moment of any state acts, the envelope of the sections
+// just before it, put ahead of the section there (the one after it).
+void AddBeforeJumps(std::span<const MemberState> states, std::vector<EnvelopeValue>& along) {
+  std::vector<double> jumps;
+  for (const MemberState& state : states) {
+    for (double x : MomentJumps(state)) jumps.push_back(x);
+  }
+  if (jumps.empty()) return;
+  std::sort(jumps.begin(), jumps.end());
+  jumps.erase(std::unique(jumps.begin(), jumps.end()), jumps.end());
+  for (const double x : jumps) {
+    EnvelopeValue before;
+    for (std::size_t k = 0; k < states.size(); ++k) {
+      Consider(before, SectionAt(states[k], x, SectionSide::Before).Moment, static_cast<int>(k), x);
+    }
+    const auto at = std::lower_bound(
+        along.begin(), along.end(), x,
+        [](const EnvelopeValue& value, double place) { return value.MaxAt < place; });
+    along.insert(at, before);
+  }
+}
+
 }  // namespace
 
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n) {
   if (states.empty()) return {};
-  // The moment is continuous along a member (no load is a couple), so one
-  // section a place serves both sides of a point load.
+  // One section a place serves both sides of a point load: the moment is
+  // continuous there. It jumps where a concentrated moment acts; the side
+  // before it is added at the end.
   const double length = states.front().Length;
   n = std::max(n, 1);
   std::vector<double> places;
@@ -144,14 +167,18 @@ std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> stat
                                    places[i + 1]));
     }
   }
-  if (crossings.empty()) return along;
-  std::sort(crossings.begin(), crossings.end());
-  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
-  std::vector<EnvelopeValue> more = EnvelopeAt(states, crossings);
   std::vector<EnvelopeValue> merged;
-  merged.reserve(along.size() + more.size());
-  std::merge(along.begin(), along.end(), more.begin(), more.end(), std::back_inserter(merged),
-             [](const EnvelopeValue& a, const EnvelopeValue& b) { return a.MaxAt < b.MaxAt; });
+  if (crossings.empty()) {
+    merged = std::move(along);
+  } else {
+    std::sort(crossings.begin(), crossings.end());
+    crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+    std::vector<EnvelopeValue> more = EnvelopeAt(states, crossings);
+    merged.reserve(along.size() + more.size());
+    std::merge(along.begin(), along.end(), more.begin(), more.end(), std::back_inserter(merged),
+               [](const EnvelopeValue& a, const EnvelopeValue& b) { return a.MaxAt < b.MaxAt; });
+  }
+  AddBeforeJumps(states, merged);
   return merged;
 }
 

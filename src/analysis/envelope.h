@@ -52,7 +52,9 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
 // where each state's moment is largest and smallest (ExtremesOf), and where
 // the state that gives a curve changes between two of those, at the place
 // where the two states' moments cross, ascending along the member, so that the
-// extremes of both curves are those of their states. EnvelopeValue.MaxAt
+// extremes of both curves are those of their states; where a concentrated
+// moment acts (MomentJumps), the section just before it as well, at the same
+// distance and ahead of the one after it. EnvelopeValue.MaxAt
 // and MinAt are the section's distance from end 1; MaxOf and MinOf index states. None for no
 // states.
 std::vector<EnvelopeValue> MomentEnvelopeAlong(std::span<const MemberState> states, int n);

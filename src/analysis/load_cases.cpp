@@ -45,6 +45,26 @@ std::string JointDifference(const FrameModel& first, const FrameModel& other, in
       return joint() + " is " + Restraint(b) + " in " + Directions[i] + ", not " + Restraint(a);
     }
   }
+  for (int i = 0; i < 3; ++i) {
+    const float a = first.DofSpring[dofs[i]];
+    const float b = other.DofSpring[dofs[i]];
+    if (!(a == b)) {
+      return Differs(joint() + " spring in " + Directions[i], ShortestText(b), ShortestText(a));
+    }
+  }
+  const DirectionCosines& a = first.JointSupportDirection[j];
+  const DirectionCosines& b = other.JointSupportDirection[j];
+  if (!(a.Cos == b.Cos) || !(a.Sin == b.Sin)) {
+    auto held = [](const DirectionCosines& n) {
+      std::string text = "none";
+      if (n.Cos != 0 || n.Sin != 0) {
+        text = "(";
+        text.append(ShortestText(n.Cos)).append(", ").append(ShortestText(n.Sin)).append(")");
+      }
+      return text;
+    };
+    return Differs(joint() + " inclined support", held(b), held(a));
+  }
   return {};
 }
 
@@ -88,7 +108,7 @@ void KeepResidual(const AnalysisWork& work, LoadCase& c) {
     if (IsRestrained(work, dof)) continue;
     const double load = work.CombinedLoad[EquationNumber(work, dof)];
     c.FreeLoad[dof] = load;
-    c.FreeResidual[dof] = work.MemberForceSum[dof] - load;
+    c.FreeResidual[dof] = SolutionForce(work, dof) - load;
   }
 }
 
@@ -98,6 +118,7 @@ AnalysisOutcome OutcomeOf(const FrameModel& frame, const AnalysisWork& work, int
   outcome.Message = work.Message;
   outcome.Member = work.RefusedMember;
   outcome.Load = work.RefusedLoad;
+  outcome.Joint = work.RefusedJoint;
   outcome.LastStage = lastStage;
   outcome.Diagnostics = ComputeDiagnostics(frame, work);
   return outcome;
@@ -241,7 +262,9 @@ LoadCasesOutcome AnalyseLoadCases(std::vector<LoadCase>& cases, long long memory
   work.MemoryLimitBytes = memoryLimitBytes;
   FrameModel& first = cases[0].Frame;
   if (const int stage = RunStages(1, 4, first, work); stage != 0) {
-    const bool loads = work.Status == AnalysisStatus::LoadOffMember;
+    const bool loads = work.Status == AnalysisStatus::LoadOffMember ||
+                       work.Status == AnalysisStatus::SettlementRefused ||
+                       work.Status == AnalysisStatus::TemperatureRefused;
     return Refused(loads ? LoadCasesStatus::CaseRefused : LoadCasesStatus::StructureRefused,
                    loads ? 0 : -1, OutcomeOf(first, work, stage));
   }
@@ -306,6 +329,13 @@ void StoreCombination(const std::vector<LoadCase>& cases, const Combination& com
   CombineTable(terms, &FrameModel::CombinedLoad, dofs, sum, frame);
   CombineTable(terms, &FrameModel::DofLoad, dofs, sum, frame);
   CombineTable(terms, &FrameModel::FreeDisplacement, free, sum, frame);
+  // What only a model gives: each a table of zeros for a frame file's cases.
+  const auto joints = static_cast<std::size_t>(JointTotal(frame));
+  CombineTable(terms, &FrameModel::InclinedReaction, joints, sum, frame);
+  CombineTable(terms, &FrameModel::DofSettlement, dofs, sum, frame);
+  CombineTable(terms, &FrameModel::MemberTempChange, members, sum, frame);
+  CombineTable(terms, &FrameModel::MemberTempGradient, members, sum, frame);
+  frame.SelfWeightFactor = Combined(terms, [](const FrameModel& f) { return f.SelfWeightFactor; });
   for (std::size_t d = free + 1; d <= dofs; ++d) frame.FreeDisplacement[d] = 0;
   CombineTable(terms, &FrameModel::MemberEndForce, members, sum, frame);
   CombineTable(terms, &FrameModel::MemberFixedEndForce, members, sum, frame);

@@ -64,10 +64,11 @@ struct LoadCasesOutcome {
 // text naming the joint or member and both values ("joint 3 Y coordinate is
 // 4.5, not 4"); empty when the two are the same structure. Compared in this
 // order: storage fitting the counts, joint and member counts, the modulus,
-// then joint by joint the coordinates and restraints, member by member the
-// ends, pinned ends, inertia and area. Restraints and pinned ends are compared
-// as the analysis takes them (0 or not), member ends as joint numbers, the
-// numbers exactly. Loads, results and texts are not compared.
+// then joint by joint the coordinates, restraints, springs and inclined
+// supports, member by member the ends, pinned ends, inertia and area.
+// Restraints and pinned ends are compared as the analysis takes them (0 or
+// not), member ends as joint numbers, the numbers exactly. Loads (settlements,
+// temperatures and self weight among them), results and texts are not compared.
 std::string StructureDifference(const FrameModel& first, const FrameModel& other);
 
 // Solves every case (at least one). Refuses, before anything is calculated, a
@@ -90,12 +91,13 @@ std::vector<Combination> CasesAsCombinations(const std::vector<LoadCase>& cases)
 
 // Writes the combination's results into frame, which must describe the cases'
 // structure (a copy of a case's frame): JointDisplacement, SupportReaction,
-// MemberEndForce, FreeDisplacement, CombinedLoad, MemberFixedEndForce and the
-// joint loads DofLoad, each the factored sum of the solved cases' stored
-// values, rounded once. The frame's member loads are cleared: a combination's
-// member loads do not fit a frame's load slots, and its forces along members
-// (with those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored
-// number, 5 when a term names a case that is not there.
+// InclinedReaction, MemberEndForce, FreeDisplacement, CombinedLoad,
+// MemberFixedEndForce, the joint loads DofLoad and the loads DofSettlement,
+// MemberTempChange, MemberTempGradient and SelfWeightFactor, each the factored
+// sum of the solved cases' stored values, rounded once. The frame's member loads are cleared: a
+// combination's member loads do not fit a frame's load slots, and its forces along members (with
+// those loads) come from CombinationMemberState. Raises 6 when a sum does not fit a stored number,
+// 5 when a term names a case that is not there.
 void StoreCombination(const std::vector<LoadCase>& cases, const Combination& combination,
                       FrameModel& frame);
 

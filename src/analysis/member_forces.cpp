@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory_resource>
+#include <optional>
 
 #include "analysis/stored_value.h"
 #include "core/errors.h"
@@ -17,12 +18,14 @@ namespace {
 // ends of a constant shear.
 constexpr double ExtremeTolerance = 1.0E-9;
 
-// One load in member axes with its factor applied. A distributed load has the
-// intensity Intensity + Slope * (t - Start) on Start..End; Centroid, Spread and
-// Skew are its resultant's position and its second and third moments about
-// it (integrals of intensity * (t - Centroid)^2 and ^3).
+// One load in member axes with its factor applied, acting along Axis: a force
+// or a moment at Start (= End), or a distributed force of intensity Intensity
+// + Slope * (t - Start) on Start..End, whose Centroid, Spread and Skew are its
+// resultant's position and its second and third moments about it (integrals
+// of intensity * (t - Centroid)^2 and ^3).
 struct LoadShape {
-  enum Kind { Point, Distributed, Axial } Kind = Point;
+  enum Kind { Point, Distributed } Kind = Point;
+  LoadAxis Axis = LoadAxis::Across;
   double Start = 0;
   double End = 0;
   double Weight = 0;
@@ -31,6 +34,8 @@ struct LoadShape {
   double Centroid = 0;
   double Spread = 0;
   double Skew = 0;
+  bool Bends() const { return Axis != LoadAxis::Along; }
+  bool IsCouple() const { return Axis == LoadAxis::About; }
 };
 
 // The shape of one part of a load, its factor applied, on a member of length L.
@@ -41,15 +46,8 @@ LoadShape ShapeOf(const LoadPart& part, double factor, double length) {
   load.Weight = factor * part.Weight;
   LoadShape shape;
   shape.Weight = load.Weight;
-  switch (load.Axis) {
-    case LoadAxis::Across:
-      break;
-    case LoadAxis::Along:  // only at a point so far: the axial load
-      shape.Kind = LoadShape::Axial;
-      shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
-      return shape;
-  }
-  if (load.Spread == LoadSpread::Point || !(load.Length > 0)) {
+  shape.Axis = load.Axis;
+  if (load.Axis == LoadAxis::About || load.Spread == LoadSpread::Point || !(load.Length > 0)) {
     shape.Kind = LoadShape::Point;
     shape.Start = shape.End = std::clamp(ResultantAt(load), 0.0, length);
     return shape;
@@ -73,11 +71,18 @@ double Power(double u, int k) {
 }
 
 // The integral of intensity * (x - t)^k / k! over the load left of x, k = 0..3
-// (k = 0 the shear it adds at x, k = 1 the moment). A point load at x counts
+// (k = 0 the force it adds at x, k = 1 its moment). A point load at x counts
 // when included is true. Past the end of a distributed load the moments about
 // its resultant are used, so that a short load loses nothing to cancellation.
+// A couple C adds no force and -C (x - t)^(k-1) / (k-1)! from k = 1 on: the
+// moment left of x drops by C where it acts (and counts at x when included).
 double LoadIntegral(const LoadShape& load, double x, int k, bool included) {
   static constexpr double Factorial[] = {1, 1, 2, 6, 24, 120};
+  if (load.IsCouple()) {
+    const double u = x - load.Start;
+    if (k == 0 || u < 0 || (u == 0 && (k > 1 || !included))) return 0;
+    return -load.Weight * Power(u, k - 1) / Factorial[k - 1];
+  }
   if (load.Kind != LoadShape::Distributed) {
     const double u = x - load.Start;
     if (u < 0 || (u == 0 && (k > 0 || !included))) return 0;
@@ -146,7 +151,7 @@ Forces ForcesFromEnd1(const Prepared& member, double x, bool included) {
   const MemberEndValues& f = state.EndForce;
   Forces out{-f[1], f[2], -f[3] + f[2] * x};
   ForEachLoad(member, [&](const LoadShape& load) {
-    if (load.Kind == LoadShape::Axial) {
+    if (!load.Bends()) {
       out.Axial -= LoadIntegral(load, x, 0, included);
     } else {
       out.Shear += LoadIntegral(load, x, 0, included);
@@ -212,7 +217,7 @@ ShapeBasis BasisOf(const Prepared& member) {
   // with v(L) = v'(L) = 0.
   double first = 0, second = 0, moment = 0;
   ForEachLoad(member, [&](const LoadShape& load) {
-    if (load.Kind == LoadShape::Axial) return;
+    if (!load.Bends()) return;
     moment += LoadIntegral(load, length, 1, true);
     first += LoadIntegral(load, length, 2, true);
     second += LoadIntegral(load, length, 3, true);
@@ -222,8 +227,13 @@ ShapeBasis BasisOf(const Prepared& member) {
   const double clampMoment2 = -basis.ClampMoment1 + basis.ClampShear1 * length + moment;
   // End moments of the member: (2EI/L)(2 r1 + r2 - 3 chord) + m1 at end 1,
   // (2EI/L)(r1 + 2 r2 - 3 chord) + m2 at end 2.
-  const double p = 6 * chord - basis.ClampMoment1 * length / ei;
-  const double q = 6 * chord - clampMoment2 * length / ei;
+  // A thermal curvature k held straight takes the clamp moments E*I k at end 1
+  // and -E*I k at end 2, and no deflection.
+  const double k = state.ThermalCurvature;
+  const double p = k != 0 ? 6 * chord - (basis.ClampMoment1 / ei + k) * length
+                          : 6 * chord - basis.ClampMoment1 * length / ei;
+  const double q = k != 0 ? 6 * chord - (clampMoment2 / ei - k) * length
+                          : 6 * chord - clampMoment2 * length / ei;
   if (state.Pinned1 && state.Pinned2) {
     basis.Rotation1 = (2 * p - q) / 6;
     basis.Rotation2 = (2 * q - p) / 6;
@@ -261,9 +271,13 @@ void DisplacementsAt(const Prepared& member, const ShapeBasis& basis, double x,
     slope += (-basis.ClampMoment1 * x + basis.ClampShear1 * x * x / 2) / ei;
   }
   ForEachLoad(member, [&](const LoadShape& load) {
-    if (load.Kind == LoadShape::Axial) {
-      if (ea > 0) {
+    if (!load.Bends()) {
+      // The clamped bar: E*A u = x/L * integral of q (L - t) - integral of q (x - t) left of x.
+      if (!(ea > 0)) return;
+      if (load.Kind == LoadShape::Point) {
         u += load.Weight * ((length - load.Start) * s - std::max(0.0, x - load.Start)) / ea;
+      } else {
+        u += (s * LoadIntegral(load, length, 1, true) - LoadIntegral(load, x, 1, true)) / ea;
       }
     } else if (ei > 0) {
       v += LoadIntegral(load, x, 3, true) / ei;
@@ -400,8 +414,15 @@ MemberState MemberStateOf(const FrameModel& frame, int member) {
   }
 
   const int count = LoadTotal(frame, member);
-  state.Loads.reserve(static_cast<std::size_t>(count));
+  const std::optional<MemberLoad> selfWeight = SelfWeightOf(frame, member);
+  state.Loads.reserve(static_cast<std::size_t>(count) + (selfWeight ? 1 : 0));
   for (int n = 1; n <= count; ++n) state.Loads.push_back({MemberLoadAt(frame, member, n), 1.0});
+  if (selfWeight) state.Loads.push_back({*selfWeight, 1.0});
+  const double alpha = frame.MemberThermalCoeff[member];
+  const double depth = frame.MemberDepth[member];
+  if (alpha != 0 && frame.MemberTempGradient[member] != 0 && depth > 0) {
+    state.ThermalCurvature = -alpha * frame.MemberTempGradient[member] / depth;
+  }
   return state;
 }
 
@@ -420,13 +441,18 @@ MemberState ReversedState(const MemberState& state) {
     reversed.EndDisplacement[to + 3] = state.EndDisplacement[from + 3];
   }
   reversed.Direction = {-state.Direction.Cos, -state.Direction.Sin};
+  reversed.ThermalCurvature = -state.ThermalCurvature;  // its y turned
   for (FactoredLoad& item : reversed.Loads) {
     MemberLoad& load = item.Load;
     const LoadKindInfo* kind = FindLoadKind(load.LoadType);
     if (kind == nullptr) continue;
-    // A kind in member axes acts the other way in the new ones; a rising
-    // spread falls from the other end.
-    load.LoadWeight = -load.LoadWeight;
+    // A force in member axes acts the other way in the new ones; a moment
+    // keeps its sense, and a load in a global direction its direction (the
+    // member's own direction turns instead). A rising spread falls from the
+    // other end.
+    if (kind->Direction == LoadDirection::MemberAxes && kind->Axis != LoadAxis::About) {
+      load.LoadWeight = -load.LoadWeight;
+    }
     const double span = UsesLength(*kind) ? static_cast<double>(load.LoadLength) : 0;
     load.LoadStart = static_cast<float>(length - load.LoadStart - span);
     const LoadSpread mirrored = kind->Spread == LoadSpread::RisingToEnd2 ? LoadSpread::FallingToEnd2
@@ -435,7 +461,8 @@ MemberState ReversedState(const MemberState& state) {
                                     : kind->Spread;
     if (mirrored != kind->Spread) {
       for (const LoadKindInfo& other : LoadKinds()) {
-        if (other.Axis == kind->Axis && other.Spread == mirrored) {
+        if (other.Axis == kind->Axis && other.Spread == mirrored &&
+            other.Direction == kind->Direction && other.Measure == kind->Measure) {
           load.LoadType = static_cast<float>(other.Number);
           break;
         }
@@ -470,6 +497,7 @@ MemberState CombineStates(std::span<const ScaledState> parts) {
       sum.EndForce[i] += part.Factor * s.EndForce[i];
       sum.EndDisplacement[i] += part.Factor * s.EndDisplacement[i];
     }
+    sum.ThermalCurvature += part.Factor * s.ThermalCurvature;
     for (const FactoredLoad& load : s.Loads)
       sum.Loads.push_back({load.Load, part.Factor * load.Factor});
   }
@@ -523,6 +551,18 @@ std::vector<double> DiagramBreaks(const MemberState& state) {
   return std::vector<double>(breaks.begin(), breaks.end());
 }
 
+std::vector<double> MomentJumps(const MemberState& state) {
+  ScratchMemory scratch;
+  const Prepared member(state, scratch.Resource());
+  std::vector<double> jumps;
+  ForEachLoad(member, [&](const LoadShape& load) {
+    if (load.IsCouple() && load.Start > 0 && load.Start < state.Length) jumps.push_back(load.Start);
+  });
+  std::sort(jumps.begin(), jumps.end());
+  jumps.erase(std::unique(jumps.begin(), jumps.end()), jumps.end());
+  return jumps;
+}
+
 MemberExtremes ExtremesOf(const MemberState& state) {
   ScratchMemory scratch;
   const Prepared member(state, scratch.Resource());
@@ -548,22 +588,33 @@ MemberExtremes ExtremesOf(const MemberState& state) {
     if (length > 0) add(b, true);
   }
   // Inside each piece V = V0 + q t + r t^2 / 2 (t from the piece's start), with
-  // q and r the intensity and slope of the loads that cover it.
+  // q and r the intensity and slope of the loads across the member that cover
+  // it; N falls by the intensity qx + rx t of those along it.
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     const double from = breaks[i];
     const double h = breaks[i + 1] - from;
     if (!(h > 0)) continue;
     const double middle = from + h / 2;
-    double q = 0, r = 0;
+    double q = 0, r = 0, qx = 0, rx = 0;
     ForEachLoad(member, [&](const LoadShape& load) {
       if (load.Kind != LoadShape::Distributed || middle <= load.Start || middle >= load.End) return;
-      q += load.Intensity + load.Slope * (from - load.Start);
-      r += load.Slope;
+      const double at = load.Intensity + load.Slope * (from - load.Start);
+      if (load.Bends()) {
+        q += at;
+        r += load.Slope;
+      } else {
+        qx += at;
+        rx += load.Slope;
+      }
     });
     const double v0 = ForcesFromEnd1(member, from, true).Shear;
     RootsInside(v0, q, r / 2, h, [&](double t) { add(from + t, true); });
     if (r != 0) {
       const double t = -q / r;
+      if (t > 0 && t < h) add(from + t, true);
+    }
+    if (rx != 0) {
+      const double t = -qx / rx;
       if (t > 0 && t < h) add(from + t, true);
     }
   }

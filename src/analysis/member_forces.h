@@ -30,10 +30,11 @@
 // E*I * d2v/dx2 = M and E*A * du/dx = N.
 //
 // Loads act as the analysis takes them (member loading stage), each in the
-// parts its kind gives in member axes (model/load_kinds.h): LoadWeight is the
-// total of the load; point, uniform and the two triangular loads act along +y,
-// the axial load along +x; a load of a type no kind has contributes nothing.
-// A uniform or triangular load of length 0 acts as a point load at its start.
+// parts its kind gives in member axes (model/load_kinds.h): forces across the
+// member (+y) and along it (+x), at a point or spread, and concentrated
+// moments (counter-clockwise), which make M drop by their value where they
+// act; a load of a type no kind has contributes nothing. A spread load of
+// length 0 acts as a point load at its start.
 #pragma once
 
 #include <array>
@@ -68,12 +69,18 @@ struct MemberState {
   MemberEndValues EndForce{};         // as MemberEndForce
   MemberEndValues EndDisplacement{};  // joint displacements in member axes: u, v, rotation
   std::vector<FactoredLoad> Loads;
+  // The curvature a temperature gradient gives the member free of stress,
+  // -alpha * dT / depth (dT the +y face less the -y face): E*I * d2v/dx2 = M
+  // + E*I * ThermalCurvature. A uniform change needs nothing here: the end
+  // displacements carry its stretch.
+  double ThermalCurvature = 0;
 };
 
 // Member m (1..MemberCount) of a solved frame: its length, E*A and E*I, pinned
 // ends (non-zero flags, as the analysis takes them), direction, MemberEndForce, the
-// displacements of its joints turned into member axes, and its loads
-// 1..LoadTotal with factor 1. Reads the frame only.
+// displacements of its joints turned into member axes, its loads 1..LoadTotal
+// and its self weight (SelfWeightOf) with factor 1, and the curvature of its
+// temperature gradient. Reads the frame only.
 MemberState MemberStateOf(const FrameModel& frame, int member);
 
 // A part of a combination: factor times a state.
@@ -85,7 +92,8 @@ struct ScaledState {
 // The state of factor_1 * state_1 + factor_2 * state_2 + ...: end forces and
 // end displacements summed with their factors, the loads of every part one
 // after the other with their factors multiplied. The parts must describe the
-// same member (length, E*A, E*I and pinned ends equal); otherwise raises 5 at
+// same member (length, E*A, E*I and pinned ends equal); the thermal
+// curvatures are summed with their factors; otherwise raises 5 at
 // LocCombineMismatch; the direction is the first part's. No parts give an
 // empty state (length 0).
 MemberState CombineStates(std::span<const ScaledState> parts);
@@ -95,16 +103,18 @@ MemberState CombineStates(std::span<const ScaledState> parts);
 // moments keep their sense). End 1 and end 2 change places; in the new axes the
 // axial and shear end forces and the end displacements along x and y change
 // sign, the end moments and rotations do not. Each load moves to Length - S (a
-// distributed one to Length - S - B) with its weight's sign changed (it acts
-// along the old +y or +x), the two triangular kinds exchange, and the factors
-// stay. Along the member, at x' = Length - x: N'(x') = N(x), V'(x') = V(x),
-// M'(x') = -M(x), u'(x') = -u(x), v'(x') = -v(x), r'(x') = r(x). The axial force
-// and the shear are therefore the same from either end (the shear positive
+// distributed one to Length - S - B), a force in member axes with its weight's
+// sign changed (it acts along the old +y or +x; a concentrated moment keeps its
+// sense, a load in a global direction its direction), the two triangular kinds
+// exchange, and the factors stay; the thermal curvature changes sign. Along the member, at x' =
+// Length - x: N'(x') = N(x), V'(x') = V(x), M'(x') = -M(x), u'(x') = -u(x), v'(x') = -v(x), r'(x')
+// = r(x). The axial force and the shear are therefore the same from either end (the shear positive
 // where it turns the member clockwise), and the moment drawn on its tension
 // side lies on the same side of the member.
 MemberState ReversedState(const MemberState& state);
 
-// Which limit a section takes at a point where a point load makes N or V jump.
+// Which limit a section takes at a point where a point load makes N or V jump,
+// or a concentrated moment M.
 enum class SectionSide {
   Before,  // towards end 1: the load not yet passed
   After,   // towards end 2: the load included
@@ -152,9 +162,13 @@ std::vector<MemberSection> Stations(const MemberState& state, int n);
 
 // The piece boundaries of the diagrams: 0, the load starts and ends and the
 // point loads inside the member, and Length, ascending and without repeats.
-// Between two of them N is constant, V a polynomial of degree 2 at most and
-// M of degree 3.
+// Between two of them N and V are polynomials of degree 2 at most and M of
+// degree 3.
 std::vector<double> DiagramBreaks(const MemberState& state);
+
+// Where concentrated moments act inside the member (0 < x < Length), the
+// places where M jumps, ascending and without repeats.
+std::vector<double> MomentJumps(const MemberState& state);
 
 struct ExtremeValue {
   double Value = 0;
@@ -164,7 +178,8 @@ struct ExtremeValue {
 // The largest and smallest axial force, shear and moment along a member, with
 // where they occur. Candidates are the ends, both sides of every piece
 // boundary, the points where the shear is 0 inside a piece (moment) and where
-// the load intensity is 0 inside a piece (shear). Values equal to within
+// the intensity of the loads across or along the member is 0 inside a piece
+// (shear, axial force). Values equal to within
 // rounding go to the candidate nearest end 1.
 struct MemberExtremes {
   ExtremeValue MaxMoment, MinMoment;

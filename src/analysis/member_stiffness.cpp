@@ -17,6 +17,33 @@ bool FactorsFinite(const StiffnessFactors& f) {
          std::isfinite(f.ShearStiffness);
 }
 
+// Turns the member's stiffness k (its upper triangle, rows and columns in the
+// local DOF order) into the axes of its ends' equations: at an end with an
+// inclined support, K' = T' K T, T taking that end's displacements along T
+// and N into X and Y. Fills the lower triangle on the way.
+void TurnToSupportAxes(const AnalysisWork& work, int joint1, int joint2, double k[7][7]) {
+  for (int p = 1; p <= 6; ++p) {
+    for (int q = 1; q < p; ++q) k[p][q] = k[q][p];
+  }
+  const int joints[2] = {joint1, joint2};
+  for (int end = 0; end < 2; ++end) {
+    if (!IsInclined(work, joints[end])) continue;
+    const SupportAxes& a = work.Inclined[static_cast<std::size_t>(joints[end])];
+    const double tx = a.Ny, ty = -a.Nx, nx = a.Nx, ny = a.Ny;
+    const int x = 3 * end + 1, y = 3 * end + 2;
+    for (int q = 1; q <= 6; ++q) {
+      const double kx = k[x][q], ky = k[y][q];
+      k[x][q] = tx * kx + ty * ky;
+      k[y][q] = nx * kx + ny * ky;
+    }
+    for (int p = 1; p <= 6; ++p) {
+      const double kx = k[p][x], ky = k[p][y];
+      k[p][x] = tx * kx + ty * ky;
+      k[p][y] = nx * kx + ny * ky;
+    }
+  }
+}
+
 }  // namespace
 
 StiffnessFactors MemberStiffnessFactors(const FrameModel& frame, int member, int location) {
@@ -83,8 +110,13 @@ void AssembleStiffness(const FrameModel& frame, AnalysisWork& work) {
     k[5][6] = -k[2][6];
     k[6][6] = f.RotStiffEnd2;
 
-    const JointDofs d1 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd1[m])));
-    const JointDofs d2 = DofsOf(static_cast<int>(WholeNumber(frame.MemberEnd2[m])));
+    const int joint1 = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
+    const int joint2 = static_cast<int>(WholeNumber(frame.MemberEnd2[m]));
+    if (IsInclined(work, joint1) || IsInclined(work, joint2)) {
+      TurnToSupportAxes(work, joint1, joint2, k);
+    }
+    const JointDofs d1 = DofsOf(joint1);
+    const JointDofs d2 = DofsOf(joint2);
     const int dofs[7] = {0, d1.X, d1.Y, d1.Rotation, d2.X, d2.Y, d2.Rotation};
     int equation[7] = {};
     for (int p = 1; p <= 6; ++p) {
@@ -105,6 +137,7 @@ void AssembleStiffness(const FrameModel& frame, AnalysisWork& work) {
       }
     }
   }
+  AssembleSprings(work);
   work.UnstiffenedEquations.clear();
   for (int e = 1; e <= n; ++e) {
     double& diagonal = band[BandIndex(e, 1, w)];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/stages.h"
+#include "analysis/stored_value.h"
 #include "core/allocation.h"
 #include "core/errors.h"
 
@@ -16,44 +17,44 @@ void Fill(std::vector<T>& table, std::size_t count, const T& value = T{}) {
   table.assign(count + 1, value);
 }
 
-void Refuse(AnalysisWork& work, AnalysisStatus status, std::string message, int member = 0,
-            int load = 0) {
-  work.Status = status;
-  work.Message = std::move(message);
-  work.RefusedMember = member;
-  work.RefusedLoad = load;
-}
-
 // Free degrees of freedom need members to stiffen them; every member must join
 // two described joints, have a length and carry its loads on itself. Refused
 // here, before any band is formed, rather than divided by in a later stage.
 void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
   if (work.MemberCount == 0 && work.FreeDofCount > 0) {
-    Refuse(work, AnalysisStatus::NoMembers, std::string(NoMembersMessage));
+    RefuseRun(work, AnalysisStatus::NoMembers, std::string(NoMembersMessage));
     return;
   }
   for (int m = 1; m <= work.MemberCount; ++m) {
     const long end1 = WholeNumber(frame.MemberEnd1[m]);
     const long end2 = WholeNumber(frame.MemberEnd2[m]);
     if (end1 < 1 || end1 > work.JointCount || end2 < 1 || end2 > work.JointCount) {
-      Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage), m);
+      RefuseRun(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage), m);
       return;
     }
   }
   for (int m = 1; m <= work.MemberCount; ++m) {
     const double length = frame.MemberLength[m];
     if (length == 0) {
-      Refuse(work, AnalysisStatus::ZeroLengthMember,
-             "Member " + std::to_string(m) + " has zero length - recheck input", m);
+      RefuseRun(work, AnalysisStatus::ZeroLengthMember,
+                "Member " + std::to_string(m) + " has zero length - recheck input", m);
+      return;
+    }
+    if (frame.MemberTempGradient[m] != 0 && frame.MemberThermalCoeff[m] != 0 &&
+        !(frame.MemberDepth[m] > 0)) {
+      RefuseRun(work, AnalysisStatus::TemperatureRefused,
+                "Member " + std::to_string(m) +
+                    ": a temperature gradient needs the depth of its section - recheck input",
+                m);
       return;
     }
     const int loads = LoadTotal(frame, m);
     for (int n = 1; n <= loads; ++n) {
       if (!LoadLiesOnMember(MemberLoadAt(frame, m, n), length)) {
-        Refuse(work, AnalysisStatus::LoadOffMember,
-               "Member " + std::to_string(m) + ": load " + std::to_string(n) +
-                   " lies outside the member - recheck input",
-               m, n);
+        RefuseRun(work, AnalysisStatus::LoadOffMember,
+                  "Member " + std::to_string(m) + ": load " + std::to_string(n) +
+                      " lies outside the member - recheck input",
+                  m, n);
         return;
       }
     }
@@ -61,6 +62,15 @@ void CheckMembers(const FrameModel& frame, AnalysisWork& work) {
 }
 
 }  // namespace
+
+void RefuseRun(AnalysisWork& work, AnalysisStatus status, std::string message, int member, int load,
+               int joint) {
+  work.Status = status;
+  work.Message = std::move(message);
+  work.RefusedMember = member;
+  work.RefusedLoad = load;
+  work.RefusedJoint = joint;
+}
 
 bool LoadLiesOnMember(const MemberLoad& load, double length) {
   const LoadKindInfo* kind = FindLoadKind(load.LoadType);
@@ -95,14 +105,14 @@ int DofOrderEquation(const AnalysisWork& work, int dof) {
 void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
   work.Status = AnalysisStatus::Solved;
   work.Message.clear();
-  work.RefusedMember = work.RefusedLoad = 0;
+  work.RefusedMember = work.RefusedLoad = work.RefusedJoint = 0;
   work.DecompositionFailed = false;
   work.FailedEquation = 0;
   work.BandWidth = 0;
   work.EquationShift.clear();
   work.UnstiffenedEquations.clear();
   if (!StorageFitsCounts(frame)) {
-    Refuse(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
+    RefuseRun(work, AnalysisStatus::Incomplete, std::string(IncompleteFrameMessage));
     return;
   }
   const int joints = JointTotal(frame);
@@ -118,8 +128,9 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work) {
     Fill(work.DofOfEquation, d, 0);
   });
 
+  GatherSupports(frame, work);
   for (int dof = 1; dof <= dofs; ++dof) {
-    const int restrained = frame.DofRestrained[dof] != 0 ? 1 : 0;
+    const int restrained = HeldBySupport(frame, work, dof) ? 1 : 0;
     work.RestraintsUpTo[dof] = work.RestraintsUpTo[dof - 1] + restrained;
   }
   work.FreeDofCount = dofs - work.RestraintsUpTo[d];
@@ -158,11 +169,27 @@ void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work) {
     work.CombinedLoad[EquationNumber(work, dof)] = frame.DofLoad[dof];
     frame.CombinedLoad[DofOrderEquation(work, dof)] = frame.DofLoad[dof];
   }
+  // At an inclined support the joint's forces in X and Y act along T and N.
+  for (int j = 1; !work.Inclined.empty() && j <= joints; ++j) {
+    if (!IsInclined(work, j)) continue;
+    const JointDofs jd = DofsOf(j);
+    double x = frame.DofLoad[jd.X], y = frame.DofLoad[jd.Y];
+    ToEquationAxes(work, j, x, y);
+    work.CombinedLoad[EquationNumber(work, jd.X)] = x;
+    work.CombinedLoad[EquationNumber(work, jd.Y)] = y;
+    frame.CombinedLoad[DofOrderEquation(work, jd.X)] = StoredValue(x, LocLoadingOverflow);
+    frame.CombinedLoad[DofOrderEquation(work, jd.Y)] = StoredValue(y, LocLoadingOverflow);
+  }
 
+  // The joints with a support: a restraint, an inclined support or a spring.
+  auto sprung = [&work](int dof) {
+    return !work.Spring.empty() && work.Spring[static_cast<std::size_t>(dof)] != 0;
+  };
   int listed = 0;
   for (int j = 1; j <= joints; ++j) {
     const JointDofs jd = DofsOf(j);
-    if (IsRestrained(work, jd.X) || IsRestrained(work, jd.Y) || IsRestrained(work, jd.Rotation)) {
+    if (IsRestrained(work, jd.X) || IsRestrained(work, jd.Y) || IsRestrained(work, jd.Rotation) ||
+        sprung(jd.X) || sprung(jd.Y) || sprung(jd.Rotation)) {
       frame.SupportJointList[++listed] = static_cast<float>(j);
     }
   }
@@ -174,9 +201,11 @@ void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work) {
     frame.MemberEndForce[member] = EndValues{};
   }
   for (int dof = 1; dof <= dofs; ++dof) frame.FreeDisplacement[dof] = 0;
+  for (int j = 1; j <= joints; ++j) frame.InclinedReaction[j] = 0;
   frame.MemberDispForce = EndValues{};
 
   CheckMembers(frame, work);
+  if (work.Status == AnalysisStatus::Solved) PlaceSupports(frame, work);
 }
 
 }  // namespace kestrel

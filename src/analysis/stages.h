@@ -9,7 +9,9 @@
 //   5 member_loading.cpp        StoreMemberLoading (FixedEndForces of each load)
 //   6 band_solver.cpp           SolveBand (band_solver.h)
 //   7 final_calculations.cpp    FinalCalculations
-// and diagnostics.cpp checks what they left (ComputeDiagnostics).
+// and diagnostics.cpp checks what they left (ComputeDiagnostics). The
+// supports beyond restraints (springs, settlements, inclined supports) are in
+// supports.cpp, which stages 1, 3, 5 and 7 call.
 #pragma once
 
 #include <array>
@@ -46,6 +48,15 @@ struct StiffnessFactors {
   double ShearStiffness = 0;  // (ShearRotEnd2 + ShearRotEnd1) / L
 };
 
+// An inclined support's axes at a joint: it holds the joint along N (a unit
+// vector in global axes) and lets it roll along T = (N.Y, -N.X). The joint's
+// X and Y equations are then those of T and N, and N is restrained.
+struct SupportAxes {
+  bool Inclined = false;
+  double Nx = 0;
+  double Ny = 0;
+};
+
 // Work values of one calculation, all double precision. Indices from 1 like
 // the frame's tables; element 0 is unused.
 struct AnalysisWork {
@@ -77,6 +88,17 @@ struct AnalysisWork {
   std::vector<EndForces> MemberFixedEndForce;  // 1..MemberCount
   std::vector<EndForces> MemberEndForce;       // 1..MemberCount
   std::vector<int> UnstiffenedEquations;       // free equations given the unit diagonal
+  // Supports beyond restraints, each empty when the frame has none of its
+  // kind: per joint (1..JointCount) its inclined support; per DOF
+  // (1..DofCount) its spring stiffness in global directions and, for the
+  // case being solved, the displacement prescribed at a restrained DOF in its
+  // equation's axes (along N at an inclined support, 0 along T).
+  std::vector<SupportAxes> Inclined;
+  std::vector<double> Spring;
+  std::vector<double> Settlement;
+  // By DOF, what StoreSettlementLoads took off the loads of the free DOF:
+  // the part of MemberForceSum there that the prescribed displacements give.
+  std::vector<double> SettlementForce;
   bool DecompositionFailed = false;
   int FailedEquation = 0;  // equation whose pivot failed
 
@@ -85,7 +107,12 @@ struct AnalysisWork {
   std::string Message;
   int RefusedMember = 0;
   int RefusedLoad = 0;
+  int RefusedJoint = 0;
 };
+
+// Sets a refusal: status, message and what it names.
+void RefuseRun(AnalysisWork& work, AnalysisStatus status, std::string message, int member = 0,
+               int load = 0, int joint = 0);
 
 // Runs stage 1..StageCount (the procedures below, in that order) on the frame
 // and the work record of the run.
@@ -125,6 +152,60 @@ void InitRestraintsAndLoads(FrameModel& frame, AnalysisWork& work);
 // joint loads, writes the frame's numbering, support list and cleared results,
 // and checks the members and their loads. Sets work.Status on a refusal.
 void PlaceCaseLoads(FrameModel& frame, AnalysisWork& work);
+
+// ------------------------------------------------------------------ supports
+
+// Stage 1, before the numbering: the inclined supports and springs of the
+// frame into work.Inclined and work.Spring (left empty when it has none).
+void GatherSupports(const FrameModel& frame, AnalysisWork& work);
+
+// Whether the DOF is restrained as the numbering takes it: a non-zero
+// restraint flag, or the Y equation (along N) of a joint with an inclined support.
+bool HeldBySupport(const FrameModel& frame, const AnalysisWork& work, int dof);
+
+// Whether joint j has an inclined support.
+inline bool IsInclined(const AnalysisWork& work, int joint) {
+  return !work.Inclined.empty() && work.Inclined[static_cast<std::size_t>(joint)].Inclined;
+}
+
+// A force or displacement (x, y) in global axes at joint j, turned into the
+// axes of its equations (T, N at an inclined support; unchanged elsewhere),
+// and back.
+void ToEquationAxes(const AnalysisWork& work, int joint, double& x, double& y);
+void ToGlobalAxes(const AnalysisWork& work, int joint, double& x, double& y);
+
+// Part of stage 1 for each case, after CheckMembers: refuses (work.Status,
+// naming the joint) an inclined support at a joint restrained in X or Y, a
+// spring that is negative or not finite or at a restrained DOF, and a
+// settlement at a DOF that is not restrained; then fills work.Settlement.
+void PlaceSupports(const FrameModel& frame, AnalysisWork& work);
+
+// Stage 3, after the members: adds the springs to the diagonal of their free
+// DOF (at an inclined support, what acts along T).
+void AssembleSprings(AnalysisWork& work);
+
+// Stage 5: the forces the prescribed displacements put on the free DOF
+// through the members, taken off their loads and kept in SettlementForce.
+void StoreSettlementLoads(const FrameModel& frame, AnalysisWork& work);
+
+// K * x at free DOF d for the solution x of the free DOF alone: the stiffness
+// forces of stage 7 there less what the prescribed displacements give.
+inline double SolutionForce(const AnalysisWork& work, int dof) {
+  return work.SettlementForce.empty() ? work.MemberForceSum[static_cast<std::size_t>(dof)]
+                                      : work.MemberForceSum[static_cast<std::size_t>(dof)] -
+                                            work.SettlementForce[static_cast<std::size_t>(dof)];
+}
+
+// The member-axis end forces of member m per unit global end displacement
+// (rows and columns 1..6 in the local DOF order), for its factors and
+// direction.
+using EndForceMatrix = std::array<std::array<double, 7>, 7>;
+EndForceMatrix MemberEndForceMatrix(const StiffnessFactors& f, double c, double s);
+
+// The fixed-end forces of member m's temperature loads (a uniform change:
+// axial; a gradient: end moments E*I*alpha*dT/depth, pinned ends released),
+// all 0 when it has none.
+EndForces TemperatureFixedEndForces(const FrameModel& frame, int member);
 
 // Stage 2, first step. Unless work.ReorderEquations is off, orders the joints
 // so that the band is narrow whatever their numbering: of reverse

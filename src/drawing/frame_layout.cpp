@@ -196,7 +196,9 @@ int StackedLoadsOf(const FrameModel& frame) { return StackedLoads(frame, DrawnCo
 
 bool IsDistributed(long loadType) {
   const LoadKindInfo* kind = FindLoadKind(loadType);
-  return kind != nullptr && kind->Axis == LoadAxis::Across && UsesLength(*kind);
+  // Across the member, or in a global direction (drawn as arrows beside it).
+  return kind != nullptr && UsesLength(*kind) &&
+         (kind->Axis == LoadAxis::Across || kind->Direction != LoadDirection::MemberAxes);
 }
 
 FrameLayout FitFrame(const FrameModel& frame, const Box& box) {

@@ -46,10 +46,12 @@ void DrawMembers(const FrameModel& frame, const FrameLayout& layout, bool faint,
 void DrawSupports(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     const SupportKind kind = SupportKindOf(frame, j);
-    if (kind == SupportKind::None) continue;
-    AddSupportSymbol(sketch, kind, layout.Page(frame.JointX[j], frame.JointY[j]),
-                     SupportFacing(frame, layout, j), layout.Sizes.Support,
-                     0.8 * layout.Sizes.Line);
+    if (kind != SupportKind::None) {
+      AddSupportSymbol(sketch, kind, layout.Page(frame.JointX[j], frame.JointY[j]),
+                       SupportFacing(frame, layout, j), layout.Sizes.Support,
+                       0.8 * layout.Sizes.Line);
+    }
+    DrawSprings(frame, layout, j, sketch);
   }
 }
 
@@ -471,6 +473,8 @@ SupportKind SupportKindOf(const FrameModel& frame, int joint) {
   if (x && y) return r ? SupportKind::Fixed : SupportKind::Pinned;
   if (y) return r ? SupportKind::SlidingInX : SupportKind::RollerInX;
   if (x) return r ? SupportKind::SlidingInY : SupportKind::RollerInY;
+  const DirectionCosines& held = frame.JointSupportDirection[joint];
+  if (held.Cos != 0 || held.Sin != 0) return SupportKind::Inclined;
   return r ? SupportKind::RotationOnly : SupportKind::None;
 }
 

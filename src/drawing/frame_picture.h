@@ -99,8 +99,10 @@ enum class SupportKind {
   RotationOnly,  // rotation only
   SlidingInX,    // Y and rotation: a clamp that slides in X
   SlidingInY,    // X and rotation: a clamp that slides in Y
+  Inclined,      // held along a direction at an angle (JointSupportDirection), rolls across it
 };
-// The support of joint j (1..JointCount), read from DofRestrained.
+// The support of joint j (1..JointCount), read from DofRestrained and
+// JointSupportDirection (an inclined support is of a joint free in X and Y).
 SupportKind SupportKindOf(const FrameModel& frame, int joint);
 
 // The size of a panel that shows the frame at a readable scale: members of

@@ -13,6 +13,19 @@ namespace {
 double Sign(double x) { return x < 0 ? -1 : 1; }
 double Dot(Point a, Point b) { return a.X * b.X + a.Y * b.Y; }
 
+// The direction an inclined support holds joint j in, as a unit page vector.
+Point HeldOnPage(const FrameModel& frame, int joint) {
+  const DirectionCosines& n = frame.JointSupportDirection[joint];
+  const double size = std::hypot(static_cast<double>(n.Cos), static_cast<double>(n.Sin));
+  if (!(size > 0)) return {0, -1};
+  return {n.Cos / size, -n.Sin / size};
+}
+
+// "+20", "-10": a value with its sign.
+std::string SignedText(double value) {
+  return (value < 0 ? "-" : "+") + ValueText(std::fabs(value));
+}
+
 std::string Size(double value, const Units& units, Quantity quantity) {
   return WithUnit(ValueText(std::fabs(value)), units, quantity);
 }
@@ -100,10 +113,12 @@ struct MemberLoadDrawing {
   Colour Ink() const { return OnMember ? LoadRed : WarningOrange; }
 };
 
-void DrawPointLoad(const MemberLoadDrawing& m, double at, double w, LabelRequest*& request,
-                   Sketch& sketch) {
+// A force w at distance at from end 1, positive along the page direction
+// positive (the member's y, or a global axis).
+void DrawPointLoad(const MemberLoadDrawing& m, Point positive, double at, double w,
+                   LabelRequest*& request, Sketch& sketch) {
   const DrawingSizes& s = m.Layout.Sizes;
-  const Point d = Sign(w) * m.Axes.Y;  // the direction of the force on the page
+  const Point d = Sign(w) * positive;  // the direction of the force on the page
   const Point tip = AlongMember(m.Axes, m.Layout, at, 0);
   const Point tail = tip - (1.2 * s.Arrow) * d;
   AddArrow(sketch, Part::MemberLoad, tail, tip, m.Ink(), s.Line, s.Head);
@@ -150,12 +165,16 @@ std::string DistributedText(LoadSpread spread, double w, double span, const Unit
   return Size(w, units, Quantity::Force) + " total, w = " + intensity;
 }
 
-void DrawDistributedLoad(const MemberLoadDrawing& m, LoadSpread spread, double start, double span,
-                         double w, LoadTiers& tiers, LabelRequest*& request, Sketch& sketch) {
+// A distributed load of spread over start .. start + span, of sign w, its
+// arrows along the page direction positive (the member's y, or a global
+// axis), labelled text.
+void DrawDistributedLoad(const MemberLoadDrawing& m, Point positive, LoadSpread spread,
+                         double start, double span, double w, std::string text, LoadTiers& tiers,
+                         LabelRequest*& request, Sketch& sketch) {
   const DrawingSizes& s = m.Layout.Sizes;
   const MemberAxes& axes = m.Axes;
-  const Point d = Sign(w) * axes.Y;
-  const int tier = tiers.TierFor(w < 0 ? 0 : 1, start, start + span);
+  const Point d = Sign(w) * positive;
+  const int tier = tiers.TierFor(Dot(d, axes.Y) < 0 ? 0 : 1, start, start + span);
   const double offset = 1.15 * s.Arrow * tier;
   const double spanOnPage = m.Layout.Scale * span;
   const int steps = std::clamp(static_cast<int>(std::lround(spanOnPage / (0.45 * s.Arrow))), 2, 30);
@@ -193,7 +212,6 @@ void DrawDistributedLoad(const MemberLoadDrawing& m, LoadSpread spread, double s
   // The label above the higher end of the profile, or its middle.
   const double rise = RelativeIntensity(spread, 1) - RelativeIntensity(spread, 0);
   const double peak = rise > 0 ? 0.8 : rise < 0 ? 0.2 : 0.5;
-  std::string text = DistributedText(spread, w, span, m.Style.UnitNames);
   const double reach = offset + s.Arrow + 0.9 * s.Text;
   const Point top = AlongMember(axes, m.Layout, start + peak * span, 0) - reach * d;
   const double slide = 0.3 * spanOnPage;
@@ -203,6 +221,38 @@ void DrawDistributedLoad(const MemberLoadDrawing& m, LoadSpread spread, double s
   request->Tip = AlongMember(axes, m.Layout, start + peak * span, 0) - (offset + s.Arrow) * d;
   request->Side = -1 * d;
   request->SideKept = false;
+}
+
+// "9.6 total, w = 1.2 per plan length" (a load in X or Y spread over span,
+// of intensity w per length of the member or of its projection).
+std::string GlobalDistributedText(const LoadKindInfo& kind, double w, double span,
+                                  const DirectionCosines& direction, const Units& units) {
+  const bool even = RelativeIntensity(kind.Spread, 0) == RelativeIntensity(kind.Spread, 1);
+  double total = std::fabs(w) * span * (even ? 1 : 0.5);
+  std::string per = " per length";
+  if (kind.Measure == LoadMeasure::PerProjection) {
+    const bool inX = kind.Direction == LoadDirection::GlobalX;
+    total *= std::fabs(inX ? direction.Sin : direction.Cos);
+    per = inX ? " per height" : " per plan length";
+  }
+  const std::string intensity =
+      WithUnit((even ? "" : "0 to ") + ValueText(std::fabs(w)), units, Quantity::Distributed);
+  return Size(total, units, Quantity::Force) + " total, w = " + intensity + per;
+}
+
+// A concentrated moment w at distance at from end 1: a turning arrow on the
+// member, counter-clockwise for a positive one.
+void DrawMemberMoment(const MemberLoadDrawing& m, double at, double w, LabelRequest*& request,
+                      Sketch& sketch) {
+  const DrawingSizes& s = m.Layout.Sizes;
+  const Point p = AlongMember(m.Axes, m.Layout, at, 0);
+  const double radius = 0.45 * s.Arrow;
+  AddMomentArrow(sketch, Part::MemberLoad, p, radius, w > 0, m.Ink(), s.Line, s.Head);
+  std::string text = Size(w, m.Style.UnitNames, Quantity::Moment);
+  const double k = radius + 0.9 * s.Text;
+  request = &AskLabel(
+      sketch, Part::MemberLoad, std::move(text), s.Text, m.Ink(), MemberOwner(m.Member), p,
+      {p + k * m.ReadingY, p - k * m.ReadingY, p + k * m.ReadingY + k * m.ReadingX}, RankLoad);
 }
 
 void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
@@ -228,18 +278,37 @@ void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
       const LoadKindInfo* kind = FindLoadKind(load.LoadType);
       if (kind == nullptr) continue;
       LabelRequest* request = nullptr;
-      switch (kind->Axis) {
-        case LoadAxis::Across:
-          if (UsesLength(*kind)) {
-            const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
-            DrawDistributedLoad(drawing, kind->Spread, start, span, w, tiers, request, sketch);
-          } else {
-            DrawPointLoad(drawing, start, w, request, sketch);
-          }
-          break;
-        case LoadAxis::Along:
-          if (!UsesLength(*kind)) DrawAxialLoad(drawing, start, w, request, sketch);
-          break;
+      const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
+      if (kind->Direction != LoadDirection::MemberAxes) {
+        // In global X or Y, whichever way the member runs.
+        const Point positive =
+            kind->Direction == LoadDirection::GlobalX ? Point{1, 0} : Point{0, -1};
+        if (UsesLength(*kind)) {
+          DrawDistributedLoad(
+              drawing, positive, kind->Spread, start, span, w,
+              GlobalDistributedText(*kind, w, span, frame.MemberDirCos[m], results.Style.UnitNames),
+              tiers, request, sketch);
+        } else {
+          DrawPointLoad(drawing, positive, start, w, request, sketch);
+        }
+      } else {
+        switch (kind->Axis) {
+          case LoadAxis::Across:
+            if (UsesLength(*kind)) {
+              DrawDistributedLoad(drawing, axes.Y, kind->Spread, start, span, w,
+                                  DistributedText(kind->Spread, w, span, results.Style.UnitNames),
+                                  tiers, request, sketch);
+            } else {
+              DrawPointLoad(drawing, axes.Y, start, w, request, sketch);
+            }
+            break;
+          case LoadAxis::Along:
+            if (!UsesLength(*kind)) DrawAxialLoad(drawing, start, w, request, sketch);
+            break;
+          case LoadAxis::About:
+            DrawMemberMoment(drawing, start, w, request, sketch);
+            break;
+        }
       }
       if (request != nullptr) {
         request->Magnitude = std::fabs(w);
@@ -325,6 +394,10 @@ LoadsShown LoadsShownOf(const FrameModel& frame, const DrawnResults& results) {
       shown.JointLoads = true;
     }
     if (results.Solved && SupportKindOf(frame, j) != SupportKind::None) shown.Reactions = true;
+    for (const int dof : {d.X, d.Y, d.Rotation}) {
+      if (frame.DofSpring[dof] != 0) shown.Springs = true;
+      if (frame.DofSettlement[dof] != 0) shown.Settlements = true;
+    }
   }
   for (int m = 1; m <= counts.Members; ++m) {
     if (!MemberDrawn(frame, counts, m)) continue;
@@ -333,6 +406,9 @@ LoadsShown LoadsShownOf(const FrameModel& frame, const DrawnResults& results) {
       shown.MemberLoads = true;
       if (IsDistributed(WholeNumber(l.Load.LoadType))) shown.Distributed = true;
       if (!LoadLiesOnMember(l.Load, frame.MemberLength[m])) shown.OffMember = true;
+    }
+    if (frame.MemberTempChange[m] != 0 || frame.MemberTempGradient[m] != 0) {
+      shown.Temperatures = true;
     }
   }
   return shown;
@@ -412,10 +488,113 @@ void DrawLoads(const FrameModel& frame, const DrawnResults& results, const Frame
                Sketch& sketch, const std::vector<LoadKey>* only) {
   DrawJointLoads(frame, layout, results.Style, only, sketch);
   DrawMemberLoads(frame, results, layout, only, sketch);
+  DrawSettlements(frame, layout, results.Style, sketch);
+  DrawTemperatures(frame, layout, sketch);
 }
 
 Point SupportFacing(const FrameModel& frame, const FrameLayout& layout, int joint) {
-  return SupportSide(SupportKindOf(frame, joint), MembersAt(frame, layout, joint));
+  const SupportKind kind = SupportKindOf(frame, joint);
+  if (kind == SupportKind::Inclined) return -1.0 * HeldOnPage(frame, joint);
+  return SupportSide(kind, MembersAt(frame, layout, joint));
+}
+
+Point SpringFacing(const FrameModel& frame, const FrameLayout& layout, int joint, int direction) {
+  // As a support holding that direction alone would face.
+  return SupportSide(direction == 0 ? SupportKind::RollerInY : SupportKind::RollerInX,
+                     MembersAt(frame, layout, joint));
+}
+
+void DrawSprings(const FrameModel& frame, const FrameLayout& layout, int joint, Sketch& sketch) {
+  const JointDofs d = DofsOf(joint);
+  const Point p = layout.Page(frame.JointX[joint], frame.JointY[joint]);
+  const double size = 1.5 * layout.Sizes.Support, width = 0.8 * layout.Sizes.Line;
+  for (int direction = 0; direction < 2; ++direction) {
+    if (frame.DofSpring[direction == 0 ? d.X : d.Y] == 0) continue;
+    AddSpringSymbol(sketch, p, SpringFacing(frame, layout, joint, direction), size, width);
+  }
+  if (frame.DofSpring[d.Rotation] != 0) {
+    AddRotationalSpringSymbol(sketch, p, SpringFacing(frame, layout, joint, 1), 0.8 * size, width);
+  }
+}
+
+void DrawSettlements(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                     Sketch& sketch) {
+  const DrawingSizes& s = layout.Sizes;
+  for (int j = 1; j <= layout.Counts.Joints; ++j) {
+    const JointDofs d = DofsOf(j);
+    const double dx = frame.DofSettlement[d.X], dy = frame.DofSettlement[d.Y];
+    const double turn = frame.DofSettlement[d.Rotation];
+    const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
+    const std::string joint = "joint " + std::to_string(j);
+    const double size = std::hypot(dx, dy);
+    if (size > 0) {
+      // Beside the joint, the way the support moves.
+      const Point way{dx / size, -dy / size};
+      const Point across{way.Y, -way.X};
+      const Point tail = p + (0.9 * s.Support) * across, tip = tail + (1.1 * s.Arrow) * way;
+      AddLine(sketch, Part::Settlement, {tail, tip - (0.8 * s.Head) * way}, SettlementViolet,
+              s.Line, true);
+      AddArrow(sketch, Part::Settlement, tip - (0.8 * s.Head) * way, tip, SettlementViolet, s.Line,
+               s.Head);
+      std::string text = "settles " + Size(size, style.UnitNames, Quantity::Length);
+      const double w = TextWidth(text, s.Text) / 2 + 2;
+      LabelRequest& r = AskLabel(
+          sketch, Part::Settlement, std::move(text), s.Text, SettlementViolet, JointOwner(j), p,
+          {tip + (w + 1) * way, tip + (0.9 * s.Text + w) * across, tail - w * across}, RankLoad);
+      r.Tip = tip;
+      r.Magnitude = size;
+      r.Where = "settlement at " + joint;
+    }
+    if (turn != 0) {
+      const double radius = 0.6 * s.Arrow;
+      AddMomentArrow(sketch, Part::Settlement, p, radius, turn > 0, SettlementViolet, s.Line,
+                     s.Head);
+      std::string text = "turned " + ValueText(std::fabs(turn));
+      const double w = TextWidth(text, s.Text) / 2 + 2;
+      const double k = radius * std::numbers::sqrt2 / 2 + 0.6 * s.Text;
+      LabelRequest& r =
+          AskLabel(sketch, Part::Settlement, std::move(text), s.Text, SettlementViolet,
+                   JointOwner(j), p, {p + Point{k + w, k}, p + Point{-k - w, k}}, RankLoad);
+      r.Magnitude = std::fabs(turn);
+      r.Where = "settlement turning " + joint;
+    }
+  }
+}
+
+void DrawTemperatures(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch) {
+  const DrawingSizes& s = layout.Sizes;
+  for (int m = 1; m <= layout.Counts.Members; ++m) {
+    if (!MemberDrawn(frame, layout.Counts, m)) continue;
+    const double change = frame.MemberTempChange[m], gradient = frame.MemberTempGradient[m];
+    if (change == 0 && gradient == 0) continue;
+    const MemberAxes axes = AxesOf(frame, layout, m);
+    const double length = axes.Length / layout.Scale;
+    // The warmer face: +y for a positive gradient; a uniform change alone
+    // marks both faces.
+    const double gap = 0.45 * s.Text;
+    std::vector<double> faces;
+    if (gradient > 0) faces = {1};
+    if (gradient < 0) faces = {-1};
+    if (gradient == 0) faces = {1, -1};
+    for (const double face : faces) {
+      AddLine(sketch, Part::Temperature,
+              {AlongMember(axes, layout, 0.1 * length, face * gap / layout.Scale),
+               AlongMember(axes, layout, 0.9 * length, face * gap / layout.Scale)},
+              TemperatureMagenta, 0.8 * s.Line, true);
+    }
+    std::string text = change != 0 ? "dT " + SignedText(change) : std::string();
+    if (gradient != 0) text += (text.empty() ? "gradient " : ", gradient ") + SignedText(gradient);
+    const MemberAxes reading = ReadingAxesOf(frame, layout, m);
+    const Point mid = AlongMember(axes, layout, 0.5 * length, 0);
+    const double h = gap + 0.9 * s.Text;
+    LabelRequest& r = AskLabel(sketch, Part::Temperature, std::move(text), s.Text,
+                               TemperatureMagenta, MemberOwner(m), mid,
+                               {mid + h * reading.Y, mid - h * reading.Y,
+                                mid + h * reading.Y + (0.25 * axes.Length) * reading.X},
+                               RankLoad);
+    r.Magnitude = std::max(std::fabs(change), std::fabs(gradient));
+    r.Where = "temperature of member " + std::to_string(m);
+  }
 }
 
 void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
@@ -436,26 +615,49 @@ void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const Pic
   const double length = 1.2 * s.Arrow, width = 1.4 * s.Line;
   for (int j = 1; j <= layout.Counts.Joints; ++j) {
     const SupportKind kind = SupportKindOf(frame, j);
-    if (kind == SupportKind::None) continue;
+    const JointDofs d = DofsOf(j);
+    // A restraint's reaction, or a spring's force on the frame.
+    auto held = [&frame](int dof) {
+      return frame.DofRestrained[dof] != 0 || frame.DofSpring[dof] != 0;
+    };
+    if (kind == SupportKind::None && !held(d.X) && !held(d.Y) && !held(d.Rotation)) continue;
     const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
     const Point away = SupportFacing(frame, layout, j);
     const Point across{away.Y, -away.X};
-    const JointDofs d = DofsOf(j);
     const std::string joint = "joint " + std::to_string(j);
+    if (kind == SupportKind::Inclined &&
+        frame.InclinedReaction.Count() >= static_cast<std::size_t>(j)) {
+      // Along the direction held, beyond the symbol.
+      const double r = frame.InclinedReaction[j];
+      if (std::fabs(r) > tiny) {
+        const Point near = p + (s.Support + 2) * away, far = near + length * away;
+        const bool toward = r > 0;  // pushes the joint along the direction held
+        const Point tail = toward ? far : near, tip = toward ? near : far;
+        AddArrow(sketch, Part::Reaction, tail, tip, ReactionGreen, width, s.Head);
+        AskReactionLabel(sketch, s, j, p, far, away,
+                         WithUnit(ValueText(std::fabs(r)), style.UnitNames, Quantity::Force), r,
+                         "reaction along the inclined support at " + joint);
+      }
+    }
     for (const int dof : {d.X, d.Y}) {
       const double r = frame.SupportReaction[dof];
-      if (frame.DofRestrained[dof] == 0 || !(std::fabs(r) > tiny)) continue;
+      if (!held(dof) || !(std::fabs(r) > tiny)) continue;
       const Point force = dof == d.X ? Point{Sign(r), 0} : Point{0, -Sign(r)};
+      // A spring's force beyond the spring, the way it is drawn.
+      const bool sprung = frame.DofRestrained[dof] == 0;
+      const Point side = sprung ? SpringFacing(frame, layout, j, dof == d.X ? 0 : 1) : away;
+      const Point beside{side.Y, -side.X};
+      const double beyond = sprung ? 2.2 * s.Support + 2 : s.Support + 2;
       Point near, far;
-      if (std::fabs(Dot(force, away)) > 0.5) {
+      if (std::fabs(Dot(force, side)) > 0.5) {
         // Along the way the symbol faces: beyond it.
-        near = p + (s.Support + 2) * away;
-        far = near + length * away;
+        near = p + beyond * side;
+        far = near + length * side;
       } else {
         // Across it: beside its foot.
-        const Point foot = p + (0.5 * s.Support) * away;
-        near = foot - (1.1 * s.Support) * across;
-        far = near - length * across;
+        const Point foot = p + (0.5 * s.Support) * side;
+        near = foot - (1.1 * s.Support) * beside;
+        far = near - length * beside;
       }
       // The arrow pushes toward the joint or pulls away from it, as the force acts.
       const bool toward = Dot(force, near - far) > 0;
@@ -467,7 +669,7 @@ void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const Pic
                        std::string("reaction in ") + (dof == d.X ? "X" : "Y") + " at " + joint);
     }
     const double moment = frame.SupportReaction[d.Rotation];
-    if (frame.DofRestrained[d.Rotation] != 0 && std::fabs(moment) > tinyMoment) {
+    if (held(d.Rotation) && std::fabs(moment) > tinyMoment) {
       const double radius = 1.6 * s.Support + 2;
       AddMomentArrow(sketch, Part::Reaction, p, radius, moment > 0, ReactionGreen, width, s.Head);
       const Point corner = p + (radius * std::numbers::sqrt2 / 2) * (away + across);

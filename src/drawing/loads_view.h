@@ -30,6 +30,9 @@ struct LoadsShown {
   bool Distributed = false;
   bool OffMember = false;
   bool Reactions = false;
+  bool Springs = false;
+  bool Settlements = false;
+  bool Temperatures = false;
 };
 LoadsShown LoadsShownOf(const FrameModel& frame, const DrawnResults& results);
 
@@ -71,7 +74,27 @@ void DrawReactions(const FrameModel& frame, const FrameLayout& layout, const Pic
 void DrawDimensions(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
                     bool reactions, Sketch& sketch);
 
-// The page direction a support symbol at joint j faces: away from its members.
+// The page direction a support symbol at joint j faces: away from its members;
+// an inclined support's against the direction it holds the joint in.
 Point SupportFacing(const FrameModel& frame, const FrameLayout& layout, int joint);
+
+// The page direction the spring of joint j in X (direction 0) or Y (1) is
+// drawn toward: away from its members.
+Point SpringFacing(const FrameModel& frame, const FrameLayout& layout, int joint, int direction);
+
+// Draws the springs of joint j (DofSpring): a zigzag to the ground for one in
+// X or Y, a spiral for one of its rotation.
+void DrawSprings(const FrameModel& frame, const FrameLayout& layout, int joint, Sketch& sketch);
+
+// Draws the settlements of a load case (DofSettlement) at their joints: a
+// dashed arrow of the support's movement and its size, a dashed turning arrow
+// for a rotation.
+void DrawSettlements(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                     Sketch& sketch);
+
+// Draws the temperature loads of the members: a dashed line beside the member
+// on its warmer face for a gradient (on both faces for a uniform change alone)
+// and a label "dT +20, gradient -10" (each part only when it is not 0).
+void DrawTemperatures(const FrameModel& frame, const FrameLayout& layout, Sketch& sketch);
 
 }  // namespace kestrel

@@ -29,6 +29,8 @@ const char* SupportName(SupportKind kind) {
       return "clamp sliding in Y";
     case SupportKind::RotationOnly:
       return "rotation held only";
+    case SupportKind::Inclined:
+      return "inclined roller, held square to its rollers";
     case SupportKind::None:
       break;
   }
@@ -71,6 +73,9 @@ void DrawSample(const LegendEntry& e, Point at, Scene& scene) {
           sketch, Part::Legend,
           {left + Point{0, 3}, left + Point{0, -3}, right + Point{0, -3}, right + Point{0, 3}},
           e.Ink, 0.6, Tint(e.Ink, 0.22));
+      break;
+    case LegendEntry::Sample::Spring:
+      AddSpringSymbol(sketch, left + Point{0, -1}, {1, 0}, SampleWidth / 1.5, 0.6);
       break;
     case LegendEntry::Sample::Dimension:
       AddLine(sketch, Part::Legend, {left, right}, Ink, 0.5);
@@ -148,6 +153,16 @@ std::vector<LegendEntry> LegendEntries(const FrameModel& frame, FrameView view,
              (frame.MemberPinned[m].End1 != 0 || frame.MemberPinned[m].End2 != 0);
   }
   if (hinges) entries.push_back({Sample::Hinge, {}, Ink, false, false, "pinned member end"});
+  bool springs = false;
+  for (int j = 1; j <= counts.Joints && !springs; ++j) {
+    const JointDofs d = DofsOf(j);
+    springs =
+        frame.DofSpring[d.X] != 0 || frame.DofSpring[d.Y] != 0 || frame.DofSpring[d.Rotation] != 0;
+  }
+  if (springs) {
+    entries.push_back(
+        {Sample::Spring, {}, SupportGreen, false, false, "spring (a spiral: of a rotation)"});
+  }
   // What the view's lines, arrows and values mean.
   switch (view) {
     case FrameView::Loads: {
@@ -170,6 +185,22 @@ std::vector<LegendEntry> LegendEntries(const FrameModel& frame, FrameView view,
       }
       if (shown.Reactions)
         entries.push_back({Sample::Arrow, {}, ReactionGreen, true, false, "reaction"});
+      if (shown.Settlements) {
+        entries.push_back({Sample::Line,
+                           {},
+                           SettlementViolet,
+                           false,
+                           true,
+                           "settlement: the support's prescribed movement"});
+      }
+      if (shown.Temperatures) {
+        entries.push_back({Sample::Line,
+                           {},
+                           TemperatureMagenta,
+                           false,
+                           true,
+                           "temperature: dashed on the warmer face; dT uniform, gradient across"});
+      }
       if (shown.JointLoads || shown.MemberLoads || shown.Reactions) {
         entries.push_back({Sample::None,
                            {},

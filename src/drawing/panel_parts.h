@@ -28,6 +28,7 @@ struct LegendEntry {
     Line,       // a line in Ink, Dashed or not
     Fill,       // a diagram's fill in Ink
     Dimension,  // a dimension line
+    Spring,     // a spring's zigzag
   };
   Sample Kind = Sample::None;
   SupportKind Support = SupportKind::None;

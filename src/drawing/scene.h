@@ -46,13 +46,15 @@ enum class Part {
   MemberLoad,
   Deflected,
   Diagram,
-  Note,       // titles, and texts about the picture
-  Reaction,   // reaction arrows and their values
-  Dimension,  // dimension lines and their lengths
-  Leader,     // a line from a label moved away to what it describes
-  Marker,     // "[3]" where a value stands that is written in the notes or the table
-  Legend,     // the key: samples and their texts
-  Table,      // the notes and the table of governing values beside the drawing
+  Note,         // titles, and texts about the picture
+  Reaction,     // reaction arrows and their values
+  Dimension,    // dimension lines and their lengths
+  Leader,       // a line from a label moved away to what it describes
+  Marker,       // "[3]" where a value stands that is written in the notes or the table
+  Legend,       // the key: samples and their texts
+  Table,        // the notes and the table of governing values beside the drawing
+  Settlement,   // prescribed displacements of supports and their values
+  Temperature,  // temperature loads of members and their values
 };
 
 // What a label describes: a member or a joint by its number, or nothing in

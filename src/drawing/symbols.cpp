@@ -169,6 +169,7 @@ void DrawSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away
       return;
     case SupportKind::RollerInX:
     case SupportKind::RollerInY:
+    case SupportKind::Inclined:
       triangle(0.72);
       rollers(0.72, 0.32);
       ground(1.0, 0.95);
@@ -192,6 +193,51 @@ void DrawSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away
 }
 
 }  // namespace
+
+void AddSpringSymbol(Sketch& sketch, Point joint, Point away, double size, double width) {
+  const std::size_t first = sketch.Into.Shapes.size();
+  const Point across{away.Y, -away.X};
+  auto at = [&](double u, double v) { return joint + (u * size) * across + (v * size) * away; };
+  // A short lead, four zigzags, a short lead, then the ground.
+  std::vector<Point> coil{at(0, 0), at(0, 0.2)};
+  constexpr int Turns = 8;
+  for (int i = 1; i < Turns; ++i)
+    coil.push_back(at(i % 2 == 0 ? -0.25 : 0.25, 0.2 + 0.8 * i / Turns));
+  coil.push_back(at(0, 1.0));
+  coil.push_back(at(0, 1.2));
+  AddLine(sketch, Part::Support, coil, SupportGreen, width);
+  AddLine(sketch, Part::Support, {at(-0.45, 1.2), at(0.45, 1.2)}, SupportGreen, width);
+  for (double u = -0.35; u <= 0.45 + 1e-9; u += 0.27) {
+    AddLine(sketch, Part::Support, {at(u, 1.2), at(u - 0.22, 1.45)}, SupportGreen, 0.7 * width);
+  }
+  if (sketch.Into.Shapes.size() > first) {
+    sketch.Obstacles.push_back(BoxOfShapes(sketch.Into.Shapes, first));
+  }
+}
+
+void AddRotationalSpringSymbol(Sketch& sketch, Point joint, Point away, double size, double width) {
+  const std::size_t first = sketch.Into.Shapes.size();
+  // Two turns out from the joint, the outer end led away to the ground.
+  constexpr int Steps = 40;
+  const double start = std::atan2(-away.Y, away.X);  // as seen, y up
+  std::vector<Point> spiral;
+  for (int i = 0; i <= Steps; ++i) {
+    const double t = static_cast<double>(i) / Steps;
+    const double a = start + 4 * std::numbers::pi * t;
+    const double r = size * (0.15 + 0.45 * t);
+    spiral.push_back(joint + Point{r * std::cos(a), -r * std::sin(a)});
+  }
+  const Point end = spiral.back();
+  const Point ground = end + (0.45 * size) * away;
+  spiral.push_back(ground);
+  AddLine(sketch, Part::Support, spiral, SupportGreen, width);
+  const Point across{away.Y, -away.X};
+  AddLine(sketch, Part::Support, {ground - (0.35 * size) * across, ground + (0.35 * size) * across},
+          SupportGreen, width);
+  if (sketch.Into.Shapes.size() > first) {
+    sketch.Obstacles.push_back(BoxOfShapes(sketch.Into.Shapes, first));
+  }
+}
 
 void KeepLargestValues(Sketch& sketch) {
   if (sketch.KeepLargest == 0 || sketch.Labels.size() < 4 * sketch.KeepLargest + 64) return;

@@ -18,8 +18,10 @@ constexpr Colour MemberBlue{0.1, 0.3, 0.75};
 constexpr Colour SupportGreen{0.05, 0.4, 0.2};
 constexpr Colour JointLoadRed{0.55, 0.0,
                               0.05};  // joint loads: darker and heavier than member loads
-constexpr Colour ReactionGreen{0.0, 0.45, 0.35};  // reactions, beside the supports' green
-constexpr Colour WarningOrange{0.85, 0.45, 0.0};  // loads that do not lie on their member
+constexpr Colour ReactionGreen{0.0, 0.45, 0.35};      // reactions, beside the supports' green
+constexpr Colour WarningOrange{0.85, 0.45, 0.0};      // loads that do not lie on their member
+constexpr Colour SettlementViolet{0.45, 0.2, 0.65};   // prescribed displacements of supports
+constexpr Colour TemperatureMagenta{0.75, 0.1, 0.5};  // temperature loads of members
 constexpr Colour White{1, 1, 1};
 
 // colour as a transparent tint of share over white would show, but opaque:
@@ -70,6 +72,13 @@ void AddMomentArrow(Sketch& sketch, Part of, Point centre, double radius, bool c
 // page vector: down for a support under the joint); no label covers it.
 void AddSupportSymbol(Sketch& sketch, SupportKind kind, Point joint, Point away, double size,
                       double width);
+
+// A spring from joint along away (a unit page vector) to a ground line, size
+// long: a translational spring of the direction of away.
+void AddSpringSymbol(Sketch& sketch, Point joint, Point away, double size, double width);
+// A rotational spring: a spiral around joint whose outer end is tied to a
+// ground line along away.
+void AddRotationalSpringSymbol(Sketch& sketch, Point joint, Point away, double size, double width);
 
 // A label of owner describing base, to be placed later at the first free one
 // of centres (or further away, with a leader). Returns the request, for the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -77,11 +79,31 @@ class Digest {
 
 }  // namespace
 
+std::optional<MemberLoad> SelfWeightOf(const FrameModel& frame, int member) {
+  const double weight = static_cast<double>(frame.SelfWeightFactor) *
+                        frame.MemberUnitWeight[member] * frame.MemberArea[member];
+  if (weight == 0) return std::nullopt;
+  // Beyond single precision it is infinite, for the calculation to refuse.
+  const float stored = std::fabs(weight) <= FLT_MAX ? static_cast<float>(-weight)
+                       : weight > 0                 ? -HUGE_VALF
+                                                    : HUGE_VALF;
+  return MemberLoad{static_cast<float>(UniformY), stored, 0, frame.MemberLength[member]};
+}
+
+bool JointIsSupported(const FrameModel& frame, int joint) {
+  const JointDofs d = DofsOf(joint);
+  for (const int dof : {d.X, d.Y, d.Rotation}) {
+    if (frame.DofRestrained[dof] != 0 || frame.DofSpring[dof] != 0) return true;
+  }
+  const DirectionCosines& inclined = frame.JointSupportDirection[joint];
+  return inclined.Cos != 0 || inclined.Sin != 0;
+}
+
 std::uint64_t CalculationDigest(const FrameModel& frame) {
   Digest digest;
   for (float count :
        {frame.JointCount, frame.MemberCount, frame.SupportedJointCount, frame.SupportRestraintCount,
-        frame.DofCount, frame.FreeDofCount, frame.RestrainedJointCount}) {
+        frame.DofCount, frame.FreeDofCount, frame.RestrainedJointCount, frame.SelfWeightFactor}) {
     digest.Add(count);
   }
   digest.Add(frame.ElasticModulus);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,25 @@ struct TableInfo {
 // Items each table holds at program start, before any frame has been sized.
 constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::Joint ? 15 : 20; }
 
+// Supports, loads and member values beyond those of frame files and the
+// dialogue (only a model file fills them; 0 everywhere in a frame of theirs,
+// where they change nothing):
+// - JointSupportDirection: the direction (cos, sin from +X) in which an
+//   inclined support holds joint j, which rolls freely across it; 0, 0 for
+//   none. Its reaction along that direction is InclinedReaction.
+// - DofSpring: the stiffness of an elastic support of degree of freedom d,
+//   force (or moment) per unit displacement (or rotation), 0 for none.
+// - DofSettlement: the displacement prescribed at restrained degree of
+//   freedom d (a settlement, a rotation); at a joint with an inclined support
+//   its X and Y are how far the support moves.
+// - MemberUnitWeight: weight per unit volume of the member, for its self
+//   weight (SelfWeightFactor times unit weight times area, per length, in -Y).
+// - MemberThermalCoeff, MemberDepth: the coefficient of thermal expansion and
+//   the depth of the section across y, for its temperature loads.
+// - MemberTempChange: a uniform change of the member's temperature.
+// - MemberTempGradient: the temperature of its +y face less that of its -y
+//   face, varying linearly through the depth.
+
 // Every per-joint, per-degree-of-freedom and per-member table of the frame,
 // listed here and nowhere else. X(Kind, Type, Name, Role) declares
 // OneBased<Type> Name in FrameModel; ForEachTable hands each one to its caller.
@@ -117,9 +137,13 @@ constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::J
   X(Joint, float, JointX, Description)                                     \
   X(Joint, float, JointY, Description)                                     \
   X(Joint, float, SupportJointList, Result)                                \
+  X(Joint, DirectionCosines, JointSupportDirection, Description)           \
+  X(Joint, float, InclinedReaction, Result)                                \
   /* Per degree of freedom (DofsOf). */                                    \
   X(Dof, float, DofRestrained, Description) /* 0 free, else restrained */  \
   X(Dof, float, DofLoad, Description)                                      \
+  X(Dof, float, DofSpring, Description)                                    \
+  X(Dof, float, DofSettlement, Description)                                \
   X(Dof, float, RestraintsUpTo, Result)                                    \
   X(Dof, float, CombinedLoad, Result) /* equations in DOF order */         \
   X(Dof, float, SupportReaction, Result)                                   \
@@ -139,6 +163,11 @@ constexpr std::size_t InitialItems(TableKind kind) { return kind == TableKind::J
   X(Member, std::string, MemberTag, Description)                           \
   X(Member, float, MemberSpare1, Description)                              \
   X(Member, float, MemberSpare2, Description)                              \
+  X(Member, float, MemberUnitWeight, Description)                          \
+  X(Member, float, MemberThermalCoeff, Description)                        \
+  X(Member, float, MemberDepth, Description)                               \
+  X(Member, float, MemberTempChange, Description)                          \
+  X(Member, float, MemberTempGradient, Description)                        \
   X(Member, EndValues, MemberEndForce, Result)                             \
   X(Member, EndValues, MemberFixedEndForce, Result)
 
@@ -155,6 +184,10 @@ struct FrameModel {
   double ElasticModulus = 0;
 
   ProjectInfo Project;
+
+  // The factor on the members' self weight in this frame's loads, 0 for none
+  // (only a model file sets it).
+  float SelfWeightFactor = 0;
 
   // The tables of the list above, per joint, per degree of freedom, per member.
 #define KESTREL_DECLARE_TABLE(kind, type, name, role) \
@@ -240,6 +273,15 @@ inline MemberLoad& MemberLoadAt(FrameModel& frame, int member, int n) {
 // MemberLoadCount their number. Raises 7 when the storage cannot be had.
 void SetMemberLoads(FrameModel& frame, int member, std::span<const MemberLoad> loads);
 
+// The self weight of member m (1..MemberTotal) as the load it puts on it: a
+// uniform load in -Y of SelfWeightFactor * MemberUnitWeight * MemberArea per
+// unit length over the whole member; nothing when that is 0.
+std::optional<MemberLoad> SelfWeightOf(const FrameModel& frame, int member);
+
+// True when joint j (1..JointTotal) has a support of any kind: a restraint, a
+// spring or an inclined support.
+bool JointIsSupported(const FrameModel& frame, int joint);
+
 // The items every table of a kind must hold for the frame's counts: JointTotal,
 // MemberTotal, and for the degrees of freedom DofTotal and three per joint.
 int ItemsOfKind(const FrameModel& frame, TableKind kind);
@@ -284,11 +326,11 @@ struct MemberGeometry {
 MemberGeometry GeometryBetween(float x1, float y1, float x2, float y2);
 
 // A 64-bit digest of what the calculation reads and writes: the counts, the
-// modulus, every table of the list (the description and the results) and the
-// analysis values kept with the frame. The project texts and the values only
-// the frame file carries are left out. A command that leaves the digest as it
-// was has changed neither the input nor the results (but for a chance of one
-// in 2^64); -0 and 0 count as the same number.
+// modulus, the self-weight factor, every table of the list (the description
+// and the results) and the analysis values kept with the frame. The project texts and the values
+// only the frame file carries are left out. A command that leaves the digest as it was has changed
+// neither the input nor the results (but for a chance of one in 2^64); -0 and 0 count as the same
+// number.
 std::uint64_t CalculationDigest(const FrameModel& frame);
 
 // Writes MemberLength and MemberDirCos of every member from the joint

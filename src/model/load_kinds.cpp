@@ -1,5 +1,6 @@
 #include "model/load_kinds.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "model/frame_model.h"
@@ -7,19 +8,55 @@
 namespace kestrel {
 namespace {
 
-// Number, name, name in a model file, axis, spread, bounds, in frame files, in
-// the dialogue.
+// Number, name, name in a model file, axis, spread, direction, measure,
+// bounds, in frame files, in the dialogue.
+constexpr LoadDirection Member = LoadDirection::MemberAxes;
+constexpr LoadDirection InX = LoadDirection::GlobalX;
+constexpr LoadDirection InY = LoadDirection::GlobalY;
+constexpr LoadMeasure Total = LoadMeasure::Total;
+constexpr LoadMeasure PerLength = LoadMeasure::PerLength;
+constexpr LoadMeasure Projected = LoadMeasure::PerProjection;
+constexpr LoadAxis Across = LoadAxis::Across;
+constexpr LoadAxis Along = LoadAxis::Along;
+constexpr LoadSpread Rising = LoadSpread::RisingToEnd2;
+constexpr LoadSpread Falling = LoadSpread::FallingToEnd2;
+constexpr LoadSpread Uniform = LoadSpread::Uniform;
+constexpr LoadSpread Point = LoadSpread::Point;
+constexpr LoadBounds Bounds = MemberLoadBounds;
+
 constexpr LoadKindInfo KindTable[] = {
-    {PointLoad, "Point", "point", LoadAxis::Across, LoadSpread::Point, MemberLoadBounds, true,
-     true},
-    {UniformLoad, "Uniform", "uniform", LoadAxis::Across, LoadSpread::Uniform, MemberLoadBounds,
-     true, true},
-    {IncreasingToEnd2, "Increase from left", "increasing_to_end2", LoadAxis::Across,
-     LoadSpread::RisingToEnd2, MemberLoadBounds, true, true},
-    {IncreasingToEnd1, "Increase from right", "increasing_to_end1", LoadAxis::Across,
-     LoadSpread::FallingToEnd2, MemberLoadBounds, true, true},
-    {AxialLoad, "Axial - along member", "axial", LoadAxis::Along, LoadSpread::Point,
-     MemberLoadBounds, true, true},
+    {PointLoad, "Point", "point", Across, Point, Member, Total, Bounds, true, true},
+    {UniformLoad, "Uniform", "uniform", Across, Uniform, Member, Total, Bounds, true, true},
+    {IncreasingToEnd2, "Increase from left", "increasing_to_end2", Across, Rising, Member, Total,
+     Bounds, true, true},
+    {IncreasingToEnd1, "Increase from right", "increasing_to_end1", Across, Falling, Member, Total,
+     Bounds, true, true},
+    {AxialLoad, "Axial - along member", "axial", Along, Point, Member, Total, Bounds, true, true},
+    {MomentLoad, "Moment", "moment", LoadAxis::About, Point, Member, Total, Bounds, false, false},
+    {PointLoadX, "Point in X", "point_x", Along, Point, InX, Total, Bounds, false, false},
+    {PointLoadY, "Point in Y", "point_y", Across, Point, InY, Total, Bounds, false, false},
+    {UniformX, "Uniform in X", "uniform_x", Along, Uniform, InX, PerLength, Bounds, false, false},
+    {UniformXProjected, "Uniform in X, projected", "uniform_x_projected", Along, Uniform, InX,
+     Projected, Bounds, false, false},
+    {UniformY, "Uniform in Y", "uniform_y", Across, Uniform, InY, PerLength, Bounds, false, false},
+    {UniformYProjected, "Uniform in Y, projected", "uniform_y_projected", Across, Uniform, InY,
+     Projected, Bounds, false, false},
+    {IncreasingToEnd2X, "Increase from left in X", "increasing_to_end2_x", Along, Rising, InX,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd2XProjected, "Increase from left in X, projected",
+     "increasing_to_end2_x_projected", Along, Rising, InX, Projected, Bounds, false, false},
+    {IncreasingToEnd2Y, "Increase from left in Y", "increasing_to_end2_y", Across, Rising, InY,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd2YProjected, "Increase from left in Y, projected",
+     "increasing_to_end2_y_projected", Across, Rising, InY, Projected, Bounds, false, false},
+    {IncreasingToEnd1X, "Increase from right in X", "increasing_to_end1_x", Along, Falling, InX,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd1XProjected, "Increase from right in X, projected",
+     "increasing_to_end1_x_projected", Along, Falling, InX, Projected, Bounds, false, false},
+    {IncreasingToEnd1Y, "Increase from right in Y", "increasing_to_end1_y", Across, Falling, InY,
+     PerLength, Bounds, false, false},
+    {IncreasingToEnd1YProjected, "Increase from right in Y, projected",
+     "increasing_to_end1_y_projected", Across, Falling, InY, Projected, Bounds, false, false},
 };
 
 bool TakenBy(const LoadKindInfo& kind, LoadUse use) {
@@ -72,35 +109,68 @@ EndRotations SimplySupportedRotations(const LoadPart& part, double L, double a) 
   return {slope.TrianglePeakSide((L - a) / L), slope.TriangleZeroSide(a / L)};
 }
 
+// The end moments of a member clamped at both ends, with its pinned ends
+// released: a pinned end carries no moment, so its clamped moment is let go
+// and half of it carried over to the other end, if that one is fixed.
+struct EndMoments {
+  double End1 = 0;
+  double End2 = 0;
+};
+
+EndMoments Released(EndMoments m, const LoadedMember& member) {
+  if (member.Pinned1 && member.Pinned2) return {};
+  if (member.Pinned1) return {0, m.End2 - m.End1 / 2};
+  if (member.Pinned2) return {m.End1 - m.End2 / 2, 0};
+  return m;
+}
+
+// The clamp moments that turn both ends back from their simply supported
+// rotations (4EI/L and 2EI/L per unit rotation of the near and the far end).
+EndMoments ClampMoments(const EndRotations& rotation, double L) {
+  return {(2 * rotation.End2 - 4 * rotation.End1) / L, (4 * rotation.End2 - 2 * rotation.End1) / L};
+}
+
 LoadEndForces AcrossFixedEndForces(const LoadPart& part, const LoadedMember& member) {
   LoadEndForces f{};
   const double L = member.Length;
   const double w = part.Weight;
   const double toResultant = ResultantAt(part);    // a: end 1 to the load's resultant
   const double beyondResultant = L - toResultant;  // b: the resultant to end 2
-  const EndRotations rotation = SimplySupportedRotations(part, L, toResultant);
-  // The clamp moments that turn both ends back (4EI/L and 2EI/L per unit
-  // rotation of the near and the far end).
-  double momentEnd1 = (2 * rotation.End2 - 4 * rotation.End1) / L;
-  double momentEnd2 = (4 * rotation.End2 - 2 * rotation.End1) / L;
-  // A pinned end carries no moment: its clamped moment is released and half
-  // of it carried over to the other end, if that one is fixed.
-  if (member.Pinned1 && member.Pinned2) {
-    momentEnd1 = 0;
-    momentEnd2 = 0;
-  } else if (member.Pinned1) {
-    momentEnd2 -= momentEnd1 / 2;
-    momentEnd1 = 0;
-  } else if (member.Pinned2) {
-    momentEnd1 -= momentEnd2 / 2;
-    momentEnd2 = 0;
-  }
-  f[MomentEnd1] = momentEnd1;
-  f[MomentEnd2] = momentEnd2;
+  const EndMoments m =
+      Released(ClampMoments(SimplySupportedRotations(part, L, toResultant), L), member);
+  f[MomentEnd1] = m.End1;
+  f[MomentEnd2] = m.End2;
   // Each shear: the simply supported reaction against the load (-W * b / L at
   // end 1, -W * a / L at end 2) and the shear of the two end moments.
-  f[ShearEnd1] = (momentEnd2 + momentEnd1 - beyondResultant * w) / L;
-  f[ShearEnd2] = (-momentEnd1 - momentEnd2 - toResultant * w) / L;
+  f[ShearEnd1] = (m.End2 + m.End1 - beyondResultant * w) / L;
+  f[ShearEnd2] = (-m.End1 - m.End2 - toResultant * w) / L;
+  return f;
+}
+
+// A concentrated moment C (counter-clockwise) at a from end 1, b = L - a, on
+// the simply supported member: end reactions C / L at end 1 and -C / L at end
+// 2, and the bending moment C x / L left of a, -C (L - x) / L right of it.
+// E*I times the end rotations, counter-clockwise at end 1 and clockwise at end
+// 2 as for a force: theta1 = -(1/L) * integral of M (L - x)
+// = -C (a^3 / 6 + a^2 b / 2 - b^3 / 3) / L^2, and theta2 = -(theta1 + integral
+// of M) = -(theta1 + C (a - b) / 2). Clamped at both ends this gives the beam
+// tables' end moments C b (2a - b) / L^2 and C a (2b - a) / L^2, both turning
+// as C does.
+LoadEndForces CoupleFixedEndForces(const LoadPart& part, const LoadedMember& member) {
+  LoadEndForces f{};
+  const double L = member.Length;
+  const double c = part.Weight;
+  const double a = part.Start;
+  const double b = L - a;
+  EndRotations rotation;
+  rotation.End1 = -c * (a * a * a / 6 + a * a * b / 2 - b * b * b / 3) / (L * L);
+  rotation.End2 = -(rotation.End1 + c * (a - b) / 2);
+  const EndMoments m = Released(ClampMoments(rotation, L), member);
+  f[MomentEnd1] = m.End1;
+  f[MomentEnd2] = m.End2;
+  // No force acts: the shears are those of the end moments and the couple.
+  f[ShearEnd1] = (m.End1 + m.End2 + c) / L;
+  f[ShearEnd2] = -f[ShearEnd1];
   return f;
 }
 
@@ -121,6 +191,8 @@ LoadEndForces PartFixedEndForces(const LoadPart& part, const LoadedMember& membe
   switch (part.Axis) {
     case LoadAxis::Across:
       return AcrossFixedEndForces(part, member);
+    case LoadAxis::About:
+      return CoupleFixedEndForces(part, member);
     case LoadAxis::Along:
       break;
   }
@@ -154,12 +226,36 @@ const LoadBounds& LoadBoundsOf(float loadType) {
   return kind != nullptr ? kind->Bounds : MemberLoadBounds;
 }
 
-LoadParts PartsOf(const MemberLoad& load, const MemberDirection&) {
+LoadParts PartsOf(const MemberLoad& load, const MemberDirection& direction) {
   LoadParts parts;
   const LoadKindInfo* kind = FindLoadKind(load.LoadType);
   if (kind == nullptr) return parts;
-  parts.Items[0] = {kind->Axis, kind->Spread, load.LoadWeight, load.LoadStart, load.LoadLength};
-  parts.Count = 1;
+  if (kind->Direction == LoadDirection::MemberAxes) {
+    parts.Items[0] = {kind->Axis, kind->Spread, load.LoadWeight, load.LoadStart, load.LoadLength};
+    parts.Count = 1;
+    return parts;
+  }
+  const bool inX = kind->Direction == LoadDirection::GlobalX;
+  double total = load.LoadWeight;
+  if (kind->Measure != LoadMeasure::Total) {
+    const bool triangle =
+        kind->Spread == LoadSpread::RisingToEnd2 || kind->Spread == LoadSpread::FallingToEnd2;
+    total *= static_cast<double>(load.LoadLength) * (triangle ? 0.5 : 1.0);
+    // Per unit of the projection across the load: of the loaded length B, a
+    // load in Y covers B |cos| of the horizontal, one in X B |sin| of the vertical.
+    if (kind->Measure == LoadMeasure::PerProjection) {
+      total *= std::fabs(inX ? direction.Sin : direction.Cos);
+    }
+  }
+  const double fx = inX ? total : 0;
+  const double fy = inX ? 0 : total;
+  const double c = direction.Cos;
+  const double s = direction.Sin;
+  parts.Items[0] = {LoadAxis::Across, kind->Spread, -s * fx + c * fy, load.LoadStart,
+                    load.LoadLength};
+  parts.Items[1] = {LoadAxis::Along, kind->Spread, c * fx + s * fy, load.LoadStart,
+                    load.LoadLength};
+  parts.Count = 2;
   return parts;
 }
 
@@ -217,6 +313,17 @@ double RelativeIntensity(LoadSpread spread, double t) {
       return 1 - t;
   }
   return 1;
+}
+
+LoadEndForces ReleasedEndMoments(double m1, double m2, const LoadedMember& member) {
+  LoadEndForces f{};
+  const double L = member.Length;
+  const EndMoments m = Released({m1, m2}, member);
+  f[MomentEnd1] = m.End1;
+  f[MomentEnd2] = m.End2;
+  f[ShearEnd1] = (m.End1 + m.End2) / L;
+  f[ShearEnd2] = -f[ShearEnd1];
+  return f;
 }
 
 LoadEndForces FixedEndForces(const MemberLoad& load, const LoadedMember& member) {

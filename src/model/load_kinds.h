@@ -5,27 +5,33 @@
 //
 // A kind is an entry of the table (LoadKinds): its number (the LoadType a load
 // holds), its name, the member axis it acts along, how it spreads along the
-// member, the bounds of its three values, and whether frame files and the
-// dialogue take it. What a kind does follows from its axis and its spread, whose
-// formulas are below: its parts in member axes, its intensity along the member,
-// its resultant and where that lies, and the fixed-end forces of a member
-// clamped at both ends. A new kind is
-// - of an axis and a spread the formulas know: one more table entry;
-// - of a new spread, or a new axis (a concentrated moment turns about the
-//   member's z): its formulas here, and the compiler points at each consumer's
-//   switch on LoadAxis or LoadSpread;
-// - in a global direction (X or Y, per length of the member or of its
-//   projection): the direction in its entry, and PartsOf resolving it by the
-//   member's direction into a part across the member and one along it. The
-//   readers of parts take both as they stand, except that the diagrams know a
-//   part along the member only at a point so far: a spread one needs its
-//   axial shape there (the load-kind tests show where it is missing).
+// member, the direction it is given in (member axes, or global X or Y) and
+// what its LoadWeight measures, the bounds of its three values, and whether
+// frame files and the dialogue take it. What a kind does follows from those,
+// whose formulas are below: its parts in member axes, its intensity along the
+// member, its resultant and where that lies, and the fixed-end forces of a
+// member clamped at both ends. A new kind is
+// - of an axis, a spread and a direction the formulas know: one more entry;
+// - of a new spread or a new axis: its formulas here, and the compiler points
+//   at each consumer's switch on LoadAxis or LoadSpread.
+// A kind in a global direction resolves, by the member's direction (PartsOf),
+// into a part across the member and one along it, of the same spread; the
+// readers of parts take both as they stand.
 //
 // Member axes and signs: x runs from end 1 to end 2, y is x turned 90 degrees
 // counter-clockwise, moments are counter-clockwise. A positive LoadWeight acts
-// in +y for a kind across the member and in +x (toward end 2) for one along it;
-// LoadWeight is the load's total (resultant), never an intensity. LoadStart is
-// measured from end 1 along x.
+// in +y for a kind across the member, in +x (toward end 2) for one along it,
+// counter-clockwise for a concentrated moment, and in +X or +Y for a kind in a
+// global direction. LoadStart and LoadLength are measured from end 1 along x,
+// for every kind.
+//
+// What LoadWeight measures (LoadMeasure): for the kinds in member axes and
+// for every point kind it is the load's total (resultant), never an
+// intensity; for a spread kind in a global direction it is the intensity
+// (force per unit length; a triangle's greatest) per unit length of the
+// member, or per unit length of the member's projection on the axis across
+// the load (the horizontal projection for a load in Y, the vertical one for
+// a load in X: gravity on a roof given per plan area).
 //
 // Everything is computed in double precision from the single-precision load.
 #pragma once
@@ -45,6 +51,22 @@ enum LoadKind : int {
   IncreasingToEnd2 = 3,
   IncreasingToEnd1 = 4,
   AxialLoad = 5,
+  // Kinds that only a model file holds (not frame files or the dialogue).
+  MomentLoad = 6,  // a concentrated moment
+  PointLoadX = 7,  // in global directions: points, then uniform, rising and falling
+  PointLoadY = 8,
+  UniformX = 9,
+  UniformXProjected = 10,
+  UniformY = 11,
+  UniformYProjected = 12,
+  IncreasingToEnd2X = 13,
+  IncreasingToEnd2XProjected = 14,
+  IncreasingToEnd2Y = 15,
+  IncreasingToEnd2YProjected = 16,
+  IncreasingToEnd1X = 17,
+  IncreasingToEnd1XProjected = 18,
+  IncreasingToEnd1Y = 19,
+  IncreasingToEnd1YProjected = 20,
 };
 
 struct MemberLoad {
@@ -55,11 +77,20 @@ struct MemberLoad {
   friend bool operator==(const MemberLoad&, const MemberLoad&) = default;
 };
 
-// The member axis a load acts along.
+// The member axis a load acts along, or turns about. For a kind in a global
+// direction, the axis of a member drawn along +X: Along for X, Across for Y.
 enum class LoadAxis {
   Across,  // y: a force transverse to the member
   Along,   // x: a force along the member's axis
+  About,   // z: a moment (counter-clockwise positive), at a point
 };
+
+// The direction a load is given in: member axes (its Axis), or global X or Y.
+enum class LoadDirection { MemberAxes, GlobalX, GlobalY };
+
+// What a LoadWeight measures: the load's total, or its intensity per unit
+// length of the member, or of the member's projection across the load.
+enum class LoadMeasure { Total, PerLength, PerProjection };
 
 // How a load is spread along the member: at one point, LoadStart (its
 // LoadLength unused), or over LoadStart .. LoadStart + LoadLength with an
@@ -89,6 +120,8 @@ struct LoadKindInfo {
   std::string_view ModelName;  // as a model file names it: "point"
   LoadAxis Axis;
   LoadSpread Spread;
+  LoadDirection Direction;
+  LoadMeasure Measure;
   LoadBounds Bounds;
   bool InFrameFiles;  // frame files may hold it
   bool InDialogue;    // the member screen's load table takes it
@@ -123,10 +156,10 @@ inline bool UsesLength(const LoadKindInfo& kind) { return kind.Spread != LoadSpr
 // One part of a load in member axes.
 struct LoadPart {
   LoadAxis Axis = LoadAxis::Across;
-  LoadSpread Spread = LoadSpread::Point;
-  double Weight = 0;  // total, along +y or +x as Axis says
-  double Start = 0;   // from end 1
-  double Length = 0;  // loaded length; not used by a point
+  LoadSpread Spread = LoadSpread::Point;  // always Point About z
+  double Weight = 0;                      // total, along +y or +x or counter-clockwise as Axis says
+  double Start = 0;                       // from end 1
+  double Length = 0;                      // loaded length; not used by a point
 };
 
 // A member's direction in the frame: (cos, sin) of its angle from global X
@@ -138,8 +171,12 @@ struct MemberDirection {
 
 // The parts of a load in member axes: none for a type no kind has, one for a
 // kind given in member axes (its axis and spread, LoadWeight, LoadStart and
-// LoadLength as they stand). Room for two: a load in a global direction
-// resolves into one across and one along the member.
+// LoadLength as they stand), two for a kind in a global direction: its total
+// (LoadWeight for a point; intensity times LoadLength, times 1/2 for a
+// triangle, times |cos| of the member for Y or |sin| for X when given per
+// projection) resolved into one part across the member (-sin X + cos Y) and
+// one along it (cos X + sin Y), both of the kind's spread over the kind's
+// LoadStart and LoadLength.
 struct LoadParts {
   std::array<LoadPart, 2> Items{};
   int Count = 0;
@@ -189,5 +226,13 @@ using LoadEndForces = std::array<double, 7>;
 // A load along the member is shared by the two clamps as by a lever. All 0 for
 // a type no kind has. The length must not be 0.
 LoadEndForces FixedEndForces(const MemberLoad& load, const LoadedMember& member);
+
+// The fixed-end forces of clamp moments m1 and m2 (counter-clockwise, at end 1
+// and end 2) that a member's ends would need to stay still, with its pinned
+// ends released as FixedEndForces releases them: a pinned end's moment is
+// let go and half of it carried over to the other end if that one is fixed,
+// and the shears are those of the end moments (no other force acts). The
+// fixed-end forces of a temperature gradient, for one.
+LoadEndForces ReleasedEndMoments(double m1, double m2, const LoadedMember& member);
 
 }  // namespace kestrel

@@ -15,9 +15,9 @@
 // caller maps them (ForEachModelText).
 //
 // Versions. A model names its format and version first. This program reads
-// versions 1 and 2 and writes the lower of them that holds the model; each
-// version adds keys and reads the earlier ones as they are. A key of a later
-// version is refused in an earlier one as unknown there.
+// versions 1 to 3 and writes the lowest of them that holds the model; each
+// version adds keys and reads the earlier ones as they are. A key (or a kind
+// of load) of a later version is refused in an earlier one as unknown there.
 #pragma once
 
 #include <array>
@@ -49,12 +49,15 @@ constexpr int LocModelStorage = 1408;   // 7: the model or its frames need more 
 constexpr int LocModelOfFrame = 1411;  // 5: frames that ModelMisfit refuses
 
 constexpr std::string_view ModelFormatName = "kestrel-model";
-constexpr int ModelVersion = 2;  // the newest read
-// Version 2 adds the masses (mass_density of materials and sections, and
-// joint_masses) and the loadings whose critical load factor is found
-// (critical_load_factors). A model is written in the lowest version that holds
-// it (ModelVersionNeeded).
-constexpr int MassesVersion = 2;
+constexpr int ModelVersion = 3;  // the newest read
+// Version 2 adds springs, inclined supports, settlements, temperatures, self
+// weight, the member loads in global directions and concentrated moments, and
+// the material and section values they need. Version 3 adds the masses
+// (mass_density of materials and sections, and joint_masses) and the loadings
+// whose critical load factor is found (critical_load_factors). A model is
+// written in the lowest version that holds it (ModelVersionNeeded).
+constexpr int SupportsAndLoadsVersion = 2;
+constexpr int MassesVersion = 3;
 
 // Most bytes of a model file; a larger one is refused as too large.
 constexpr std::size_t ModelFileLimit = std::size_t{256} << 20;
@@ -73,8 +76,10 @@ enum class ModelDirection { X = 0, Y = 1, Rotation = 2 };
 
 struct ModelMaterial {
   std::string Name;
-  double E = 0;           // modulus of elasticity, > 0
-  float MassDensity = 0;  // mass per volume, >= 0; 0: none
+  double E = 0;                // modulus of elasticity, > 0
+  float UnitWeight = 0;        // weight per volume, >= 0, for self weight
+  float ThermalExpansion = 0;  // coefficient of thermal expansion, for temperatures
+  float MassDensity = 0;       // mass per volume, >= 0; 0: none
 };
 
 struct ModelSection {
@@ -82,6 +87,7 @@ struct ModelSection {
   float Inertia = 0;                 // I, >= 0
   float Area = 0;                    // A, >= 0
   int Material = -1;                 // index in Materials, -1: none named
+  float Depth = 0;                   // across the member's y, >= 0, for temperature gradients
   std::optional<float> MassDensity;  // mass per volume, >= 0; its members' material's when none
 };
 
@@ -89,6 +95,10 @@ struct ModelJoint {
   float X = 0;
   float Y = 0;
   std::array<bool, 3> Restrained{};  // by ModelDirection
+  std::array<float, 3> Springs{};    // stiffness by ModelDirection, >= 0; 0 for none
+  // An inclined support: the direction it holds the joint in, degrees
+  // counter-clockwise from X (the joint rolls across it); X and Y not restrained.
+  std::optional<float> Inclined;
 };
 
 // What only frame files carry of a member (no screen edits it).
@@ -107,6 +117,7 @@ struct ModelMember {
   float Inertia = 0;             // the section's when it has one
   float Area = 0;
   int Material = -1;  // index in Materials: its own, its section's, or the only one
+  float Depth = 0;    // its section's, or its own when it has no section
   ModelMemberFileValues FileValues;
 };
 
@@ -122,10 +133,27 @@ struct ModelMemberLoad {
   MemberLoad Load;  // as a frame holds it, LoadType 0..5
 };
 
+// A prescribed displacement of a joint's restrained directions.
+struct ModelSettlement {
+  int Joint = 0;  // 1..joints, each at most once a case
+  float X = 0;    // at an inclined support, X and Y are the support's movement
+  float Y = 0;
+  float Rotation = 0;
+};
+
+struct ModelTemperature {
+  int Member = 0;      // 1..members, each at most once a case
+  float Change = 0;    // uniform
+  float Gradient = 0;  // the +y face less the -y face
+};
+
 struct ModelLoadCase {
   std::string Name;  // IsCaseName
   std::vector<ModelJointLoad> JointLoads;
   std::vector<ModelMemberLoad> MemberLoads;  // a member's loads in the order listed
+  std::vector<ModelSettlement> Settlements;
+  std::vector<ModelTemperature> Temperatures;
+  float SelfWeight = 0;  // the factor on the members' self weight, 0 for none
 };
 
 // A mass held at a joint: Mass moves with the joint in X and in Y, Rotation
@@ -190,8 +218,13 @@ Model ReadModelText(std::string_view bytes, long long memoryLimitBytes = -1);
 std::string ModelText(const Model& model);
 
 // The lowest version that holds the model: MassesVersion when it has masses or
-// critical_load_factors, else 1.
+// critical_load_factors, else SupportsAndLoadsVersion when it has any of what
+// that version adds, else 1.
 int ModelVersionNeeded(const Model& model);
+
+// The direction an inclined support at the angle given (degrees from X)
+// holds its joint in, as a frame stores it: exact at the multiples of 90.
+DirectionCosines HeldDirection(float degrees);
 
 // The masses of the model for its natural frequencies: each member's mass
 // density its section's, or its material's when the section gives none (or
@@ -241,9 +274,11 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
 
 // What of the model a frame file cannot hold, named by member, joint or load
 // case: more joints or members than a frame file takes, more loads on a member
-// than it holds, a member from its higher-numbered joint, masses and
-// critical_load_factors. Empty when frame files hold all of it (texts aside,
-// which the caller maps).
+// than it holds, a member from its higher-numbered joint, what version 2 adds
+// (a spring, an inclined support, a settlement, a temperature, self weight, a
+// load of a kind frame files do not hold), and masses and critical load
+// factors. Empty when frame files hold all of it (texts aside, which the caller
+// maps).
 std::string FrameFileMisfit(const Model& model);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 // the model of frames read from frame files, and what a frame file cannot hold.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "analysis/stages.h"
@@ -37,7 +38,11 @@ FrameModel StructureFrame(const Model& model) {
     frame.JointY[j] = joint.Y;
     const JointDofs d = DofsOf(static_cast<int>(j));
     const int dofs[] = {d.X, d.Y, d.Rotation};
-    for (std::size_t i = 0; i < 3; ++i) frame.DofRestrained[Index(dofs[i])] = joint.Restrained[i];
+    for (std::size_t i = 0; i < 3; ++i) {
+      frame.DofRestrained[Index(dofs[i])] = joint.Restrained[i];
+      frame.DofSpring[Index(dofs[i])] = joint.Springs[i];
+    }
+    if (joint.Inclined) frame.JointSupportDirection[j] = HeldDirection(*joint.Inclined);
   }
   for (std::size_t m = 1; m <= model.Members.size(); ++m) {
     const ModelMember& member = model.Members[m - 1];
@@ -49,6 +54,10 @@ FrameModel StructureFrame(const Model& model) {
     frame.MemberTag[m] = member.FileValues.Tag;
     frame.MemberSpare1[m] = member.FileValues.Spare1;
     frame.MemberSpare2[m] = member.FileValues.Spare2;
+    const ModelMaterial& material = model.Materials[Index(member.Material)];
+    frame.MemberUnitWeight[m] = material.UnitWeight;
+    frame.MemberThermalCoeff[m] = material.ThermalExpansion;
+    frame.MemberDepth[m] = member.Depth;
     ComputeMemberGeometry(frame, static_cast<int>(m));
   }
   const ModelFrameFileValues defaults = ModelFileDefaults(model);
@@ -84,6 +93,17 @@ void PlaceLoads(const ModelLoadCase& c, FrameModel& frame) {
   for (std::size_t dof = 1; dof <= dofs; ++dof) {
     if (loaded[dof]) frame.DofLoad[dof] = static_cast<float>(sum[dof]);
   }
+  for (const ModelSettlement& settlement : c.Settlements) {
+    const JointDofs d = DofsOf(settlement.Joint);
+    frame.DofSettlement[Index(d.X)] = settlement.X;
+    frame.DofSettlement[Index(d.Y)] = settlement.Y;
+    frame.DofSettlement[Index(d.Rotation)] = settlement.Rotation;
+  }
+  for (const ModelTemperature& t : c.Temperatures) {
+    frame.MemberTempChange[Index(t.Member)] = t.Change;
+    frame.MemberTempGradient[Index(t.Member)] = t.Gradient;
+  }
+  frame.SelfWeightFactor = c.SelfWeight;
 
   // The member loads ordered by member, each member's in the order listed.
   const std::size_t members = Index(MemberTotal(frame));
@@ -134,6 +154,36 @@ std::string StructureMisfit(const FrameModel& frame) {
   return {};
 }
 
+// What version 2 adds that frame files cannot hold, named by joint, member or
+// load case; empty when there is none.
+std::string SupportsAndLoadsMisfit(const Model& model) {
+  const std::string cannot = ", which frame files cannot hold";
+  for (std::size_t j = 1; j <= model.Joints.size(); ++j) {
+    const ModelJoint& joint = model.Joints[j - 1];
+    const std::string which = "joint " + std::to_string(j);
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (joint.Springs[i] != 0) {
+        static constexpr const char* Directions[] = {"x", "y", "rotation"};
+        return which + " has a spring in " + Directions[i] + cannot;
+      }
+    }
+    if (joint.Inclined) return which + " has an inclined support" + cannot;
+  }
+  for (const ModelLoadCase& c : model.Cases) {
+    const std::string which = "load case " + c.Name;
+    if (!c.Settlements.empty()) {
+      return which + ": joint " + std::to_string(c.Settlements.front().Joint) +
+             " has a settlement" + cannot;
+    }
+    if (!c.Temperatures.empty()) {
+      return which + ": member " + std::to_string(c.Temperatures.front().Member) +
+             " has a temperature" + cannot;
+    }
+    if (c.SelfWeight != 0) return which + " takes the members' self weight" + cannot;
+  }
+  return {};
+}
+
 }  // namespace
 
 int ModelVersionNeeded(const Model& model) {
@@ -144,7 +194,34 @@ int ModelVersionNeeded(const Model& model) {
     if (section.MassDensity) return MassesVersion;
   }
   if (!model.JointMasses.empty() || !model.CriticalLoadFactors.empty()) return MassesVersion;
+  for (const ModelMaterial& material : model.Materials) {
+    if (material.UnitWeight != 0 || material.ThermalExpansion != 0) return SupportsAndLoadsVersion;
+  }
+  for (const ModelSection& section : model.Sections) {
+    if (section.Depth != 0) return SupportsAndLoadsVersion;
+  }
+  for (const ModelMember& member : model.Members) {
+    if (member.Depth != 0) return SupportsAndLoadsVersion;
+  }
+  if (!SupportsAndLoadsMisfit(model).empty()) return SupportsAndLoadsVersion;
+  for (const ModelLoadCase& c : model.Cases) {
+    for (const ModelMemberLoad& load : c.MemberLoads) {
+      const LoadKindInfo* kind = FindLoadKind(load.Load.LoadType);
+      if (kind != nullptr && !kind->InFrameFiles) return SupportsAndLoadsVersion;
+    }
+  }
   return 1;
+}
+
+DirectionCosines HeldDirection(float degrees) {
+  double turn = std::fmod(static_cast<double>(degrees), 360.0);
+  if (turn < 0) turn += 360;
+  if (turn == 0) return {1, 0};
+  if (turn == 90) return {0, 1};
+  if (turn == 180) return {-1, 0};
+  if (turn == 270) return {0, -1};
+  const double radians = turn * std::numbers::pi / 180;
+  return {static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))};
 }
 
 FrameMasses ModelMasses(const Model& model) {
@@ -301,7 +378,7 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
 
   for (const LoadCase& loadCase : cases) {
     const FrameModel& frame = loadCase.Frame;
-    ModelLoadCase c{loadCase.Name, {}, {}};
+    ModelLoadCase c{loadCase.Name, {}, {}, {}, {}, 0};
     for (int j = 1; j <= joints; ++j) {
       const JointDofs d = DofsOf(j);
       const ModelJointLoad load{j, frame.DofLoad[d.X], frame.DofLoad[d.Y],
@@ -357,6 +434,7 @@ std::string FrameFileMisfit(const Model& model) {
              ", its loads measured from joint " + std::to_string(member.End2) + ")";
     }
   }
+  if (std::string misfit = SupportsAndLoadsMisfit(model); !misfit.empty()) return misfit;
   constexpr std::string_view Cannot = ", which frame files cannot hold";
   for (const ModelMaterial& material : model.Materials) {
     if (material.MassDensity != 0) {

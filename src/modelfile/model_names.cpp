@@ -18,6 +18,11 @@ bool IsNameCharacter(char c) {
          c == '-' || c == '.' || c == '+' || c == '/';
 }
 
+// Version 1 holds the kinds of frame files; version 2 adds the others.
+bool InVersion(const LoadKindInfo& kind, int version) {
+  return kind.InFrameFiles || version >= SupportsAndLoadsVersion;
+}
+
 template <class Number>
 std::string Shortest(Number value) {
   char text[64];
@@ -31,18 +36,27 @@ std::string_view LoadKindName(float loadType) {
   return kind == nullptr ? NoKind : kind->ModelName;
 }
 
-std::optional<int> LoadKindNamed(std::string_view name) {
+std::optional<int> LoadKindNamed(std::string_view name, int version) {
   if (name == NoKind) return 0;
   for (const LoadKindInfo& kind : LoadKinds()) {
-    if (kind.ModelName == name) return kind.Number;
+    if (kind.ModelName == name && InVersion(kind, version)) return kind.Number;
   }
   return std::nullopt;
 }
 
-std::string LoadKindList() {
+std::string LoadKindList(int version) {
   std::string list(NoKind);
-  for (const LoadKindInfo& kind : LoadKinds()) list += ", " + std::string(kind.ModelName);
+  for (const LoadKindInfo& kind : LoadKinds()) {
+    if (InVersion(kind, version)) list.append(", ").append(kind.ModelName);
+  }
   return list;
+}
+
+std::string_view LoadValueKey(float loadType) {
+  const LoadKindInfo* kind = FindLoadKind(loadType);
+  if (kind == nullptr) return "total";
+  if (kind->Axis == LoadAxis::About) return "moment";
+  return kind->Measure == LoadMeasure::Total ? "total" : "intensity";
 }
 
 std::string NameFault(std::string_view name, NameRule rule) {

@@ -13,10 +13,16 @@ namespace kestrel {
 // kinds, or "none" for a type no kind has (a load row left empty in the
 // dialogue, which loads nothing).
 std::string_view LoadKindName(float loadType);
-// The LoadType of a kind's name ("none" 0); none for a name of no kind.
-std::optional<int> LoadKindNamed(std::string_view name);
-// "none, point, uniform, ...": the names, for a message.
-std::string LoadKindList();
+// The LoadType of a kind's name ("none" 0) in a model of the version given;
+// none for a name of no kind there. Version 1 holds the kinds frame files
+// hold, version 2 every kind.
+std::optional<int> LoadKindNamed(std::string_view name, int version);
+// "none, point, uniform, ...": the names of a version, for a message.
+std::string LoadKindList(int version);
+// The key of a member load's value in a model: "total" for a kind whose
+// LoadWeight is its total, "intensity" for one given per length, "moment"
+// for a concentrated moment (and "total" for "none").
+std::string_view LoadValueKey(float loadType);
 
 // What a name must be: a load case's (that combination expressions can name:
 // IsCaseName), or any other's (combinations, groups, sections, materials:

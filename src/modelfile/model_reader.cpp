@@ -577,7 +577,9 @@ std::array<bool, N> Flags(const Document& doc, std::uint32_t array, const Place&
 
 // ------------------------------------------------------------------ the model
 
-// The keys of each object; those after the first V1 of a list are version 2's.
+// The keys of each object; those after the first V1 of a list are version 2's,
+// and those after the first V2 (where a list has a V2) version 3's; the root's
+// of version 3 follow its V1 (version 2 adds none there).
 constexpr std::string_view RootKeys[] = {"format",       "version",
                                          "units",        "project",
                                          "materials",    "sections",
@@ -589,17 +591,30 @@ constexpr std::size_t RootKeysV1 = 12;
 constexpr std::string_view UnitKeys[] = {"force", "length"};
 constexpr std::string_view ProjectKeys[] = {"name", "location", "code",       "designer",
                                             "date", "firm",     "designation"};
-constexpr std::string_view MaterialKeys[] = {"E", "mass_density"};
+constexpr std::string_view MaterialKeys[] = {"E", "unit_weight", "thermal_expansion",
+                                             "mass_density"};
 constexpr std::size_t MaterialKeysV1 = 1;
-constexpr std::string_view SectionKeys[] = {"I", "A", "material", "mass_density"};
+constexpr std::size_t MaterialKeysV2 = 3;
+constexpr std::string_view SectionKeys[] = {"I", "A", "material", "depth", "mass_density"};
 constexpr std::size_t SectionKeysV1 = 3;
-constexpr std::string_view JointKeys[] = {"joint", "x", "y", "restraints"};
-constexpr std::string_view MemberKeys[] = {"member", "end1", "end2",     "pinned",    "section",
-                                           "I",      "A",    "material", "frame_file"};
+constexpr std::size_t SectionKeysV2 = 4;
+constexpr std::string_view JointKeys[] = {"joint",      "x",       "y",
+                                          "restraints", "springs", "inclined_support"};
+constexpr std::size_t JointKeysV1 = 4;
+constexpr std::string_view MemberKeys[] = {"member", "end1", "end2",     "pinned",     "section",
+                                           "I",      "A",    "material", "frame_file", "depth"};
+constexpr std::size_t MemberKeysV1 = 9;
 constexpr std::string_view MemberFileKeys[] = {"tag", "spare1", "spare2"};
-constexpr std::string_view CaseKeys[] = {"joint_loads", "member_loads"};
+constexpr std::string_view CaseKeys[] = {"joint_loads", "member_loads", "settlements",
+                                         "temperatures", "self_weight"};
+constexpr std::size_t CaseKeysV1 = 2;
 constexpr std::string_view JointLoadKeys[] = {"joint", "x", "y", "moment"};
-constexpr std::string_view MemberLoadKeys[] = {"member", "kind", "total", "start", "length"};
+constexpr std::string_view MemberLoadKeys[] = {"member", "kind",      "total", "start",
+                                               "length", "intensity", "moment"};
+constexpr std::size_t MemberLoadKeysV1 = 5;
+constexpr std::string_view SpringKeys[] = {"x", "y", "rotation"};
+constexpr std::string_view SettlementKeys[] = {"joint", "x", "y", "rotation"};
+constexpr std::string_view TemperatureKeys[] = {"member", "change", "gradient"};
 constexpr std::string_view FrameFileKeys[] = {"format_number",    "header_spare",
                                               "supported_joints", "support_restraints",
                                               "free_dofs",        "aux_records"};
@@ -614,10 +629,13 @@ class ModelReader {
   explicit ModelReader(const Document& doc) : doc_(doc) {}
 
   // The keys of a list that the model's version knows: the first v1 of them
-  // in version 1, all of them from version 2.
-  std::span<const std::string_view> Keys(std::span<const std::string_view> all,
-                                         std::size_t v1) const {
-    return model_.Version >= MassesVersion ? all : all.first(v1);
+  // in version 1, the first v2 in version 2 (all of them when the list has no
+  // version 3 keys), all of them from version 3.
+  std::span<const std::string_view> Keys(std::span<const std::string_view> all, std::size_t v1,
+                                         std::size_t v2 = SIZE_MAX) const {
+    if (model_.Version >= MassesVersion) return all;
+    return model_.Version >= SupportsAndLoadsVersion ? all.first(std::min(v2, all.size()))
+                                                     : all.first(v1);
   }
 
   Model Read() {
@@ -629,7 +647,7 @@ class ModelReader {
            LocModelFormat);
     }
     ReadFormat(root);
-    const Fields fields(doc_, doc_.Root, root, Keys(RootKeys, RootKeysV1), "a model");
+    const Fields fields(doc_, doc_.Root, root, Keys(RootKeys, RootKeysV1, RootKeysV1), "a model");
     constexpr std::string_view Needs = "a model has materials, joints, members and load_cases";
     if (const auto units = fields.Find("units")) ReadUnits(*units, fields.At("units"));
     if (const auto project = fields.Find("project")) ReadProject(*project, fields.At("project"));
@@ -729,13 +747,21 @@ class ModelReader {
   void ReadMaterials(std::uint32_t n, const Place& place) {
     EachNamed(doc_, n, place, NameRule::Name,
               [&](std::string name, std::uint32_t value, const Place& at) {
-                const Fields f(doc_, value, at, Keys(MaterialKeys, MaterialKeysV1), "a material");
+                const Fields f(doc_, value, at, Keys(MaterialKeys, MaterialKeysV1, MaterialKeysV2),
+                               "a material");
                 const Place eAt = f.At("E");
                 const double e =
                     Double(doc_, f.Need("E", "a material has its modulus of elasticity E"), eAt);
                 if (!(e > 0))
                   Fail(eAt, ShownNumber(e) + " is not a modulus of elasticity (more than 0)");
-                ModelMaterial material{std::move(name), e, 0};
+                ModelMaterial material{std::move(name), e, 0, 0, 0};
+                if (const auto weight = f.Find("unit_weight")) {
+                  material.UnitWeight =
+                      NonNegative(doc_, *weight, f.At("unit_weight"), "a unit weight");
+                }
+                if (const auto alpha = f.Find("thermal_expansion")) {
+                  material.ThermalExpansion = Single(doc_, *alpha, f.At("thermal_expansion"));
+                }
                 if (const auto density = f.Find("mass_density")) {
                   material.MassDensity = MassDensity(*density, f.At("mass_density"));
                 }
@@ -762,9 +788,13 @@ class ModelReader {
   void ReadSections(std::uint32_t n, const Place& place) {
     EachNamed(doc_, n, place, NameRule::Name,
               [&](std::string name, std::uint32_t value, const Place& at) {
-                const Fields f(doc_, value, at, Keys(SectionKeys, SectionKeysV1), "a section");
+                const Fields f(doc_, value, at, Keys(SectionKeys, SectionKeysV1, SectionKeysV2),
+                               "a section");
                 constexpr std::string_view Needs = "a section has I and A";
-                ModelSection section{std::move(name), 0, 0, -1, std::nullopt};
+                ModelSection section{std::move(name), 0, 0, -1, 0, std::nullopt};
+                if (const auto depth = f.Find("depth")) {
+                  section.Depth = NonNegative(doc_, *depth, f.At("depth"), "a depth");
+                }
                 if (const auto density = f.Find("mass_density")) {
                   section.MassDensity = MassDensity(*density, f.At("mass_density"));
                 }
@@ -787,7 +817,7 @@ class ModelReader {
     }
     model_.Joints.reserve(count);
     EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t i, const Place& at) {
-      const Fields f(doc_, item, at, JointKeys, "a joint");
+      const Fields f(doc_, item, at, Keys(JointKeys, JointKeysV1), "a joint");
       constexpr std::string_view Needs = "a joint has x and y";
       if (const auto number = f.Find("joint")) {
         const long j = static_cast<long>(i) + 1;
@@ -801,8 +831,34 @@ class ModelReader {
       if (const auto restraints = f.Find("restraints")) {
         joint.Restrained = Flags(doc_, *restraints, f.At("restraints"), DirectionWords);
       }
+      if (const auto springs = f.Find("springs")) ReadSprings(*springs, f.At("springs"), joint);
+      if (const auto inclined = f.Find("inclined_support")) {
+        const Place inclinedAt = f.At("inclined_support");
+        if (joint.Restrained[0] || joint.Restrained[1]) {
+          Fail(inclinedAt,
+               "the joint is restrained in " + std::string(joint.Restrained[0] ? "x" : "y") +
+                   "; an inclined support holds a joint free in x and y along the direction "
+                   "given");
+        }
+        joint.Inclined = Single(doc_, *inclined, inclinedAt);
+      }
       model_.Joints.push_back(joint);
     });
+  }
+
+  // A joint's springs: a stiffness for each free direction named, 0 or more.
+  void ReadSprings(std::uint32_t n, const Place& place, ModelJoint& joint) {
+    const Fields f(doc_, n, place, SpringKeys, "springs");
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto k = f.Find(SpringKeys[i]);
+      if (!k) continue;
+      const Place at = f.At(SpringKeys[i]);
+      if (joint.Restrained[i]) {
+        Fail(at, "the joint is restrained in " + std::string(SpringKeys[i]) +
+                     "; a spring holds a direction that is free");
+      }
+      joint.Springs[i] = NonNegative(doc_, *k, at, "a spring's stiffness");
+    }
   }
 
   int JointNumber(std::uint32_t n, const Place& place, const std::string& what) {
@@ -843,7 +899,7 @@ class ModelReader {
   }
 
   ModelMember Member(std::uint32_t item, int number, const Place& at) {
-    const Fields f(doc_, item, at, MemberKeys, "a member");
+    const Fields f(doc_, item, at, Keys(MemberKeys, MemberKeysV1), "a member");
     constexpr std::string_view Needs = "a member has end1 and end2";
     if (const auto given = f.Find("member")) {
       Whole(doc_, *given, f.At("member"), number, number,
@@ -873,10 +929,17 @@ class ModelReader {
       member.Inertia = s.Inertia;
       member.Area = s.Area;
       member.Material = s.Material;
+      member.Depth = s.Depth;
+      if (f.Find("depth")) {
+        Fail(f.At("depth"), "a member with a section has the section's depth, not its own");
+      }
     } else {
       constexpr std::string_view Own = "a member without a section has I and A";
       member.Inertia = NonNegative(doc_, f.Need("I", Own), f.At("I"), "a moment of inertia");
       member.Area = NonNegative(doc_, f.Need("A", Own), f.At("A"), "an area");
+      if (const auto depth = f.Find("depth")) {
+        member.Depth = NonNegative(doc_, *depth, f.At("depth"), "a depth");
+      }
     }
     if (const auto material = f.Find("material")) {
       member.Material = MaterialNamed(*material, f.At("material"));
@@ -923,12 +986,21 @@ class ModelReader {
   void ReadCases(std::uint32_t n, const Place& place) {
     EachNamed(doc_, n, place, NameRule::Case,
               [&](std::string name, std::uint32_t value, const Place& at) {
-                const Fields f(doc_, value, at, CaseKeys, "a load case");
-                ModelLoadCase c{std::move(name), {}, {}};
+                const Fields f(doc_, value, at, Keys(CaseKeys, CaseKeysV1), "a load case");
+                ModelLoadCase c{std::move(name), {}, {}, {}, {}, 0};
                 if (const auto loads = f.Find("joint_loads"))
                   ReadJointLoads(*loads, f.At("joint_loads"), c);
                 if (const auto loads = f.Find("member_loads")) {
                   ReadMemberLoads(*loads, f.At("member_loads"), c);
+                }
+                if (const auto settlements = f.Find("settlements")) {
+                  ReadSettlements(*settlements, f.At("settlements"), c);
+                }
+                if (const auto temperatures = f.Find("temperatures")) {
+                  ReadTemperatures(*temperatures, f.At("temperatures"), c);
+                }
+                if (const auto weight = f.Find("self_weight")) {
+                  ReadSelfWeight(*weight, f.At("self_weight"), c);
                 }
                 model_.Cases.push_back(std::move(c));
               });
@@ -965,26 +1037,114 @@ class ModelReader {
     });
   }
 
+  // Each joint once: the directions it is restrained in (x and y at an
+  // inclined support, the movement of the support itself).
+  void ReadSettlements(std::uint32_t n, const Place& place, ModelLoadCase& c) {
+    std::vector<bool> given(model_.Joints.size() + 1, false);
+    EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t, const Place& at) {
+      const Fields f(doc_, item, at, SettlementKeys, "a settlement");
+      ModelSettlement settlement;
+      settlement.Joint =
+          JointNumber(f.Need("joint", "a settlement names its joint"), f.At("joint"), "a joint");
+      if (given[Index(settlement.Joint)]) {
+        Fail(f.At("joint"), "joint " + std::to_string(settlement.Joint) +
+                                " has a settlement already in this load case");
+      }
+      given[Index(settlement.Joint)] = true;
+      const ModelJoint& joint = model_.Joints[Index(settlement.Joint - 1)];
+      float* values[] = {&settlement.X, &settlement.Y, &settlement.Rotation};
+      bool any = false;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::string_view key = SettlementKeys[i + 1];
+        const auto value = f.Find(key);
+        if (!value) continue;
+        const bool held = joint.Restrained[i] || (i < 2 && joint.Inclined);
+        if (!held) {
+          Fail(f.At(key), "joint " + std::to_string(settlement.Joint) + " is not restrained in " +
+                              std::string(key) + "; a settlement moves a support");
+        }
+        *values[i] = Single(doc_, *value, f.At(key));
+        any = true;
+      }
+      if (!any) Fail(at, "no displacement; a settlement has x, y or rotation");
+      c.Settlements.push_back(settlement);
+    });
+  }
+
+  // Each member once, of a material with a coefficient of thermal expansion,
+  // and with a depth for a gradient.
+  void ReadTemperatures(std::uint32_t n, const Place& place, ModelLoadCase& c) {
+    std::vector<bool> given(model_.Members.size() + 1, false);
+    EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t, const Place& at) {
+      const Fields f(doc_, item, at, TemperatureKeys, "a temperature");
+      ModelTemperature t;
+      t.Member = MemberNumber(f.Need("member", "a temperature names its member"), f.At("member"));
+      const std::string which = "member " + std::to_string(t.Member);
+      if (given[Index(t.Member)]) {
+        Fail(f.At("member"), which + " has a temperature already in this load case");
+      }
+      given[Index(t.Member)] = true;
+      const auto change = f.Find("change"), gradient = f.Find("gradient");
+      if (!change && !gradient) Fail(at, "no temperature; a temperature has change or gradient");
+      if (change) t.Change = Single(doc_, *change, f.At("change"));
+      if (gradient) t.Gradient = Single(doc_, *gradient, f.At("gradient"));
+      const ModelMember& member = model_.Members[Index(t.Member - 1)];
+      const ModelMaterial& material = model_.Materials[Index(member.Material)];
+      if (material.ThermalExpansion == 0) {
+        Fail(f.At("member"), which + "'s material " + material.Name +
+                                 " has no thermal_expansion, which a temperature needs");
+      }
+      if (t.Gradient != 0 && !(member.Depth > 0)) {
+        Fail(f.At("gradient"),
+             which + " has no depth, which a gradient needs (" +
+                 (member.Section >= 0 ? "give its section a depth" : "give it a depth") + ")");
+      }
+      c.Temperatures.push_back(t);
+    });
+  }
+
+  // true (1), false (0) or a factor.
+  void ReadSelfWeight(std::uint32_t n, const Place& place, ModelLoadCase& c) {
+    c.SelfWeight =
+        doc_[n].Kind == NodeKind::Boolean ? (doc_[n].Truth ? 1.0f : 0.0f) : Single(doc_, n, place);
+    const bool weighed =
+        std::any_of(model_.Materials.begin(), model_.Materials.end(),
+                    [](const ModelMaterial& material) { return material.UnitWeight > 0; });
+    if (c.SelfWeight != 0 && !weighed) {
+      Fail(place, "no material has a unit_weight, which self weight needs");
+    }
+  }
+
   void ReadMemberLoads(std::uint32_t n, const Place& place, ModelLoadCase& c) {
     EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t, const Place& at) {
-      const Fields f(doc_, item, at, MemberLoadKeys, "a member load");
+      const Fields f(doc_, item, at, Keys(MemberLoadKeys, MemberLoadKeysV1), "a member load");
       ModelMemberLoad load;
       load.Member =
           MemberNumber(f.Need("member", "a member load names its member"), f.At("member"));
       const Place kindAt = f.At("kind");
       const std::uint32_t kindNode = f.Need("kind", "a member load has its kind");
       Expect(doc_, kindNode, NodeKind::String, kindAt);
-      const std::optional<int> kind = LoadKindNamed(doc_.TextOf(kindNode));
+      const std::optional<int> kind = LoadKindNamed(doc_.TextOf(kindNode), model_.Version);
       if (!kind) {
         Fail(kindAt, Shown(doc_, kindNode) + " is not a kind of load (the kinds are " +
-                         LoadKindList() + ")");
+                         LoadKindList(model_.Version) + ")");
       }
       MemberLoad& l = load.Load;
       l.LoadType = static_cast<float>(*kind);
-      if (const auto total = f.Find("total")) {
-        l.LoadWeight = Single(doc_, *total, f.At("total"));
+      // Its value under the one key of its kind.
+      const std::string_view valueKey = LoadValueKey(l.LoadType);
+      for (const std::string_view other : {"total", "intensity", "moment"}) {
+        if (other == valueKey || !f.Find(other)) continue;
+        Fail(f.At(other), "a " + std::string(doc_.TextOf(kindNode)) + " load has its " +
+                              std::string(valueKey) + ", not " + std::string(other));
+      }
+      if (const auto value = f.Find(valueKey)) {
+        l.LoadWeight = Single(doc_, *value, f.At(valueKey));
       } else if (*kind != 0) {
-        Fail(at, "total is missing (a member load has its total, the resultant of the load)",
+        const char* meaning = valueKey == "total"    ? "its total, the resultant of the load"
+                              : valueKey == "moment" ? "its moment, counter-clockwise positive"
+                                                     : "its intensity, a force per length";
+        Fail(at, std::string(valueKey) + " is missing (a member load has " + meaning + ")",
              LocModelKey);
       }
       if (const auto start = f.Find("start")) {

@@ -106,6 +106,16 @@ std::string JointLine(const ModelJoint& joint, std::size_t j) {
   if (r[0] || r[1] || r[2]) {
     line.Raw("restraints", Words({{r[0], "x"}, {r[1], "y"}, {r[2], "rotation"}}));
   }
+  const auto& k = joint.Springs;
+  if (k[0] != 0 || k[1] != 0 || k[2] != 0) {
+    Line springs;
+    static constexpr std::string_view Directions[] = {"x", "y", "rotation"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (k[i] != 0) springs.Number(Directions[i], k[i]);
+    }
+    line.Raw("springs", springs.Done());
+  }
+  if (joint.Inclined) line.Number("inclined_support", *joint.Inclined);
   return line.Done();
 }
 
@@ -131,6 +141,7 @@ std::string MemberLine(const Model& model, const ModelMember& member, std::size_
     line.Text("section", model.Sections[static_cast<std::size_t>(member.Section)].Name);
   } else {
     line.Number("I", member.Inertia).Number("A", member.Area);
+    if (member.Depth != 0) line.Number("depth", member.Depth);
   }
   if (member.Material >= 0 && member.Material != UnnamedMaterial(model, member)) {
     line.Text("material", model.Materials[static_cast<std::size_t>(member.Material)].Name);
@@ -167,7 +178,7 @@ std::string MemberLoadLine(const ModelMemberLoad& load) {
   const LoadKindInfo* kind = FindLoadKind(l.LoadType);
   Line line;
   line.Integer("member", load.Member).Text("kind", LoadKindName(l.LoadType));
-  if (kind != nullptr || Given(l.LoadWeight)) line.Number("total", l.LoadWeight);
+  if (kind != nullptr || Given(l.LoadWeight)) line.Number(LoadValueKey(l.LoadType), l.LoadWeight);
   if (Given(l.LoadStart)) line.Number("start", l.LoadStart);
   if ((kind != nullptr && UsesLength(*kind)) || Given(l.LoadLength)) {
     line.Number("length", l.LoadLength);
@@ -175,27 +186,57 @@ std::string MemberLoadLine(const ModelMemberLoad& load) {
   return line.Done();
 }
 
-void WriteCase(std::string& out, const ModelLoadCase& c) {
-  if (c.JointLoads.empty() && c.MemberLoads.empty()) {
+// A settlement of no value at all keeps the first direction its joint holds,
+// so that it reads as one.
+std::string SettlementLine(const Model& model, const ModelSettlement& settlement) {
+  const ModelJoint& joint = model.Joints[static_cast<std::size_t>(settlement.Joint - 1)];
+  const bool none = !Given(settlement.X) && !Given(settlement.Y) && !Given(settlement.Rotation);
+  const bool holdsX = joint.Restrained[0] || joint.Inclined.has_value();
+  const bool holdsY = joint.Restrained[1] || joint.Inclined.has_value();
+  Line line;
+  line.Integer("joint", settlement.Joint);
+  if (Given(settlement.X) || (none && holdsX)) line.Number("x", settlement.X);
+  if (Given(settlement.Y) || (none && holdsY && !holdsX)) line.Number("y", settlement.Y);
+  if (Given(settlement.Rotation) || (none && !holdsX && !holdsY)) {
+    line.Number("rotation", settlement.Rotation);
+  }
+  return line.Done();
+}
+
+std::string TemperatureLine(const ModelTemperature& t) {
+  Line line;
+  line.Integer("member", t.Member);
+  if (Given(t.Change) || !Given(t.Gradient)) line.Number("change", t.Change);
+  if (Given(t.Gradient)) line.Number("gradient", t.Gradient);
+  return line.Done();
+}
+
+// Writes "key": [items] as a block of the case's keys, one item a line.
+template <class Item, class Text>
+void WriteList(Block& keys, std::string_view key, const std::vector<Item>& items, Text text) {
+  if (items.empty()) return;
+  std::string list = Quoted(key) + ": [";
+  Block lines(list, "        ");
+  for (const Item& item : items) lines.Item(text(item));
+  lines.Close(']');
+  keys.Item(list);
+}
+
+void WriteCase(std::string& out, const Model& model, const ModelLoadCase& c) {
+  if (c.JointLoads.empty() && c.MemberLoads.empty() && c.Settlements.empty() &&
+      c.Temperatures.empty() && c.SelfWeight == 0) {
     out += "{}";
     return;
   }
   out += "{";
   Block keys(out, "      ");
-  if (!c.JointLoads.empty()) {
-    std::string list = Quoted("joint_loads") + ": [";
-    Block items(list, "        ");
-    for (const ModelJointLoad& load : c.JointLoads) items.Item(JointLoadLine(load));
-    items.Close(']');
-    keys.Item(list);
-  }
-  if (!c.MemberLoads.empty()) {
-    std::string list = Quoted("member_loads") + ": [";
-    Block items(list, "        ");
-    for (const ModelMemberLoad& load : c.MemberLoads) items.Item(MemberLoadLine(load));
-    items.Close(']');
-    keys.Item(list);
-  }
+  WriteList(keys, "joint_loads", c.JointLoads, JointLoadLine);
+  WriteList(keys, "member_loads", c.MemberLoads, MemberLoadLine);
+  WriteList(keys, "settlements", c.Settlements, [&model](const ModelSettlement& settlement) {
+    return SettlementLine(model, settlement);
+  });
+  WriteList(keys, "temperatures", c.Temperatures, TemperatureLine);
+  if (c.SelfWeight != 0) keys.Item(Quoted("self_weight") + ": " + NumberText(c.SelfWeight));
   keys.Close('}');
 }
 
@@ -246,6 +287,10 @@ std::string ModelText(const Model& model) {
   for (const ModelMaterial& material : model.Materials) {
     Line line;
     line.Double("E", material.E);
+    if (material.UnitWeight != 0) line.Number("unit_weight", material.UnitWeight);
+    if (material.ThermalExpansion != 0) {
+      line.Number("thermal_expansion", material.ThermalExpansion);
+    }
     if (Given(material.MassDensity)) line.Number("mass_density", material.MassDensity);
     materialItems.Item(Quoted(material.Name) + ": " + line.Done());
   }
@@ -261,6 +306,7 @@ std::string ModelText(const Model& model) {
       if (section.Material >= 0) {
         line.Text("material", model.Materials[static_cast<std::size_t>(section.Material)].Name);
       }
+      if (section.Depth != 0) line.Number("depth", section.Depth);
       if (section.MassDensity) line.Number("mass_density", *section.MassDensity);
       items.Item(Quoted(section.Name) + ": " + line.Done());
     }
@@ -288,7 +334,7 @@ std::string ModelText(const Model& model) {
   Block caseItems(cases, "    ");
   for (const ModelLoadCase& c : model.Cases) {
     std::string item = Quoted(c.Name) + ": ";
-    WriteCase(item, c);
+    WriteCase(item, model, c);
     caseItems.Item(item);
   }
   caseItems.Close('}');

@@ -50,9 +50,9 @@ void WriteExtreme(JsonWriter& json, std::string_view key, const ExtremeValue& e)
   json.EndObject();
 }
 
+// A restraint, a spring or an inclined support.
 bool Supported(const FrameModel& frame, const JointDofs& dofs) {
-  return frame.DofRestrained[dofs.X] != 0 || frame.DofRestrained[dofs.Y] != 0 ||
-         frame.DofRestrained[dofs.Rotation] != 0;
+  return JointIsSupported(frame, JointOfDof(dofs.X));
 }
 
 // Joint j's three values of a per-DOF table: "joint", "x", "y" and the third key.
@@ -68,6 +68,27 @@ void WriteJointValues(JsonWriter& json, int j, const OneBased<float>& table,
   json.Number(table[dofs.Y]);
   json.Key(third);
   json.Number(table[dofs.Rotation]);
+  json.EndObject();
+}
+
+// Joint j's reaction: "joint", "x", "y", "moment", and at an inclined support
+// "normal", the reaction along the direction it holds.
+void WriteReaction(JsonWriter& json, const FrameModel& frame, int j) {
+  const JointDofs dofs = DofsOf(j);
+  json.BeginObject();
+  json.Key("joint");
+  json.Integer(j);
+  json.Key("x");
+  json.Number(frame.SupportReaction[dofs.X]);
+  json.Key("y");
+  json.Number(frame.SupportReaction[dofs.Y]);
+  json.Key("moment");
+  json.Number(frame.SupportReaction[dofs.Rotation]);
+  const DirectionCosines& held = frame.JointSupportDirection[j];
+  if (held.Cos != 0 || held.Sin != 0) {
+    json.Key("normal");
+    json.Number(frame.InclinedReaction[j]);
+  }
   json.EndObject();
 }
 
@@ -137,7 +158,7 @@ void WriteResultsJson(JsonWriter& json, const SolvedResults& results, int statio
   json.Key("reactions");
   json.BeginArray();
   for (int j = 1; j <= joints; ++j) {
-    if (Supported(frame, DofsOf(j))) WriteJointValues(json, j, frame.SupportReaction, "moment");
+    if (Supported(frame, DofsOf(j))) WriteReaction(json, frame, j);
   }
   json.EndArray();
   json.Key("equilibrium");

@@ -227,10 +227,7 @@ void EnvelopeLines(const FrameModel& frame, const Envelope& envelope, const Enve
                   false, out);
   for (int j = 1; j <= joints; ++j) {
     const JointDofs d = DofsOf(j);
-    if (frame.DofRestrained[d.X] == 0 && frame.DofRestrained[d.Y] == 0 &&
-        frame.DofRestrained[d.Rotation] == 0) {
-      continue;
-    }
+    if (!JointIsSupported(frame, j)) continue;
     const int dofs[] = {d.X, d.Y, d.Rotation};
     for (int i = 0; i < 3; ++i) {
       out(EnvelopeRow(line, table, j, i == 0, Reactions[i],

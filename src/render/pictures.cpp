@@ -156,6 +156,8 @@ int Layer(Part part) {
     case Part::Diagram:
       return 4;
     case Part::MemberLoad:
+    case Part::Temperature:
+    case Part::Settlement:
       return 5;
     case Part::JointLoad:
       return 6;

@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "format/masks.h"
 #include "format/text.h"
+#include "report/model_lines.h"
 
 namespace kestrel {
 namespace {
@@ -64,22 +65,29 @@ void MemberSection(const FrameModel& frame, const ReportLineOut& out) {
   for (int m = 1; m <= MemberTotal(frame); ++m) {
     const char* pin1 = PinMark(frame.MemberPinned[m].End1);
     const char* pin2 = PinMark(frame.MemberPinned[m].End2);
+    // The loads of the kinds frame files hold; the others have a table of
+    // their own (ModelDescriptionLines).
     const int loads = LoadTotal(frame, m);
-    if (loads == 0) {
+    bool first = true;
+    for (int k = 1; k <= loads; ++k) {
+      const MemberLoad& load = MemberLoadAt(frame, m, k);
+      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+      if (kind != nullptr && !kind->InFrameFiles) continue;
+      if (first) {
+        out(MarginRow(line, MemberLoadRowMask,
+                      {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
+                       frame.MemberInertia[m], frame.MemberArea[m], k, load.LoadType,
+                       load.LoadWeight, load.LoadStart, load.LoadLength}));
+      } else {
+        out(MarginRow(line, ExtraLoadRowMask,
+                      {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
+      }
+      first = false;
+    }
+    if (first) {
       out(MarginRow(line, MemberRowMask,
                     {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2,
                      frame.MemberInertia[m], frame.MemberArea[m]}));
-      continue;
-    }
-    const MemberLoad& first = MemberLoadAt(frame, m, 1);
-    out(MarginRow(line, MemberLoadRowMask,
-                  {m, frame.MemberEnd1[m], frame.MemberEnd2[m], pin1, pin2, frame.MemberInertia[m],
-                   frame.MemberArea[m], 1, first.LoadType, first.LoadWeight, first.LoadStart,
-                   first.LoadLength}));
-    for (int k = 2; k <= loads; ++k) {
-      const MemberLoad& load = MemberLoadAt(frame, m, k);
-      out(MarginRow(line, ExtraLoadRowMask,
-                    {k, load.LoadType, load.LoadWeight, load.LoadStart, load.LoadLength}));
     }
   }
   out("");
@@ -128,7 +136,9 @@ void ReactionSection(const FrameModel& frame, const ReportLineOut& out) {
   const auto& reaction = frame.SupportReaction;
   for (int j = 1; DofsOf(j).Rotation <= DofTotal(frame); ++j) {
     const JointDofs d = DofsOf(j);
-    if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0) continue;
+    if (fixed[d.X] + fixed[d.Y] + fixed[d.Rotation] <= 0 && !HasSupportBeyondRestraints(frame, j)) {
+      continue;
+    }
     out(MarginRow(line, DisplacementMask, {j, reaction[d.X], reaction[d.Y], reaction[d.Rotation]}));
   }
 }
@@ -140,6 +150,7 @@ void FrameDescriptionLines(const FrameModel& frame, const ReportLineOut& out) {
   CountSection(frame, out);
   JointSection(frame, out);
   MemberSection(frame, out);
+  ModelDescriptionLines(frame, out);
 }
 
 void ResultTableLines(const FrameModel& frame, const ReportLineOut& out) {
@@ -148,6 +159,7 @@ void ResultTableLines(const FrameModel& frame, const ReportLineOut& out) {
   EndForceSection(frame, out);
   MomentSection(frame, out);
   ReactionSection(frame, out);
+  InclinedReactionLines(frame, out);
 }
 
 std::vector<std::string> ResultTableLines(const FrameModel& frame) {

@@ -83,6 +83,23 @@ std::vector<FixedEndCase> FixedEndCases() {
        false,
        {0, 0, -0.7 * W, -W * L / 10, 0, -0.3 * W, W * L / 15}},
       {"axial", AxialLoad, a, 0, false, false, {0, -W * b / L, 0, 0, -W * a / L, 0, 0}},
+      // A concentrated moment W (counter-clockwise) at a: end moments
+      // C b (2a - b) / L^2 and C a (2b - a) / L^2, shears 6 C a b / L^3.
+      {"moment at a third",
+       MomentLoad,
+       a,
+       0,
+       false,
+       false,
+       {0, 0, 6 * W * a * b / (L * L * L), W * b * (2 * a - b) / (L * L), 0,
+        -6 * W * a * b / (L * L * L), W * a * (2 * b - a) / (L * L)}},
+      {"moment mid-span",
+       MomentLoad,
+       L / 2,
+       0,
+       false,
+       false,
+       {0, 0, 1.5 * W / L, W / 4, 0, -1.5 * W / L, W / 4}},
       // Fixed at end 1, pinned at end 2 (propped cantilever tables).
       {"propped point mid-span",
        PointLoad,
@@ -121,6 +138,16 @@ std::vector<FixedEndCase> FixedEndCases() {
        true,
        {0, 0, -4 * W / 5, -2 * W * L / 15, 0, -W / 5, 0}},
       {"propped axial", AxialLoad, a, 0, false, true, {0, -W * b / L, 0, 0, -W * a / L, 0, 0}},
+      // Propped cantilever under a couple: M = C (L^2 - 3 b^2) / (2 L^2) at
+      // the clamp, shears 3 C (L^2 - b^2) / (2 L^3).
+      {"propped moment",
+       MomentLoad,
+       a,
+       0,
+       false,
+       true,
+       {0, 0, 3 * W * (L * L - b * b) / (2 * L * L * L), W * (L * L - 3 * b * b) / (2 * L * L), 0,
+        -3 * W * (L * L - b * b) / (2 * L * L * L), 0}},
       // Pinned at end 1, fixed at end 2.
       {"pin-clamp point mid-span",
        PointLoad,
@@ -160,6 +187,8 @@ std::vector<FixedEndCase> FixedEndCases() {
        true,
        {0, 0, -W * b / L, 0, 0, -W * a / L, 0}},
       {"simple axial", AxialLoad, a, 0, true, true, {0, -W * b / L, 0, 0, -W * a / L, 0, 0}},
+      // Simply supported under a couple: reactions C / L, no end moments.
+      {"simple moment", MomentLoad, a, 0, true, true, {0, 0, W / L, 0, 0, -W / L, 0}},
       {"simple uniform part length",
        UniformLoad,
        1,

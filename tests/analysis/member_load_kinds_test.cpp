@@ -105,7 +105,21 @@ TEST(MemberLoadKinds, EveryKindIsBalancedByTheReactionsOfASolvedFrame) {
     const AnalysisOutcome outcome = AnalyseFrame(frame);
     ASSERT_EQ(outcome.Status, AnalysisStatus::Solved) << outcome.Message;
     const AnalysisDiagnostics& d = outcome.Diagnostics;
-    EXPECT_NEAR(std::hypot(d.MemberLoads.X, d.MemberLoads.Y), 10, 1e-5);
+    // The resultant of its parts in member axes, turned into global axes.
+    double fx = 0, fy = 0;
+    for (const LoadPart& part : PartsOf(frame.MemberLoads[1][1], {0.6, 0.8})) {
+      if (part.Axis == LoadAxis::Across) {
+        fx -= 0.8 * part.Weight;
+        fy += 0.6 * part.Weight;
+      } else if (part.Axis == LoadAxis::Along) {
+        fx += 0.6 * part.Weight;
+        fy += 0.8 * part.Weight;
+      }
+    }
+    const bool couple = kind.Axis == LoadAxis::About;
+    EXPECT_EQ(std::hypot(fx, fy) > 1, !couple);
+    EXPECT_NEAR(d.MemberLoads.X, fx, 1e-5);
+    EXPECT_NEAR(d.MemberLoads.Y, fy, 1e-5);
     EXPECT_NEAR(d.JointLoads.X + d.MemberLoads.X + d.Reactions.X, 0, 1e-5);
     EXPECT_NEAR(d.JointLoads.Y + d.MemberLoads.Y + d.Reactions.Y, 0, 1e-5);
     EXPECT_NEAR(d.JointLoads.Moment + d.MemberLoads.Moment + d.Reactions.Moment, 0, 1e-4);

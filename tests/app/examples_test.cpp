@@ -236,6 +236,11 @@ TEST_F(ExamplesTest, EachExampleGivesExactlyItsExpectedSolveOutput) {
     if (entry.path().extension() == ".FRM") {
       runs.push_back({entry.path().stem().string() + ".solve.txt", {"solve", name}});
     }
+    // A model with its expected output beside it.
+    const std::string modelOutput = entry.path().stem().string() + ".solve.txt";
+    if (entry.path().extension() == ".json" && fs::exists(ExamplesDir / modelOutput)) {
+      runs.push_back({modelOutput, {"solve", name}});
+    }
     if (name.ends_with(".solve.txt")) expectedFiles.push_back(name);
   }
   for (const std::string& name : expectedFiles) {

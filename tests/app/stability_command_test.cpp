@@ -273,7 +273,7 @@ TEST_F(StabilityCommandTest, ReportAndPlotShowThem) {
 std::string PortalModel(const std::string& more, const std::string& density = "8") {
   return R"({
   "format": "kestrel-model",
-  "version": 2,
+  "version": 3,
   "materials": {"steel": {"E": 2e8, "mass_density": )" +
          density + R"(}},
   "sections": {"S": {"I": 1e-4, "A": 1e-2}},

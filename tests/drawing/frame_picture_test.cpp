@@ -235,8 +235,10 @@ TEST(FramePicture, MemberLoadsPointTheWayTheyActInMemberAxes) {
 }
 
 // Every kind of the member load table is drawn on a beam from left to right:
-// arrows along the member axis it acts on (up the page for +y, to the right
-// for +x) and a label that starts with its weight.
+// arrows along the member axis or the global axis it acts on (up the page for
+// +y and +Y, to the right for +x and +X), a concentrated moment as a turning
+// arrow, and a label that starts with its weight (a load given per length
+// with its total, and its intensity after "w = ").
 TEST(FramePicture, EveryKindOfMemberLoadHasItsSymbol) {
   for (const LoadKindInfo& kind : LoadKinds()) {
     SCOPED_TRACE(kind.Name);
@@ -246,23 +248,32 @@ TEST(FramePicture, EveryKindOfMemberLoadHasItsSymbol) {
     SetMember(frame, 1, 1, 2, 1, 1);
     AddLoad(frame, 1, kind.Number, 4, 2, 6);
     const Scene scene = Draw(frame);
-    Point direction;
-    switch (kind.Axis) {
-      case LoadAxis::Across:
-        direction = {0, -1};
-        break;
-      case LoadAxis::Along:
-        direction = {1, 0};
-        break;
-    }
+    const bool alongX =
+        kind.Direction == LoadDirection::GlobalX ||
+        (kind.Direction == LoadDirection::MemberAxes && kind.Axis == LoadAxis::Along);
+    const Point direction = alongX ? Point{1, 0} : Point{0, -1};
     const std::vector<Head> heads = HeadsOf(scene, Part::MemberLoad);
     ASSERT_FALSE(heads.empty());
-    for (const Head& h : heads) {
-      EXPECT_NEAR(h.Direction.X, direction.X, 1e-9);
-      EXPECT_NEAR(h.Direction.Y, direction.Y, 1e-9);
+    if (kind.Axis == LoadAxis::About) {
+      // One turning arrow, its arc around the load's place.
+      EXPECT_EQ(heads.size(), 1u);
+      const Point at = PageOf(frame, 1) + 0.2 * (PageOf(frame, 2) - PageOf(frame, 1));
+      const double away = std::hypot(heads[0].Tip.X - at.X, heads[0].Tip.Y - at.Y);
+      EXPECT_GT(away, 3);
+      EXPECT_LT(away, 20);
+    } else {
+      for (const Head& h : heads) {
+        EXPECT_NEAR(h.Direction.X, direction.X, 1e-9);
+        EXPECT_NEAR(h.Direction.Y, direction.Y, 1e-9);
+      }
     }
-    EXPECT_TRUE(std::any_of(scene.Labels.begin(), scene.Labels.end(), [](const Label& l) {
-      return l.Of == Part::MemberLoad && l.Text.starts_with(ValueText(4));
+    const std::string intensity = "w = " + ValueText(4);
+    const std::string intensityRising = "w = 0 to " + ValueText(4);
+    EXPECT_TRUE(std::any_of(scene.Labels.begin(), scene.Labels.end(), [&](const Label& l) {
+      if (l.Of != Part::MemberLoad) return false;
+      if (kind.Measure == LoadMeasure::Total) return l.Text.starts_with(ValueText(4));
+      return l.Text.find(intensity) != std::string::npos ||
+             l.Text.find(intensityRising) != std::string::npos;
     }));
   }
 }

@@ -226,10 +226,13 @@ std::string BoundText(float value) {
 TEST_F(EntryFormTest, TheLoadTableTakesTheKindsOfTheDialogueWithinTheirBounds) {
   std::vector<BoundCase> cases;
   const int beyond = static_cast<int>(LoadKinds().size()) + 1;
+  // The field is as wide as the highest type it takes: a longer number cannot be typed.
+  const std::size_t width = std::to_string(HighestLoadType(LoadUse::Dialogue)).size();
   for (int type = 0; type <= beyond; ++type) {
     const LoadKindInfo* kind = FindLoadKind(static_cast<long>(type));
     const bool taken = kind != nullptr && kind->InDialogue;
     const std::string typed = std::to_string(type);
+    if (typed.size() > width) continue;
     cases.push_back({"load type " + typed, Form::Member, LoadField(1), typed, taken,
                      static_cast<float>(type), TypeOf});
     if (!taken) continue;

@@ -106,44 +106,73 @@ TEST(LoadKinds, FrameFilesAndTheDialogueTakeTheFiveKindsOfTheFrameFile) {
   }
 }
 
+// What one part must hold: its spread integrates to its weight, its first
+// moment puts the resultant where ResultantAt says, and its profile is the
+// relative intensity the drawing shows.
+void ExpectSpreadOfPart(const LoadKindInfo& kind, const LoadPart& part) {
+  EXPECT_EQ(part.Spread, kind.Spread);
+  if (!UsesLength(kind)) {
+    EXPECT_EQ(ResultantAt(part), part.Start);
+    return;
+  }
+  const LoadDistribution d = DistributionOf(part);
+  auto q = [&](double x) { return d.Intensity + d.Slope * (x - part.Start); };
+  const double from = part.Start, to = part.Start + part.Length;
+  const double a = ResultantAt(part);
+  const double scale = std::fabs(part.Weight) * L * L * L;
+  EXPECT_NEAR(Integral(q, from, to, {}), part.Weight, 1e-12 * scale);
+  EXPECT_NEAR(Integral([&](double x) { return q(x) * x; }, from, to, {}), part.Weight * a,
+              1e-12 * scale);
+  EXPECT_NEAR(Integral([&](double x) { return q(x) * (x - a) * (x - a); }, from, to, {}),
+              d.SecondMoment, 1e-10 * scale);
+  EXPECT_NEAR(Integral([&](double x) { return q(x) * (x - a) * (x - a) * (x - a); }, from, to, {}),
+              d.ThirdMoment, 1e-10 * scale);
+  const double peak = std::max(std::fabs(q(from)), std::fabs(q(to)));
+  for (const double t : {0.0, 0.25, 0.5, 1.0}) {
+    EXPECT_NEAR(std::fabs(q(from + t * part.Length)) / peak, RelativeIntensity(kind.Spread, t),
+                1e-12)
+        << "at " << t;
+  }
+}
+
 // A kind in member axes is one part of its own axis and spread, whatever the
-// member's direction; a spread load integrates to its weight, its first moment
-// puts the resultant where ResultantAt says, and its profile is the relative
-// intensity the drawing shows.
+// member's direction. A kind in a global direction is two, across and along
+// the member, which add up to a force in its direction: its LoadWeight for a
+// point, else its intensity (LoadWeight at its greatest) integrated over the
+// loaded length, or over its projection across the load's direction.
 TEST(LoadKinds, EverySpreadLoadsItsWeightAtItsResultant) {
+  const double c = 0.6, s = 0.8;
   for (const LoadKindInfo& kind : LoadKinds()) {
     const MemberLoad load = LoadsOf(kind)[0];
     SCOPED_TRACE(Describe(kind, load));
-    const LoadParts parts = PartsOf(load, {0.6, 0.8});
-    ASSERT_EQ(parts.Count, 1);
-    const LoadPart& part = parts.Items[0];
-    EXPECT_EQ(part.Axis, kind.Axis);
-    EXPECT_EQ(part.Spread, kind.Spread);
-    EXPECT_EQ(part.Weight, load.LoadWeight);
-    EXPECT_EQ(part.Start, load.LoadStart);
-    if (!UsesLength(kind)) {
-      EXPECT_EQ(ResultantAt(part), part.Start);
+    const LoadParts parts = PartsOf(load, {c, s});
+    for (const LoadPart& part : parts) {
+      EXPECT_EQ(part.Start, load.LoadStart);
+      ExpectSpreadOfPart(kind, part);
+    }
+    if (kind.Direction == LoadDirection::MemberAxes) {
+      ASSERT_EQ(parts.Count, 1);
+      EXPECT_EQ(parts.Items[0].Axis, kind.Axis);
+      EXPECT_EQ(parts.Items[0].Weight, load.LoadWeight);
       continue;
     }
-    const LoadDistribution d = DistributionOf(part);
-    auto q = [&](double x) { return d.Intensity + d.Slope * (x - part.Start); };
-    const double from = part.Start, to = part.Start + part.Length;
-    const double a = ResultantAt(part);
-    const double scale = std::fabs(part.Weight) * L * L * L;
-    EXPECT_NEAR(Integral(q, from, to, {}), part.Weight, 1e-12 * scale);
-    EXPECT_NEAR(Integral([&](double x) { return q(x) * x; }, from, to, {}), part.Weight * a,
-                1e-12 * scale);
-    EXPECT_NEAR(Integral([&](double x) { return q(x) * (x - a) * (x - a); }, from, to, {}),
-                d.SecondMoment, 1e-10 * scale);
-    EXPECT_NEAR(
-        Integral([&](double x) { return q(x) * (x - a) * (x - a) * (x - a); }, from, to, {}),
-        d.ThirdMoment, 1e-10 * scale);
-    const double peak = std::max(std::fabs(q(from)), std::fabs(q(to)));
-    for (const double t : {0.0, 0.25, 0.5, 1.0}) {
-      EXPECT_NEAR(std::fabs(q(from + t * part.Length)) / peak, RelativeIntensity(kind.Spread, t),
-                  1e-12)
-          << "at " << t;
+    ASSERT_EQ(parts.Count, 2);
+    EXPECT_EQ(parts.Items[0].Axis, LoadAxis::Across);
+    EXPECT_EQ(parts.Items[1].Axis, LoadAxis::Along);
+    const double across = parts.Items[0].Weight, along = parts.Items[1].Weight;
+    const double fx = -s * across + c * along, fy = c * across + s * along;
+    const bool inX = kind.Direction == LoadDirection::GlobalX;
+    double total = load.LoadWeight;
+    if (kind.Measure != LoadMeasure::Total) {
+      auto intensity = [&](double x) {
+        return load.LoadWeight *
+               RelativeIntensity(kind.Spread, (x - load.LoadStart) / load.LoadLength);
+      };
+      total = Integral(intensity, load.LoadStart, load.LoadStart + load.LoadLength, {});
+      if (kind.Measure == LoadMeasure::PerProjection) total *= inX ? s : c;
     }
+    EXPECT_NEAR(fx, inX ? total : 0, 1e-12 * std::fabs(total));
+    EXPECT_NEAR(fy, inX ? 0 : total, 1e-12 * std::fabs(total));
   }
 }
 
@@ -160,6 +189,9 @@ TEST(LoadKinds, EveryKindsFixedEndForcesBalanceItsLoad) {
           break;
         case LoadAxis::Along:
           x += part.Weight;
+          break;
+        case LoadAxis::About:
+          moment += part.Weight;
           break;
       }
     }

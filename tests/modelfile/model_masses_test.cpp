@@ -20,7 +20,7 @@ namespace {
 // combination of them, the critical factor asked for of the combination.
 const std::string Masses = R"({
   "format": "kestrel-model",
-  "version": 2,
+  "version": 3,
   "materials": {"steel": {"E": 200, "mass_density": 7.85}},
   "sections": {
     "column": {"I": 2, "A": 0.5},
@@ -61,7 +61,7 @@ std::string With(std::string_view from, std::string_view to) { return Edited({{f
 
 TEST(ModelMasses, ReadAsTheMassesOfTheFrame) {
   const Model model = ReadModelText(Masses);
-  EXPECT_EQ(model.Version, 2);
+  EXPECT_EQ(model.Version, 3);
   EXPECT_EQ(model.Materials[0].MassDensity, 7.85f);
   EXPECT_FALSE(model.Sections[0].MassDensity.has_value());
   EXPECT_EQ(model.Sections[1].MassDensity, 0.6f);
@@ -89,13 +89,13 @@ TEST(ModelMasses, ReadAsTheMassesOfTheFrame) {
   EXPECT_EQ(ModelMasses(light).Members[3].MassDensity, 7.85f);
 }
 
-// Written in version 2 when it has any of them, read back the same; a model
-// without them in version 1, as ever.
+// Written in version 3 when it has any of them, read back the same; a model
+// without them in the version its other keys need.
 TEST(ModelMasses, AreWrittenInTheVersionThatHoldsThem) {
   const Model model = ReadModelText(Masses);
   EXPECT_EQ(ModelVersionNeeded(model), MassesVersion);
   const std::string text = ModelText(model);
-  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"kestrel-model\",\n  \"version\": 2,\n")) << text;
+  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"kestrel-model\",\n  \"version\": 3,\n")) << text;
   EXPECT_NE(text.find(R"("steel": {"E": 200, "mass_density": 7.85})"), std::string::npos) << text;
   EXPECT_NE(text.find(R"({"joint": 3, "mass": 0.5, "rotation": 0.25})"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("critical_load_factors": ["ULS", "G"])"), std::string::npos) << text;
@@ -107,21 +107,21 @@ TEST(ModelMasses, AreWrittenInTheVersionThatHoldsThem) {
     void (*Strip)(Model&);
     int Version;
   } strips[] = {
-      {"all of them", [](Model&) {}, 2},
+      {"all of them", [](Model&) {}, 3},
       {"only a section's density",
        [](Model& m) {
          m.Materials[0].MassDensity = 0;
          m.JointMasses.clear();
          m.CriticalLoadFactors.clear();
        },
-       2},
+       3},
       {"only the critical factors",
        [](Model& m) {
          m.Materials[0].MassDensity = 0;
          m.Sections[1].MassDensity.reset();
          m.JointMasses.clear();
        },
-       2},
+       3},
       {"none",
        [](Model& m) {
          m.Materials[0].MassDensity = 0;
@@ -130,6 +130,15 @@ TEST(ModelMasses, AreWrittenInTheVersionThatHoldsThem) {
          m.CriticalLoadFactors.clear();
        },
        1},
+      {"none, and a section's depth",
+       [](Model& m) {
+         m.Materials[0].MassDensity = 0;
+         m.Sections[1].MassDensity.reset();
+         m.Sections[1].Depth = 0.3f;
+         m.JointMasses.clear();
+         m.CriticalLoadFactors.clear();
+       },
+       2},
   };
   for (const auto& s : strips) {
     SCOPED_TRACE(s.Name);
@@ -165,16 +174,27 @@ TEST(ModelMasses, FaultsAreRefusedNamingTheirPlace) {
     int Location;
     std::string Detail;
   } cases[] = {
-      {"version 1 has no joint masses", With("\"version\": 2", "\"version\": 1"), LocModelKey,
+      {"version 1 has no joint masses", With("\"version\": 3", "\"version\": 1"), LocModelKey,
        "joint_masses: unknown key (a model has format, version, units, project, materials, "
        "sections, joints, members, load_cases, combinations, groups and frame_file)"},
       {"nor mass densities",
        Edited(
-           {{"\"version\": 2", "\"version\": 1"},
+           {{"\"version\": 3", "\"version\": 1"},
             {R"("joint_masses": [{"joint": 2, "mass": 1.5}, {"joint": 3, "mass": 0.5, "rotation": 0.25}],
   "critical_load_factors": ["ULS", "G"])",
              R"("groups": {"ALL": ["ULS"]})"}}),
        LocModelKey, "materials.steel.mass_density: unknown key (a material has E)"},
+      {"version 2 has no joint masses either", With("\"version\": 3", "\"version\": 2"),
+       LocModelKey, ""},
+      {"nor mass densities in version 2",
+       Edited(
+           {{"\"version\": 3", "\"version\": 2"},
+            {R"("joint_masses": [{"joint": 2, "mass": 1.5}, {"joint": 3, "mass": 0.5, "rotation": 0.25}],
+  "critical_load_factors": ["ULS", "G"])",
+             R"("groups": {"ALL": ["ULS"]})"}}),
+       LocModelKey,
+       "materials.steel.mass_density: unknown key (a material has E, unit_weight and "
+       "thermal_expansion)"},
       {"a negative density", With("7.85", "-7.85"), LocModelValue,
        "materials.steel.mass_density: -7.85 is negative; a mass density (a mass per volume) is 0 "
        "or more"},

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "bench/frame_builders.h"
+#include "format/masks.h"
 #include "report/report_fixtures.h"
 #include "report/report_pages.h"
 
@@ -189,6 +192,80 @@ TEST(ReportBodyTest, TableThatCrossesAPageGoesOnWithoutItsHeadings) {
   EXPECT_EQ(CountOf(body, "      No.      X         Y     X  Y  M       X         Y         M"),
             1u);
   EXPECT_EQ(CountOf(body, "    Joint    ---- X ----     ---- Y ----  -- Rotation --"), 1u);
+}
+
+// What only a model file gives a frame has its own tables, after the members
+// and after the reactions; the loads of the kinds frame files hold stay in
+// the member table, the others are listed by name. A frame file's frame has
+// none of these lines (the other tests here).
+TEST(ReportBodyTest, SupportsAndLoadsOfAModelHaveTablesOfTheirOwn) {
+  using namespace kestrel::frames;
+  FrameModel frame = NewFrame(3, 2, 2.0E+8);
+  SetJoint(frame, 1, 0, 0, Pinned);
+  SetJoint(frame, 2, 4, 3);
+  SetJoint(frame, 3, 8, 0);
+  SetMember(frame, 1, 1, 2, 1.0E-4f, 1.0E-2f);
+  SetMember(frame, 2, 2, 3, 1.0E-4f, 1.0E-2f);
+  frame.JointSupportDirection[3] = {-0.6f, 0.8f};
+  frame.DofSpring[DofsOf(3).Rotation] = 2500;
+  frame.DofSettlement[DofsOf(1).Y] = -0.005f;
+  AddLoad(frame, 1, PointLoad, -10, 2);
+  AddLoad(frame, 1, UniformYProjected, -4, 0, 5);
+  AddLoad(frame, 2, MomentLoad, 12, 2.5f);
+  frame.MemberThermalCoeff[2] = 1.2e-5f;
+  frame.MemberDepth[2] = 0.3f;
+  frame.MemberTempChange[2] = 20;
+  frame.MemberTempGradient[2] = -10;
+  frame.SelfWeightFactor = 1;
+  frame.MemberUnitWeight[1] = 78.5f;
+  ASSERT_EQ(AnalyseFrame(frame).Status, AnalysisStatus::Solved);
+  const std::vector<std::string> lines = PrintedBody(frame);
+  auto at = [&](const std::string& line) {
+    const auto found = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(found, lines.end()) << line;
+    return found - lines.begin();
+  };
+  const auto members =
+      at("    ============================ Describe Members ==========================");
+  EXPECT_EQ(lines[static_cast<std::size_t>(members) + 3],
+            "      1   1   2  N N        1E-04     1E-02 [1] 1   -10.00     2.00     0.00");
+  EXPECT_EQ(lines[static_cast<std::size_t>(members) + 4],
+            "      2   2   3  N N        1E-04     1E-02");
+  const auto springs = at("    ============= Springs ==============");
+  EXPECT_EQ(lines[static_cast<std::size_t>(springs) + 2],
+            "      3          +0.0000         +0.0000      +2500.0000");
+  const auto settlements = at("    =========== Settlements ============");
+  EXPECT_EQ(lines[static_cast<std::size_t>(settlements) + 2],
+            "      1          +0.0000         -0.0050         +0.0000");
+  const auto inclined = at("    ========= Inclined Supports ==========");
+  EXPECT_EQ(lines[static_cast<std::size_t>(inclined) + 2], "      3    +126.87");
+  const auto heated = at("    =================== Member Temperatures ====================");
+  EXPECT_EQ(lines[static_cast<std::size_t>(heated) + 2],
+            "      2      +0.000012     +0.3000     +20.000     -10.000");
+  const auto weight = at("    ========== Self Weight ===========");
+  EXPECT_EQ(lines[static_cast<std::size_t>(weight) + 1], "      Factor: 1");
+  EXPECT_EQ(lines[static_cast<std::size_t>(weight) + 3],
+            "      1          +78.5000          -0.7850");
+  EXPECT_EQ(lines[static_cast<std::size_t>(weight) + 4],
+            "    Per length: in -Y, factor x unit weight x area.");
+  const auto loads =
+      at("    ======================= Member Loads of the Model =====================");
+  EXPECT_EQ(lines[static_cast<std::size_t>(loads) + 2],
+            "      1 [ 2] Uniform in Y, projected                   -4.00     0.00     5.00");
+  EXPECT_EQ(lines[static_cast<std::size_t>(loads) + 3],
+            "      2 [ 1] Moment                                   +12.00     2.50     0.00");
+  // The reactions: the joint on the inclined support and its spring too, then
+  // the reaction along the direction held.
+  const auto reactions = at("    ================ Support Reactions =================");
+  EXPECT_EQ(lines[static_cast<std::size_t>(reactions) + 3].substr(0, 7), "      3");
+  const auto along = at("    ====== Reactions of Inclined Supports ======");
+  const std::string row = lines[static_cast<std::size_t>(along) + 2];
+  EXPECT_EQ(row.substr(0, 19), "      3    +126.87 ");
+  EXPECT_EQ(std::stod(row.substr(19)),
+            std::stod(FormatRowMask("+#########.####", {frame.InclinedReaction[3]})));
+  EXPECT_GT(along, reactions);
+  EXPECT_LT(springs, settlements);
+  EXPECT_LT(members, springs);
 }
 
 }  // namespace

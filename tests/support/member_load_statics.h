@@ -14,13 +14,19 @@ namespace kestrel::testing {
 
 // What a part of a load puts on the member between end 1 and x: its force,
 // and the bending moment it adds at x (force times lever arm, so that a force
-// in +y left of x adds W * (x - t)). A point at x itself does not count yet.
+// in +y left of x adds W * (x - t); a counter-clockwise couple C adds -C). A
+// point at x itself does not count yet.
 struct LeftOfSection {
   double Force = 0;
   double Moment = 0;
 };
 
 inline LeftOfSection PartLeftOf(const LoadPart& part, double x) {
+  if (part.Axis == LoadAxis::About) {
+    // A counter-clockwise couple left of x takes its value off the moment there.
+    if (x <= part.Start) return {};
+    return {0, -part.Weight};
+  }
   if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
     const double a = ResultantAt(part);
     if (x <= a) return {};
@@ -57,6 +63,9 @@ inline SectionForces ForcesFromEnd1(const LoadEndForces& f, const std::vector<Lo
         break;
       case LoadAxis::Along:
         out.Axial -= left.Force;
+        break;
+      case LoadAxis::About:
+        out.Moment += left.Moment;
         break;
     }
   }
