@@ -19,6 +19,8 @@ std::string_view BucklingStatusName(BucklingStatus status) {
       return "not_converged";
     case BucklingStatus::Unstiffened:
       return "unstiffened";
+    case BucklingStatus::InclinedSupport:
+      return "inclined_support";
   }
   return "";
 }

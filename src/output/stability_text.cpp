@@ -208,6 +208,17 @@ std::vector<std::string> VibrationLines(const FrameModel& frame, const Vibration
   return lines;
 }
 
+namespace {
+
+// What refuses an analysis of a frame with an inclined support.
+std::string InclinedRefusal(int joint, std::string_view analysis) {
+  return "joint " + std::to_string(joint) + " has an inclined support, which " +
+         std::string(analysis) +
+         " do not take: they need the supports along X and Y (a restraint or a spring)";
+}
+
+}  // namespace
+
 std::string BucklingRefusal(const BucklingResult& b, const std::string& loading) {
   const std::string named = loading.empty() ? "" : loading + ": ";
   switch (b.Status) {
@@ -218,6 +229,8 @@ std::string BucklingRefusal(const BucklingResult& b, const std::string& loading)
              " acts on it: the frame is a mechanism under this loading";
     case BucklingStatus::NotConverged:
       return named + "the critical load factors did not settle in the iteration";
+    case BucklingStatus::InclinedSupport:
+      return named + InclinedRefusal(b.InclinedJoint, "the critical load factors");
     default:
       return {};
   }
@@ -244,6 +257,8 @@ std::string SecondOrderRefusal(const SecondOrderResult& r, const SecondOrderOpti
       return named + ": " + DescribeDof(r.Held.Dof) +
              " is stiffened by no member, and the axial force of member " +
              std::to_string(r.Held.Member) + " acts on it: the frame is a mechanism";
+    case SecondOrderStatus::InclinedSupport:
+      return named + ": " + InclinedRefusal(r.InclinedJoint, "second-order analyses");
   }
   return {};
 }
@@ -258,6 +273,8 @@ std::string VibrationRefusal(const VibrationResult& v) {
              std::to_string(v.Held.Member) + " moves it: the frame is a mechanism there";
     case VibrationStatus::NotConverged:
       return "the natural frequencies did not settle in the iteration";
+    case VibrationStatus::InclinedSupport:
+      return InclinedRefusal(v.InclinedJoint, "the natural frequencies");
     default:
       return {};
   }

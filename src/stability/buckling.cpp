@@ -19,25 +19,36 @@ namespace {
 constexpr int MaxPasses = 5;
 
 struct Compression {
-  std::vector<std::vector<double>> Forces;  // by member, by segment: N of the loading
-  double Largest = 0;                       // the largest |N| of any segment
+  std::vector<SegmentForces> Forces;  // by member: N of the loading
+  double Largest = 0;                 // the largest |N| of any segment
 };
+
+// The axial force at both ends of every segment.
+std::vector<double> SegmentEndForces(const SegmentForces& forces) {
+  std::vector<double> ends;
+  for (std::size_t k = 0; k < forces.Mean.size(); ++k) {
+    ends.push_back(forces.Mean[k] - forces.StepOf(k) / 2);
+    ends.push_back(forces.Mean[k] + forces.StepOf(k) / 2);
+  }
+  return ends;
+}
 
 Compression ForcesOf(const StructureSystem& system, const Loading& loading) {
   Compression out;
   out.Forces.resize(system.Chains.size());
   for (std::size_t m = 1; m < system.Chains.size(); ++m) {
     out.Forces[m] = SegmentAxialForces(system.Chains[m], loading.Members[m]);
-    for (double n : out.Forces[m]) out.Largest = std::max(out.Largest, std::fabs(n));
+    for (double n : SegmentEndForces(out.Forces[m]))
+      out.Largest = std::max(out.Largest, std::fabs(n));
   }
   return out;
 }
 
 // The largest compression of member m over its own Euler load as a pinned
 // column, pi^2 E I / L^2; 0 when it is not compressed or does not bend.
-double CompressionShare(const MemberChain& c, const std::vector<double>& forces, double tiny) {
+double CompressionShare(const MemberChain& c, const SegmentForces& forces, double tiny) {
   double compression = 0;
-  for (double n : forces) compression = std::max(compression, -n);
+  for (double n : SegmentEndForces(forces)) compression = std::max(compression, -n);
   if (!(compression > tiny) || !Bends(c)) return 0;
   const double euler =
       std::numbers::pi * std::numbers::pi * c.FlexuralRigidity / (c.Length * c.Length);
@@ -73,8 +84,8 @@ SymmetricPencil PencilOf(const StructureSystem& system, const Compression& compr
 // The state along member c of a buckling mode at factor lambda: its end
 // forces under K + lambda Kg and the loads N v'' that the compression on the
 // buckled member amounts to.
-MemberState BucklingState(const MemberChain& c, const ChainValues& v,
-                          const std::vector<double>& forces, double lambda, const FrameModel& frame,
+MemberState BucklingState(const MemberChain& c, const ChainValues& v, const SegmentForces& forces,
+                          double lambda, const FrameModel& frame,
                           const std::vector<double>& joints) {
   const ChainMatrices k = ChainStiffness(c, forces, lambda);
   return ChainState(c, ChainEndForces(c, k, v), EndDisplacementsOf(frame, c.Member, joints),
@@ -87,6 +98,11 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
                                    const BucklingOptions& options) {
   CheckLoading(structure, loading);
   BucklingResult result;
+  result.InclinedJoint = FirstInclinedJoint(structure);
+  if (result.InclinedJoint != 0) {
+    result.Status = BucklingStatus::InclinedSupport;
+    return result;
+  }
   const int wanted = std::max(options.Modes, 1);
   const int members = structure.Work.MemberCount;
   std::vector<int> segments(static_cast<std::size_t>(members) + 1, 1);
@@ -99,8 +115,10 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
     result.CompressedMembers = 0;
     for (int m = 1; m <= members; ++m) {
       const MemberChain& c = system.Chains[static_cast<std::size_t>(m)];
-      const auto& forces = compression.Forces[static_cast<std::size_t>(m)];
-      shares[static_cast<std::size_t>(m)] = CompressionShare(c, forces, tiny);
+      const std::vector<double> forces =
+          SegmentEndForces(compression.Forces[static_cast<std::size_t>(m)]);
+      shares[static_cast<std::size_t>(m)] =
+          CompressionShare(c, compression.Forces[static_cast<std::size_t>(m)], tiny);
       if (std::any_of(forces.begin(), forces.end(), [tiny](double n) { return n < -tiny; })) {
         ++result.CompressedMembers;
       }
@@ -110,7 +128,8 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
       return result;
     }
     result.Held = FindHeldByNothing(system, [&](int m) {
-      const auto& forces = compression.Forces[static_cast<std::size_t>(m)];
+      const std::vector<double> forces =
+          SegmentEndForces(compression.Forces[static_cast<std::size_t>(m)]);
       return std::any_of(forces.begin(), forces.end(),
                          [tiny](double n) { return std::fabs(n) > tiny; });
     });

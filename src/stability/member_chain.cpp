@@ -70,7 +70,8 @@ int SegmentHolding(double p, int count, NodeAt nodeAt) {
 
 // Fixed-end forces of a load across a clamped segment of length h: type, its
 // start and length on the segment, and its total.
-LoadEndForces SegmentForces(LoadKind type, double start, double length, double h, double weight) {
+LoadEndForces SegmentLoadForces(LoadKind type, double start, double length, double h,
+                                double weight) {
   const MemberLoad unit{static_cast<float>(type), 1.0f, static_cast<float>(start),
                         static_cast<float>(length)};
   LoadEndForces f = FixedEndForces(unit, LoadedMember{h, false, false, {1, 0}});
@@ -95,7 +96,7 @@ void PlaceAcross(const MemberChain& c, const LoadPart& part, double factor, Chai
     const double p = std::clamp(ResultantAt(part), 0.0, c.Length);
     const int k = SegmentHolding(p, segments + 1, node);
     const double h = node(k + 1) - node(k);
-    AddAcross(c, k, SegmentForces(PointLoad, p - node(k), 0, h, factor * part.Weight), out);
+    AddAcross(c, k, SegmentLoadForces(PointLoad, p - node(k), 0, h, factor * part.Weight), out);
     return;
   }
   const LoadDistribution d = DistributionOf(part);  // of the part's own weight
@@ -107,15 +108,26 @@ void PlaceAcross(const MemberChain& c, const LoadPart& part, double factor, Chai
     if (!(b - a > ShortPiece * c.Length)) continue;
     const double h = node(k + 1) - node(k);
     const double intensity = d.Intensity + d.Slope * (a - from);
-    AddAcross(c, k, SegmentForces(UniformLoad, a - node(k), b - a, h, factor * intensity * (b - a)),
+    AddAcross(c, k,
+              SegmentLoadForces(UniformLoad, a - node(k), b - a, h, factor * intensity * (b - a)),
               out);
     if (d.Slope != 0) {
       AddAcross(c, k,
-                SegmentForces(IncreasingToEnd2, a - node(k), b - a, h,
-                              factor * d.Slope * (b - a) * (b - a) / 2),
+                SegmentLoadForces(IncreasingToEnd2, a - node(k), b - a, h,
+                                  factor * d.Slope * (b - a) * (b - a) / 2),
                 out);
     }
   }
+}
+
+// A concentrated moment on a bending chain, its weight times factor: the
+// fixed-end forces of the segment that holds it.
+void PlaceCouple(const MemberChain& c, const LoadPart& part, double factor, ChainLoads& out) {
+  auto node = [&c](int k) { return c.Nodes[static_cast<std::size_t>(k)]; };
+  const double p = std::clamp(part.Start, 0.0, c.Length);
+  const int k = SegmentHolding(p, c.Segments + 1, node);
+  const double h = node(k + 1) - node(k);
+  AddAcross(c, k, SegmentLoadForces(MomentLoad, p - node(k), 0, h, factor * part.Weight), out);
 }
 
 // A part along the axial chain, its weight times factor: each segment's
@@ -292,11 +304,19 @@ Segment4 BendingStiffness(double ei, double h) {
           -12 * k, -6 * h * k, 12 * k,  -6 * h * k, 6 * h * k, 2 * h2 * k, -6 * h * k, 4 * h2 * k};
 }
 
-Segment4 GeometricStiffness(double n, double h) {
+Segment4 GeometricStiffness(double n, double h, double step) {
   const double k = n / (30 * h);
   const double h2 = h * h;
-  return {36 * k,  3 * h * k,  -36 * k, 3 * h * k,  3 * h * k, 4 * h2 * k, -3 * h * k, -h2 * k,
-          -36 * k, -3 * h * k, 36 * k,  -3 * h * k, 3 * h * k, -h2 * k,    -3 * h * k, 4 * h2 * k};
+  Segment4 g = {36 * k,     3 * h * k, -36 * k,    3 * h * k,  3 * h * k, 4 * h2 * k,
+                -3 * h * k, -h2 * k,   -36 * k,    -3 * h * k, 36 * k,    -3 * h * k,
+                3 * h * k,  -h2 * k,   -3 * h * k, 4 * h2 * k};
+  if (step == 0) return g;
+  const double s = step / (60 * h);
+  const Segment4 linear = {0,          3 * h * s, 0,         -3 * h * s, 3 * h * s, -2 * h2 * s,
+                           -3 * h * s, 0,         0,         -3 * h * s, 0,         3 * h * s,
+                           -3 * h * s, 0,         3 * h * s, 2 * h2 * s};
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] += linear[i];
+  return g;
 }
 
 // Consistent mass of the cubic: m h / 420 * [156 22h 54 -13h; 22h 4h2 13h -3h2; ...].
@@ -320,8 +340,7 @@ Segment2 StringStiffness(double n, double h) { return {n / h, -n / h, -n / h, n 
 
 Segment2 StraightMass(double mass, double h) { return AxialMass(mass, h); }
 
-ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& axialForce,
-                             double factor) {
+ChainMatrices ChainStiffness(const MemberChain& c, const SegmentForces& axialForce, double factor) {
   ChainMatrices m;
   const int na = AxialSize(c);
   const int nt = TransverseSize(c);
@@ -332,7 +351,7 @@ ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& ax
                 AxialStiffness(c.AxialRigidity, AxialNode(c, k + 1) - AxialNode(c, k)), 1);
   }
   auto force = [&](int k) {
-    return axialForce.empty() ? 0.0 : axialForce[static_cast<std::size_t>(k)];
+    return axialForce.Mean.empty() ? 0.0 : axialForce.Mean[static_cast<std::size_t>(k)];
   };
   if (!Bends(c)) {
     if (factor != 0)
@@ -343,8 +362,9 @@ ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& ax
     const double h =
         c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
     AddSegment4(m.Transverse, nt, 2 * k, BendingStiffness(c.FlexuralRigidity, h), 1);
-    if (factor != 0 && force(k) != 0) {
-      AddSegment4(m.Transverse, nt, 2 * k, GeometricStiffness(force(k), h), factor);
+    const double step = axialForce.StepOf(static_cast<std::size_t>(k));
+    if (factor != 0 && (force(k) != 0 || step != 0)) {
+      AddSegment4(m.Transverse, nt, 2 * k, GeometricStiffness(force(k), h, step), factor);
     }
   }
   return m;
@@ -372,19 +392,20 @@ ChainMatrices ChainMass(const MemberChain& c, double massPerLength) {
   return m;
 }
 
-void AddGeometricProduct(const MemberChain& c, const std::vector<double>& axialForce, double factor,
+void AddGeometricProduct(const MemberChain& c, const SegmentForces& axialForce, double factor,
                          const double* transverse, double* out) {
   if (!Bends(c)) {
-    Apply2(StringStiffness(axialForce[0], c.Length), factor, transverse[0], transverse[1], out[0],
-           out[1]);
+    Apply2(StringStiffness(axialForce.Mean[0], c.Length), factor, transverse[0], transverse[1],
+           out[0], out[1]);
     return;
   }
   for (int k = 0; k < c.Segments; ++k) {
-    const double n = axialForce[static_cast<std::size_t>(k)];
-    if (n == 0) continue;
+    const double n = axialForce.Mean[static_cast<std::size_t>(k)];
+    const double step = axialForce.StepOf(static_cast<std::size_t>(k));
+    if (n == 0 && step == 0) continue;
     const double h =
         c.Nodes[static_cast<std::size_t>(k) + 1] - c.Nodes[static_cast<std::size_t>(k)];
-    Apply4(GeometricStiffness(n, h), factor, transverse + 2 * k, out + 2 * k);
+    Apply4(GeometricStiffness(n, h, step), factor, transverse + 2 * k, out + 2 * k);
   }
 }
 
@@ -473,41 +494,57 @@ ChainLoads ChainLoadsOf(const MemberChain& c, const std::vector<FactoredLoad>& l
       continue;
     }
     for (const LoadPart& part : PartsOf(load.Load, direction)) {
-      if (part.Axis == LoadAxis::Across) {
-        PlaceAcross(c, part, load.Factor, out);
-      } else {
-        PlaceAlong(c, part, load.Factor, out);
+      switch (part.Axis) {
+        case LoadAxis::Across:
+          PlaceAcross(c, part, load.Factor, out);
+          break;
+        case LoadAxis::Along:
+          PlaceAlong(c, part, load.Factor, out);
+          break;
+        case LoadAxis::About:
+          PlaceCouple(c, part, load.Factor, out);
+          break;
       }
     }
   }
   return out;
 }
 
-std::vector<double> SegmentAxialForces(const MemberChain& c, const MemberState& state) {
+SegmentForces SegmentAxialForces(const MemberChain& c, const MemberState& state) {
   const std::vector<double> breaks = DiagramBreaks(state);
   const int segments = TransverseSegments(c);
-  std::vector<double> forces(static_cast<std::size_t>(segments), 0.0);
-  auto axial = [&state](double x, SectionSide side) { return SectionAt(state, x, side).Axial; };
+  SegmentForces forces;
+  forces.Mean.assign(static_cast<std::size_t>(segments), 0.0);
+  forces.Step.assign(static_cast<std::size_t>(segments), 0.0);
   for (int k = 0; k < segments; ++k) {
     const double a = TransverseNode(c, k);
     const double b = TransverseNode(c, k + 1);
-    double sum = 0;
+    const double middle = (a + b) / 2;
+    auto axial = [&state](double x, SectionSide side) { return SectionAt(state, x, side).Axial; };
+    auto moment = [&state, middle](double x, SectionSide side) {
+      return (x - middle) * SectionAt(state, x, side).Axial;
+    };
+    double sum = 0, first = 0;
     double from = a;
     for (double at : breaks) {
       if (at <= from) continue;
       if (at >= b) break;
       sum += Simpson(from, at, axial);
+      first += Simpson(from, at, moment);
       from = at;
     }
     sum += Simpson(from, b, axial);
-    forces[static_cast<std::size_t>(k)] = sum / (b - a);
+    first += Simpson(from, b, moment);
+    const double h = b - a;
+    forces.Mean[static_cast<std::size_t>(k)] = sum / h;
+    // The slope of the line nearest N is 12 / h^3 times its first moment.
+    forces.Step[static_cast<std::size_t>(k)] = 12 * first / (h * h);
   }
   return forces;
 }
 
-std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
-                                          const std::vector<double>& axialForce, double factor,
-                                          const double* transverse) {
+std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c, const SegmentForces& axialForce,
+                                          double factor, const double* transverse) {
   std::vector<FactoredLoad> loads;
   auto point = [&loads](double at, double weight) {
     if (weight != 0) {
@@ -517,21 +554,28 @@ std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
   };
   if (!Bends(c)) {
     const double slope = (transverse[1] - transverse[0]) / c.Length;
-    point(0, factor * axialForce[0] * slope);
-    point(c.Length, -factor * axialForce[0] * slope);
+    point(0, factor * axialForce.Mean[0] * slope);
+    point(c.Length, -factor * axialForce.Mean[0] * slope);
     return loads;
   }
   const int segments = c.Segments;
+  double before = 0;  // N at the end of the segment before
   for (int k = 0; k < segments; ++k) {
-    const double a = c.Nodes[static_cast<std::size_t>(k)];
-    const double h = c.Nodes[static_cast<std::size_t>(k) + 1] - a;
-    const double n = factor * axialForce[static_cast<std::size_t>(k)];
+    const auto i = static_cast<std::size_t>(k);
+    const double a = c.Nodes[i];
+    const double h = c.Nodes[i + 1] - a;
+    const double n = factor * axialForce.Mean[i];
+    const double step = factor * axialForce.StepOf(i);
+    const double na = n - step / 2, nb = n + step / 2;
     const double* t = transverse + 2 * k;
-    // The cubic's curvature at the segment's two ends.
-    const double curvatureA = (-6 * t[0] - 4 * h * t[1] + 6 * t[2] - 2 * h * t[3]) / (h * h);
-    const double curvatureB = (6 * t[0] + 2 * h * t[1] - 6 * t[2] + 4 * h * t[3]) / (h * h);
-    const double qa = n * curvatureA;
-    const double qb = n * curvatureB;
+    // (N v')' over the segment: its total [N v'] and its first moment about
+    // the start, h Nb v'b less the integral of N v' (Simpson: exact for the
+    // cubic's quadratic slope times the straight N).
+    const double slopeMiddle = 1.5 * (t[2] - t[0]) / h - 0.25 * (t[1] + t[3]);
+    const double total = nb * t[3] - na * t[1];
+    const double moment = h * nb * t[3] - h * (na * t[1] + 4 * n * slopeMiddle + nb * t[3]) / 6;
+    const double qa = 4 * total / h - 6 * moment / (h * h);
+    const double qb = 6 * moment / (h * h) - 2 * total / h;
     const auto start = static_cast<float>(a);
     const auto span = static_cast<float>(h);
     if (qa != 0)
@@ -540,11 +584,10 @@ std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
       loads.push_back(
           {MemberLoad{static_cast<float>(IncreasingToEnd2), 1.0f, start, span}, (qb - qa) * h / 2});
     }
-    const double before = k == 0 ? 0.0 : factor * axialForce[static_cast<std::size_t>(k - 1)];
-    point(a, (n - before) * t[1]);
+    point(a, (na - before) * t[1]);
+    before = nb;
   }
-  point(c.Length, -factor * axialForce[static_cast<std::size_t>(segments - 1)] *
-                      transverse[2 * segments + 1]);
+  point(c.Length, -before * transverse[2 * segments + 1]);
   return loads;
 }
 

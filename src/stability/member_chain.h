@@ -77,12 +77,24 @@ std::array<double, 6> GlobalEnds(const MemberChain& c, const std::array<double, 
 using Segment4 = std::array<double, 16>;
 using Segment2 = std::array<double, 4>;
 Segment4 BendingStiffness(double ei, double h);
-Segment4 GeometricStiffness(double n, double h);  // N tension positive
-Segment4 TransverseMass(double mass, double h);   // mass per length, consistent
+// Under N(x) = n + step (x / h - 1/2), tension positive, linear along the
+// segment: n / (30 h) times the matrix of the header, plus
+// step / (60 h) * [0 3h 0 -3h; 3h -2h2 -3h 0; 0 -3h 0 3h; -3h 0 3h 2h2].
+Segment4 GeometricStiffness(double n, double h, double step = 0);
+Segment4 TransverseMass(double mass, double h);  // mass per length, consistent
 Segment2 AxialStiffness(double ea, double h);
 Segment2 AxialMass(double mass, double h);
 Segment2 StringStiffness(double n, double h);  // a straight member under N
 Segment2 StraightMass(double mass, double h);  // across a straight member
+
+// The axial force along a chain's segments, tension positive, linear in each:
+// N(x) = Mean + Step (x / h - 1/2) over segment k of length h. Step is empty
+// where the force is taken as constant in each segment.
+struct SegmentForces {
+  std::vector<double> Mean;
+  std::vector<double> Step;
+  double StepOf(std::size_t k) const { return Step.empty() ? 0.0 : Step[k]; }
+};
 
 // What one segment of a chain contributes: its transverse and axial
 // matrices, given the segment's index (0..S-1) and length.
@@ -92,13 +104,12 @@ struct ChainMatrices {
 };
 // The chain's stiffness (E*I and E*A) plus factor times its geometric
 // stiffness under the segments' axial forces (by segment, may be empty).
-ChainMatrices ChainStiffness(const MemberChain& c, const std::vector<double>& axialForce,
-                             double factor);
+ChainMatrices ChainStiffness(const MemberChain& c, const SegmentForces& axialForce, double factor);
 ChainMatrices ChainMass(const MemberChain& c, double massPerLength);
 
 // Adds the product of the chain's geometric stiffness (segment axial forces,
 // times factor) or mass with chain values to chain forces, segment by segment.
-void AddGeometricProduct(const MemberChain& c, const std::vector<double>& axialForce, double factor,
+void AddGeometricProduct(const MemberChain& c, const SegmentForces& axialForce, double factor,
                          const double* transverse, double* out);
 void AddMassProduct(const MemberChain& c, double massPerLength, const double* axial,
                     const double* transverse, double* axialOut, double* transverseOut);
@@ -128,17 +139,19 @@ struct ChainLoads {
 };
 ChainLoads ChainLoadsOf(const MemberChain& c, const std::vector<FactoredLoad>& loads);
 
-// The mean axial force of each segment (tension positive) of a member state:
-// its statics from the end forces and the loads.
-std::vector<double> SegmentAxialForces(const MemberChain& c, const MemberState& state);
+// The axial force of each segment (tension positive) of a member state, its
+// statics from the end forces and the loads: its mean and the step of the
+// straight line nearest to it (least squares), exact where the member's axial
+// loads are spread evenly.
+SegmentForces SegmentAxialForces(const MemberChain& c, const MemberState& state);
 
 // The loads along the member that the axial forces (by segment, times factor)
-// on its deflected chain amount to: N v'' across each segment, N v' at the
-// ends and the steps of N v' where N steps; with them, the statics of the
-// end forces give M1 + integral of N dv.
-std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c,
-                                          const std::vector<double>& axialForce, double factor,
-                                          const double* transverse);
+// on its deflected chain amount to: (N v')' across each segment (as a linear
+// load of its total and moment), N v' at the ends and the steps of N v' where
+// N steps; with them, the statics of the end forces give M1 + integral of
+// N dv at the nodes, and to the third order of the segments between.
+std::vector<FactoredLoad> AxialForceLoads(const MemberChain& c, const SegmentForces& axialForce,
+                                          double factor, const double* transverse);
 
 // The loads along the member that the inertia of its deflected chain amounts
 // to at circular frequency omega (omega^2 times mass times displacement), each

@@ -32,6 +32,14 @@ void CheckLoading(const FactorisedStructure& structure, const Loading& loading) 
   }
 }
 
+int FirstInclinedJoint(const FactorisedStructure& structure) {
+  const AnalysisWork& work = structure.Work;
+  for (int j = 1; j <= work.JointCount; ++j) {
+    if (IsInclined(work, j)) return j;
+  }
+  return 0;
+}
+
 LanczosResult RunPass(const StructureSystem& system, const SymmetricPencil& pencil, int wanted,
                       double tolerance, PassTally& tally) {
   LanczosOptions lanczos;

@@ -17,6 +17,10 @@ namespace kestrel {
 // member.
 void CheckLoading(const FactorisedStructure& structure, const Loading& loading);
 
+// The first joint of the structure with an inclined support, 0 when none has
+// one: the analyses of this folder take the joints' equations in global axes.
+int FirstInclinedJoint(const FactorisedStructure& structure);
+
 // The first member for which acts(member) holds whose chain reaches a DOF
 // that no member stiffens (the unit diagonal of the linear analysis), with
 // that DOF; Member 0 when there is none.

@@ -22,6 +22,12 @@ namespace {
 // The share of SegmentsFor is taken this many times over: twice the segments.
 constexpr double SecondOrderRefinement = 4;
 
+// The fewest segments of a member with loads between its ends.
+constexpr int LoadedSegments = 4;
+
+// Pieces of a spread load in the equilibrium check of the deformed frame.
+constexpr int SpreadPieces = 32;
+
 // A member with its stiffness and loads of one iteration eliminated into its ends.
 struct EliminatedMember {
   EliminatedPart Axial, Transverse;
@@ -36,6 +42,39 @@ std::array<double, 6> TimesEnds(const std::array<double, 36>& k, const std::arra
     for (std::size_t j = 0; j < 6; ++j) f[i] += k[i * 6 + j] * d[j];
   }
   return f;
+}
+
+std::array<double, 6> Plus(std::array<double, 6> a, const std::array<double, 6>& b) {
+  for (std::size_t i = 0; i < 6; ++i) a[i] += b[i];
+  return a;
+}
+
+// The settlements at a member's restrained ends in member axes: 0 at a free
+// end, and at a pinned end's rotation, which is the member's own.
+std::array<double, 6> PrescribedEnds(const MemberChain& c, const std::array<int, 6>& dofs,
+                                     const std::vector<double>& settlement) {
+  std::array<double, 6> g{};
+  if (settlement.empty()) return g;
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (c.End[i] >= 0 || (i == 2 && c.Pinned1) || (i == 5 && c.Pinned2)) continue;
+    g[i] = settlement[static_cast<std::size_t>(dofs[i])];
+  }
+  return {c.Cos * g[0] + c.Sin * g[1], -c.Sin * g[0] + c.Cos * g[1], g[2],
+          c.Cos * g[3] + c.Sin * g[4], -c.Sin * g[3] + c.Cos * g[4], g[5]};
+}
+
+// The fixed-end forces of a temperature on the clamped chain: the strain's
+// axial force at the ends, the gradient's moment -E*I*curvature at each end
+// rotation (inside they cancel from segment to segment).
+void AddTemperature(const MemberChain& c, double strain, double curvature, ChainLoads& loads) {
+  const double force = c.AxialRigidity * strain;
+  loads.Axial.front() += force;
+  loads.Axial.back() -= force;
+  if (Bends(c)) {
+    const double moment = -c.FlexuralRigidity * curvature;
+    loads.Transverse[1] -= moment;
+    loads.Transverse.back() += moment;
+  }
 }
 
 // The own part of a chain vector (its values whose ends are -1), in order.
@@ -170,6 +209,11 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
 
   const BucklingResult buckling =
       known != nullptr ? *known : CriticalLoadFactors(structure, loading, {1, false});
+  if (buckling.Status == BucklingStatus::InclinedSupport) {
+    result.Status = SecondOrderStatus::InclinedSupport;
+    result.InclinedJoint = buckling.InclinedJoint;
+    return result;
+  }
   if (buckling.Status == BucklingStatus::Unstiffened) {
     result.Status = SecondOrderStatus::Unstiffened;
     result.Held = buckling.Held;
@@ -184,23 +228,37 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
 
   // The members in segments as their first-order compression asks.
   std::vector<MemberChain> chains(static_cast<std::size_t>(members) + 1);
-  std::vector<std::vector<double>> forces(chains.size());
+  std::vector<SegmentForces> forces(chains.size());
   std::vector<ChainLoads> loads(chains.size());
+  std::vector<std::array<double, 6>> prescribed(chains.size());  // settlements, member axes
+  std::vector<double> strains(chains.size(), 0.0);  // of a uniform change of temperature
   for (int m = 1; m <= members; ++m) {
     const MemberState& state = loading.Members[static_cast<std::size_t>(m)];
     MemberChain c = ChainOf(frame, work, m, 1, 0);
     // Tension changes a member's stiffness as much as compression does.
-    const double compression = std::fabs(SegmentAxialForces(c, state).front());
-    if (Bends(c) && compression > 0) {
+    const SegmentForces whole = SegmentAxialForces(c, state);
+    const double compression = std::fabs(whole.Mean.front()) + std::fabs(whole.StepOf(0)) / 2;
+    // A member loaded between its ends bends in more than a cubic: the
+    // axial force acting through that bending (and its loads moving with it)
+    // wants a few segments however little it is compressed.
+    const bool loaded = !state.Loads.empty() || state.ThermalCurvature != 0;
+    if (Bends(c) && (compression > 0 || loaded)) {
       const double euler =
           std::numbers::pi * std::numbers::pi * c.FlexuralRigidity / (c.Length * c.Length);
       // Twice as fine as for the critical factor: the amplified result is
       // wanted to a few digits more than the factor that amplifies it.
-      c = ChainOf(frame, work, m, SegmentsFor(SecondOrderRefinement * compression / euler), 0);
+      const int segments = SegmentsFor(SecondOrderRefinement * compression / euler);
+      c = ChainOf(frame, work, m, std::max(loaded ? LoadedSegments : 1, segments), 0);
     }
     if (c.Segments > 1) ++result.SubdividedMembers;
     forces[static_cast<std::size_t>(m)] = SegmentAxialForces(c, state);
     loads[static_cast<std::size_t>(m)] = ChainLoadsOf(c, state.Loads);
+    const double strain =
+        loading.ThermalStrain.empty() ? 0.0 : loading.ThermalStrain[static_cast<std::size_t>(m)];
+    AddTemperature(c, strain, state.ThermalCurvature, loads[static_cast<std::size_t>(m)]);
+    strains[static_cast<std::size_t>(m)] = strain;
+    prescribed[static_cast<std::size_t>(m)] =
+        PrescribedEnds(c, EndDofs(frame, m), loading.Settlement);
     chains[static_cast<std::size_t>(m)] = std::move(c);
   }
 
@@ -239,11 +297,18 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
       EliminateLoads(e.Axial, l.Axial, AxialEnds(c), e.Fixed, e.OwnAxial);
       EliminateLoads(e.Transverse, l.Transverse, TransverseEnds(c), e.Fixed, e.OwnTransverse);
       AddToBand(work, EndDofs(frame, m), GlobalMatrix(c, e.Ends), band.data());
-      const std::array<double, 6> fixed = GlobalEnds(c, e.Fixed);
+      const std::array<double, 6> fixed =
+          GlobalEnds(c, Plus(e.Fixed, TimesEnds(e.Ends, prescribed[static_cast<std::size_t>(m)])));
       const std::array<int, 6> dofs = EndDofs(frame, m);
       for (std::size_t i = 0; i < 6; ++i) {
         if (!IsRestrained(work, dofs[i]))
           rhs[static_cast<std::size_t>(FreeIndex(work, dofs[i]) - 1)] -= fixed[i];
+      }
+    }
+    for (int dof = 1; !work.Spring.empty() && dof <= work.DofCount; ++dof) {
+      const double k = work.Spring[static_cast<std::size_t>(dof)];
+      if (k != 0 && !IsRestrained(work, dof)) {
+        band[static_cast<std::size_t>(BandIndex(FreeIndex(work, dof), 1, work.BandWidth))] += k;
       }
     }
     for (int e = 1; e <= n; ++e) {
@@ -263,20 +328,24 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     }
 
     // The axial forces of this solution, for the next.
-    std::vector<std::vector<double>> next = forces;
+    std::vector<SegmentForces> next = forces;
     for (int m = 1; m <= members; ++m) {
       const MemberChain& c = chains[static_cast<std::size_t>(m)];
       if (!(c.AxialRigidity > 0)) continue;
       const EliminatedMember& e = it.Members[static_cast<std::size_t>(m)];
-      const std::array<double, 6> d = LocalEnds(c, it.Displacement.data());
+      const std::array<double, 6> d =
+          Plus(LocalEnds(c, it.Displacement.data()), prescribed[static_cast<std::size_t>(m)]);
       const std::vector<double> u = PartValues(e.Axial, AxialEnds(c), d, e.OwnAxial);
-      std::vector<double>& f = next[static_cast<std::size_t>(m)];
+      // The means from the strains; the steps along each segment are the
+      // axial loads', the same in every iteration.
+      std::vector<double>& f = next[static_cast<std::size_t>(m)].Mean;
       for (std::size_t k = 0; k < f.size(); ++k) {
         // The axial chain has the segments' nodes, or only the two ends.
         const std::size_t a = u.size() == 2 ? 0 : k;
         const std::size_t b = u.size() == 2 ? 1 : k + 1;
         const double h = u.size() == 2 ? c.Length : c.Nodes[k + 1] - c.Nodes[k];
-        f[k] = c.AxialRigidity * (u[b] - u[a]) / h;
+        // A warmed member is strained by its temperature without a force.
+        f[k] = c.AxialRigidity * ((u[b] - u[a]) / h - strains[static_cast<std::size_t>(m)]);
       }
     }
     // The change of the displacements, translations and rotations apart.
@@ -309,15 +378,19 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   const std::vector<double>& x = it.Displacement;
   std::vector<double> joints(static_cast<std::size_t>(work.DofCount) + 1, 0.0);
   for (int dof = 1; dof <= work.DofCount; ++dof) {
-    if (!IsRestrained(work, dof))
+    if (!IsRestrained(work, dof)) {
       joints[static_cast<std::size_t>(dof)] = x[static_cast<std::size_t>(FreeIndex(work, dof) - 1)];
+    } else if (!loading.Settlement.empty()) {
+      joints[static_cast<std::size_t>(dof)] = loading.Settlement[static_cast<std::size_t>(dof)];
+    }
   }
   std::vector<double> forceSum(joints.size(), 0.0);
   result.Members.resize(chains.size());
   for (int m = 1; m <= members; ++m) {
     const MemberChain& c = chains[static_cast<std::size_t>(m)];
     const EliminatedMember& e = it.Members[static_cast<std::size_t>(m)];
-    const std::array<double, 6> d = LocalEnds(c, x.data());
+    const std::array<double, 6> d =
+        Plus(LocalEnds(c, x.data()), prescribed[static_cast<std::size_t>(m)]);
     std::array<double, 6> f = TimesEnds(e.Ends, d);
     for (std::size_t i = 0; i < 6; ++i) f[i] += e.Fixed[i];
     const std::array<double, 6> g = GlobalEnds(c, f);
@@ -334,8 +407,9 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
          AxialForceLoads(c, forces[static_cast<std::size_t>(m)], 1.0, transverse.data())) {
       along.push_back(l);
     }
-    result.Members[static_cast<std::size_t>(m)] =
-        ChainState(c, f, EndDisplacementsOf(frame, m, joints), std::move(along));
+    MemberState& state = result.Members[static_cast<std::size_t>(m)];
+    state = ChainState(c, f, EndDisplacementsOf(frame, m, joints), std::move(along));
+    state.ThermalCurvature = loading.Members[static_cast<std::size_t>(m)].ThermalCurvature;
     out.MemberLoadCount[m] = 0;
   }
   double largestLoad = 0, largestResidual = 0;
@@ -347,10 +421,12 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     if (IsRestrained(work, dof)) {
       out.SupportReaction[dof] = StoredValue(forceSum[d] - load, LocStabilityOverflow);
     } else {
-      out.SupportReaction[dof] = 0;
+      // A spring's force on the frame, -k x, is its reaction.
+      const double spring = work.Spring.empty() ? 0.0 : -work.Spring[d] * joints[d];
+      out.SupportReaction[dof] = StoredValue(spring, LocStabilityOverflow);
       largestLoad =
           std::max(largestLoad, std::fabs(rhs[static_cast<std::size_t>(FreeIndex(work, dof) - 1)]));
-      largestResidual = std::max(largestResidual, std::fabs(forceSum[d] - load));
+      largestResidual = std::max(largestResidual, std::fabs(forceSum[d] - spring - load));
     }
   }
 
@@ -371,19 +447,40 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
     const MemberChain& c = chains[static_cast<std::size_t>(m)];
     const MemberState& state = result.Members[static_cast<std::size_t>(m)];
     const int end1 = static_cast<int>(WholeNumber(frame.MemberEnd1[m]));
+    // A force w of the part at x along the member, at its displaced point.
+    auto add = [&](const LoadPart& part, double along, double w) {
+      const MemberSection s = SectionAt(state, along);
+      const double px = frame.JointX[end1] + along * c.Cos + c.Cos * s.AxialDisplacement -
+                        c.Sin * s.TransverseDisplacement;
+      const double py = frame.JointY[end1] + along * c.Sin + c.Sin * s.AxialDisplacement +
+                        c.Cos * s.TransverseDisplacement;
+      switch (part.Axis) {
+        case LoadAxis::Across:
+          AddAt(diagnostics.MemberLoads, px, py, -c.Sin * w, c.Cos * w, 0);
+          break;
+        case LoadAxis::Along:
+          AddAt(diagnostics.MemberLoads, px, py, c.Cos * w, c.Sin * w, 0);
+          break;
+        case LoadAxis::About:
+          AddAt(diagnostics.MemberLoads, px, py, 0, 0, w);
+          break;
+      }
+    };
     for (const FactoredLoad& load : loading.Members[static_cast<std::size_t>(m)].Loads) {
       for (const LoadPart& part : PartsOf(load.Load, {c.Cos, c.Sin})) {
-        const double w = load.Factor * part.Weight;
-        const double at = ResultantAt(part);
-        const MemberSection s = SectionAt(state, at);
-        const double px = frame.JointX[end1] + at * c.Cos + c.Cos * s.AxialDisplacement -
-                          c.Sin * s.TransverseDisplacement;
-        const double py = frame.JointY[end1] + at * c.Sin + c.Sin * s.AxialDisplacement +
-                          c.Cos * s.TransverseDisplacement;
-        if (part.Axis == LoadAxis::Across) {
-          AddAt(diagnostics.MemberLoads, px, py, -c.Sin * w, c.Cos * w, 0);
-        } else {
-          AddAt(diagnostics.MemberLoads, px, py, c.Cos * w, c.Sin * w, 0);
+        if (part.Spread == LoadSpread::Point || !(part.Length > 0)) {
+          add(part, ResultantAt(part), load.Factor * part.Weight);
+          continue;
+        }
+        // A spread load piece by piece (Simpson's rule), each piece moved as
+        // the member moves there.
+        const LoadDistribution d = DistributionOf(part);
+        const double h = part.Length / SpreadPieces;
+        for (int i = 0; i <= 2 * SpreadPieces; ++i) {
+          const double along = part.Start + i * h / 2;
+          const double weight = (i == 0 || i == 2 * SpreadPieces) ? 1 : (i % 2 == 1 ? 4 : 2);
+          const double q = d.Intensity + d.Slope * (along - part.Start);
+          add(part, along, load.Factor * q * weight * h / 6);
         }
       }
     }

@@ -20,18 +20,22 @@
 // Axes and signs (beside those of analysis/analysis.h and
 // analysis/member_forces.h, which hold here unchanged):
 // - Axial force N: tension positive, from the end forces N = -F1 at end 1,
-//   less the axial loads passed, constant along each segment (its mean).
+//   less the axial loads passed, taken as straight along each segment (the
+//   line nearest it: its mean N and its step dN from start to end).
 // - Geometric stiffness of a segment of length h under N, on its transverse
 //   displacements and rotations (v1, r1, v2, r2) in member axes:
 //     N / (30 h) * [ 36   3h  -36   3h ]
 //                  [ 3h  4h2  -3h  -h2 ]
 //                  [-36  -3h   36  -3h ]
 //                  [ 3h  -h2  -3h  4h2 ]
-//   (the consistent one of the cubic): tension stiffens a member against
-//   deflecting across its axis, compression softens it. A member with I = 0
-//   stays straight between its joints and takes N / h * [1 -1; -1 1] on v1,
-//   v2. Axial displacements get no geometric term: the shortening of a member
-//   by its own curvature is left out, as second-order frame theory does.
+//   plus, for the step, dN / (60 h) * [0 3h 0 -3h; 3h -2h2 -3h 0;
+//   0 -3h 0 3h; -3h 0 3h 2h2] (the consistent ones of the cubic, so that the
+//   axial loads spread along a member act through its bending): tension
+//   stiffens a member against deflecting across its axis, compression
+//   softens it. A member with I = 0 stays straight between its joints and
+//   takes N / h * [1 -1; -1 1] on v1, v2. Axial displacements get no
+//   geometric term: the shortening of a member by its own curvature is left
+//   out, as second-order frame theory does.
 // - Elastic critical load factor lambda: (K + lambda Kg) phi = 0 with Kg from
 //   the loading's first-order axial forces; the loading's loads (all of them,
 //   in proportion) times lambda make the frame buckle. Only positive factors
@@ -52,6 +56,16 @@
 //   the end forces and loads, v the transverse displacement), the shear
 //   V = dM/dx, across the undeformed axis. The results of a combination are
 //   its own: second-order results do not superpose.
+// - Supports and loads beyond the frame file's: springs stiffen their degrees
+//   of freedom in all three analyses (the band holds them); a settlement is the
+//   prescribed displacement of its restrained DOF, and a temperature the
+//   fixed-end forces of a clamped member (a uniform change E*A*alpha*dT along
+//   the whole member, a gradient the moment -E*I*ThermalCurvature), in the
+//   second-order analysis as in the first; the critical load factors take the
+//   axial forces they give, and scale them with the loads (a factor of a
+//   loading whose axial forces come from a settlement or a temperature is the
+//   factor on those too). An inclined support is refused by all three
+//   (InclinedSupport, naming its joint).
 // - Sway: a joint's translation in X. The amplification of a loading is that
 //   of its largest first-order sway, second-order over first-order at the same
 //   joint, beside the estimate 1 / (1 - 1 / alpha_cr).
@@ -119,6 +133,12 @@ struct Loading {
   std::vector<double> JointLoad;     // by DOF, 1..DofCount: applied joint loads
   std::vector<double> Displacement;  // by DOF, 1..DofCount: first-order joint displacements
   std::vector<MemberState> Members;  // by member, 1..MemberCount (element 0 empty): first order
+  // By DOF, the settlement prescribed at a restrained DOF (DofSettlement);
+  // empty when there is none.
+  std::vector<double> Settlement;
+  // By member, the strain alpha * dT of a uniform change of temperature; empty
+  // when there is none. (A gradient is each member's ThermalCurvature.)
+  std::vector<double> ThermalStrain;
 };
 
 // The loading of a frame solved by AnalyseFrame: its joint loads and
@@ -159,11 +179,12 @@ struct CriticalMode {
 };
 
 enum class BucklingStatus {
-  Found,          // Modes holds the factors asked for, ascending
-  NoCompression,  // no member is in compression: the frame does not buckle under the loading
-  FewerModes,     // fewer factors than asked exist in the model of the frame (Modes holds them)
-  NotConverged,   // the iteration did not settle (Modes holds what it found)
-  Unstiffened,    // a member's axial force acts on a DOF that no member stiffens (Held)
+  Found,            // Modes holds the factors asked for, ascending
+  NoCompression,    // no member is in compression: the frame does not buckle under the loading
+  FewerModes,       // fewer factors than asked exist in the model of the frame (Modes holds them)
+  NotConverged,     // the iteration did not settle (Modes holds what it found)
+  Unstiffened,      // a member's axial force acts on a DOF that no member stiffens (Held)
+  InclinedSupport,  // the frame has an inclined support (InclinedJoint): not taken
 };
 
 // A degree of freedom that only the unit diagonal of the linear analysis
@@ -188,7 +209,8 @@ struct BucklingOptions {
 struct BucklingResult {
   BucklingStatus Status = BucklingStatus::Found;
   std::vector<CriticalMode> Modes;
-  HeldByNothing Held;  // Unstiffened
+  HeldByNothing Held;     // Unstiffened
+  int InclinedJoint = 0;  // InclinedSupport: the first joint with one
   int CompressedMembers = 0;
   int SubdividedMembers = 0;  // members of more than one segment in the last pass
   int Segments = 0;           // segments of all members in the last pass
@@ -207,9 +229,10 @@ BucklingResult CriticalLoadFactors(const FactorisedStructure& structure, const L
 
 enum class SecondOrderStatus {
   Converged,
-  AboveCritical,  // the critical load factor is 1 or less, or K + Kg lost its stiffness
-  NotConverged,   // the displacements did not settle in MaxIterations
-  Unstiffened,    // as BucklingStatus::Unstiffened (Held)
+  AboveCritical,    // the critical load factor is 1 or less, or K + Kg lost its stiffness
+  NotConverged,     // the displacements did not settle in MaxIterations
+  Unstiffened,      // as BucklingStatus::Unstiffened (Held)
+  InclinedSupport,  // as BucklingStatus::InclinedSupport (InclinedJoint)
 };
 
 struct SecondOrderOptions {
@@ -227,7 +250,8 @@ struct SwayOf {
 
 struct SecondOrderResult {
   SecondOrderStatus Status = SecondOrderStatus::Converged;
-  HeldByNothing Held;  // Unstiffened
+  HeldByNothing Held;     // Unstiffened
+  int InclinedJoint = 0;  // InclinedSupport
   int Iterations = 0;
   double Change = 0;  // the last relative change of the displacements
   // The lowest critical load factor of the loading, and whether there is one
@@ -281,7 +305,8 @@ enum class VibrationStatus {
   NoMass,      // no mass moves: none given, or all at restrained degrees of freedom
   FewerModes,  // fewer modes than asked exist (as many as the moving masses allow)
   NotConverged,
-  Unstiffened,  // a member's mass moves a DOF that no member stiffens (Held)
+  Unstiffened,      // a member's mass moves a DOF that no member stiffens (Held)
+  InclinedSupport,  // as BucklingStatus::InclinedSupport (InclinedJoint)
 };
 
 struct VibrationOptions {
@@ -294,6 +319,7 @@ struct VibrationResult {
   VibrationStatus Status = VibrationStatus::Found;
   std::vector<VibrationMode> Modes;  // ascending frequencies
   HeldByNothing Held;                // Unstiffened
+  int InclinedJoint = 0;             // InclinedSupport
   double TotalMassX = 0, TotalMassY = 0;
   int SubdividedMembers = 0;
   int Segments = 0;

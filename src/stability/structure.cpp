@@ -43,6 +43,32 @@ AnalysisOutcome SolveOnStructure(FrameModel& frame, FactorisedStructure& structu
   return outcome;
 }
 
+namespace {
+
+// Adds factor times the frame's settlements and uniform temperature strains to
+// the loading's, making room for them at the first one.
+void AddSettlementsAndTemperatures(const FrameModel& frame, double factor, Loading& loading) {
+  const int dofs = DofTotal(frame);
+  for (int d = 1; d <= dofs; ++d) {
+    if (frame.DofSettlement[d] == 0 || factor == 0) continue;
+    if (loading.Settlement.empty())
+      loading.Settlement.assign(static_cast<std::size_t>(dofs) + 1, 0);
+    loading.Settlement[static_cast<std::size_t>(d)] += factor * frame.DofSettlement[d];
+  }
+  const int members = MemberTotal(frame);
+  for (int m = 1; m <= members; ++m) {
+    const double strain =
+        static_cast<double>(frame.MemberThermalCoeff[m]) * frame.MemberTempChange[m];
+    if (strain == 0 || factor == 0) continue;
+    if (loading.ThermalStrain.empty()) {
+      loading.ThermalStrain.assign(static_cast<std::size_t>(members) + 1, 0);
+    }
+    loading.ThermalStrain[static_cast<std::size_t>(m)] += factor * strain;
+  }
+}
+
+}  // namespace
+
 Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
   Loading loading;
   loading.Name = std::move(name);
@@ -57,6 +83,7 @@ Loading LoadingOfFrame(const FrameModel& solved, std::string name) {
   loading.Members.resize(static_cast<std::size_t>(members) + 1);
   for (int m = 1; m <= members; ++m)
     loading.Members[static_cast<std::size_t>(m)] = MemberStateOf(solved, m);
+  AddSettlementsAndTemperatures(solved, 1, loading);
   return loading;
 }
 
@@ -78,6 +105,7 @@ Loading LoadingOfCombination(const std::vector<LoadCase>& cases, const Combinati
       loading.Displacement[static_cast<std::size_t>(d)] +=
           term.Factor * static_cast<double>(frame.JointDisplacement[d]);
     }
+    AddSettlementsAndTemperatures(frame, term.Factor, loading);
   }
   loading.Members = CombinationMemberStates(cases, combination);
   return loading;

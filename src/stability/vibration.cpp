@@ -196,6 +196,11 @@ VibrationResult NaturalFrequencies(const FactorisedStructure& structure, const F
   }
   const Masses masses = MassesOf(structure, given);
   VibrationResult result;
+  result.InclinedJoint = FirstInclinedJoint(structure);
+  if (result.InclinedJoint != 0) {
+    result.Status = VibrationStatus::InclinedSupport;
+    return result;
+  }
   const int wanted = std::max(options.Modes, 1);
   const int members = structure.Work.MemberCount;
   std::vector<int> segments(static_cast<std::size_t>(members) + 1, 1);

@@ -110,5 +110,24 @@ TEST(StabilityOutput, BucklingAndSecondOrderInTheReportsWidth) {
   EXPECT_TRUE(BucklingRefusal(b, "").empty());
 }
 
+TEST(StabilityOutput, AnInclinedSupportIsRefusedNamingIt) {
+  BucklingResult b;
+  b.Status = BucklingStatus::InclinedSupport;
+  b.InclinedJoint = 7;
+  EXPECT_EQ(BucklingRefusal(b, "Combination ULS"),
+            "Combination ULS: joint 7 has an inclined support, which the critical load factors "
+            "do not take: they need the supports along X and Y (a restraint or a spring)");
+  SecondOrderResult s;
+  s.Status = SecondOrderStatus::InclinedSupport;
+  s.InclinedJoint = 7;
+  EXPECT_EQ(SecondOrderRefusal(s, {}, ""),
+            "the loading: joint 7 has an inclined support, which second-order analyses do not "
+            "take: they need the supports along X and Y (a restraint or a spring)");
+  VibrationResult v;
+  v.Status = VibrationStatus::InclinedSupport;
+  v.InclinedJoint = 7;
+  EXPECT_NE(VibrationRefusal(v).find("joint 7 has an inclined support"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestrel
