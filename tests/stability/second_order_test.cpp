@@ -10,6 +10,7 @@
 
 #include "analysis/frame_builders.h"
 #include "stability/end_balance.h"
+#include "stability/linear_match.h"
 #include "stability/stability.h"
 
 namespace kestrel {
@@ -215,25 +216,7 @@ TEST(NoAxialForce, SecondOrderIsTheLinearResult) {
   const SecondOrderResult r = SecondOrder(frame);
   ASSERT_EQ(r.Status, SecondOrderStatus::Converged);
   EXPECT_FALSE(r.Buckles);
-  for (int d = 1; d <= DofTotal(frame); ++d) {
-    EXPECT_NEAR(r.Frame.JointDisplacement[d], linear.JointDisplacement[d],
-                1.0E-6 * std::fabs(linear.JointDisplacement[d]) + 1.0E-12)
-        << "DOF " << d;
-    EXPECT_NEAR(r.Frame.SupportReaction[d], linear.SupportReaction[d],
-                1.0E-5 * std::fabs(linear.SupportReaction[d]) + 1.0E-6)
-        << "DOF " << d;
-  }
-  for (int m = 1; m <= 2; ++m) {
-    for (int i = 1; i <= 6; ++i) {
-      EXPECT_NEAR(r.Frame.MemberEndForce[m][i], linear.MemberEndForce[m][i],
-                  1.0E-5 * std::fabs(linear.MemberEndForce[m][i]) + 1.0E-6)
-          << "member " << m << ", end force " << i;
-    }
-    const MemberExtremes a = ExtremesOf(r.Members[static_cast<std::size_t>(m)]);
-    const MemberExtremes b = ExtremesOf(MemberStateOf(linear, m));
-    EXPECT_NEAR(a.MaxMoment.Value, b.MaxMoment.Value, 1.0E-5 * std::fabs(b.MaxMoment.Value));
-    EXPECT_NEAR(a.MaxMoment.At, b.MaxMoment.At, 1.0E-4);
-  }
+  testing::ExpectTheLinearResult(r, linear);
 }
 
 TEST(NoAxialForce, TensionStiffens) {

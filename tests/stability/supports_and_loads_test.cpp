@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/frame_builders.h"
+#include "stability/linear_match.h"
 #include "stability/stability.h"
 
 namespace kestrel {
@@ -64,6 +65,17 @@ TEST(SecondOrderBeyondFrameFiles, TheBeamColumnsClosedForms) {
   const double kappa = 1.0E-3;  // a thermal curvature: alpha dT / depth
   const double couple = 12;
   const double x = KL / 2;
+  auto onSpring = [&] {
+    FrameModel f = Column(Fixed, Free);
+    f.DofLoad[DofsOf(2).X] = static_cast<float>(h);
+    f.DofSpring[DofsOf(2).X] = static_cast<float>(ks);
+    return f;
+  };
+  auto settled = [&] {
+    FrameModel f = Column(Fixed, Guided);
+    f.DofSettlement[DofsOf(2).X] = static_cast<float>(shift);
+    return f;
+  };
   const struct {
     const char* Name;
     const char* Formula;
@@ -71,40 +83,18 @@ TEST(SecondOrderBeyondFrameFiles, TheBeamColumnsClosedForms) {
     std::function<double(const SecondOrderResult&)> Actual;
     double Expected;
   } cases[] = {
-      {"cantilever on a spring at its top", "delta = H / (EI k^3 / (tan kL - kL) + ks)",
-       [&] {
-         FrameModel f = Column(Fixed, Free);
-         f.DofLoad[DofsOf(2).X] = static_cast<float>(h);
-         f.DofSpring[DofsOf(2).X] = static_cast<float>(ks);
-         return f;
-       },
+      {"cantilever on a spring at its top", "delta = H / (EI k^3 / (tan kL - kL) + ks)", onSpring,
        [](const SecondOrderResult& r) { return r.Frame.JointDisplacement[DofsOf(2).X]; },
        h / (EI * K * K * K / (std::tan(KL) - KL) + ks)},
-      {"the spring's reaction", "-ks delta",
-       [&] {
-         FrameModel f = Column(Fixed, Free);
-         f.DofLoad[DofsOf(2).X] = static_cast<float>(h);
-         f.DofSpring[DofsOf(2).X] = static_cast<float>(ks);
-         return f;
-       },
+      {"the spring's reaction", "-ks delta", onSpring,
        [](const SecondOrderResult& r) { return r.Frame.SupportReaction[DofsOf(2).X]; },
        -ks * h / (EI * K * K * K / (std::tan(KL) - KL) + ks)},
       {"fixed-guided column whose top settles sideways",
-       "V = EI k^3 sin kL / (2 - 2 cos kL - kL sin kL) delta (Timoshenko and Gere 1.14)",
-       [&] {
-         FrameModel f = Column(Fixed, Guided);
-         f.DofSettlement[DofsOf(2).X] = static_cast<float>(shift);
-         return f;
-       },
+       "V = EI k^3 sin kL / (2 - 2 cos kL - kL sin kL) delta (Timoshenko and Gere 1.14)", settled,
        [](const SecondOrderResult& r) { return r.Frame.SupportReaction[DofsOf(2).X]; },
        EI * K * K * K * std::sin(KL) / (2 - 2 * std::cos(KL) - KL * std::sin(KL)) *
            static_cast<double>(static_cast<float>(shift))},
-      {"the settled joint's displacement", "delta",
-       [&] {
-         FrameModel f = Column(Fixed, Guided);
-         f.DofSettlement[DofsOf(2).X] = static_cast<float>(shift);
-         return f;
-       },
+      {"the settled joint's displacement", "delta", settled,
        [](const SecondOrderResult& r) { return r.Frame.JointDisplacement[DofsOf(2).X]; },
        static_cast<double>(static_cast<float>(shift))},
       {"pin-ended column bowed by a temperature gradient",
@@ -207,31 +197,7 @@ TEST(SecondOrderBeyondFrameFiles, WithoutAxialForceIsTheLinearResult) {
     const SecondOrderResult r = SecondOrder(frame);
     ASSERT_EQ(r.Status, SecondOrderStatus::Converged);
     EXPECT_FALSE(r.Buckles);
-    for (int d = 1; d <= DofTotal(frame); ++d) {
-      EXPECT_NEAR(r.Frame.JointDisplacement[d], linear.JointDisplacement[d],
-                  1.0E-6 * std::fabs(linear.JointDisplacement[d]) + 1.0E-12)
-          << "DOF " << d;
-      EXPECT_NEAR(r.Frame.SupportReaction[d], linear.SupportReaction[d],
-                  1.0E-5 * std::fabs(linear.SupportReaction[d]) + 1.0E-6)
-          << "DOF " << d;
-    }
-    for (int m = 1; m <= 2; ++m) {
-      for (int i = 1; i <= 6; ++i) {
-        EXPECT_NEAR(r.Frame.MemberEndForce[m][i], linear.MemberEndForce[m][i],
-                    1.0E-5 * std::fabs(linear.MemberEndForce[m][i]) + 1.0E-6)
-            << "member " << m << ", end force " << i;
-      }
-      const MemberState& a = r.Members[static_cast<std::size_t>(m)];
-      const MemberState b = MemberStateOf(linear, m);
-      for (double at : {0.0, 1.5, 2.0, 3.0, 6.0}) {
-        const MemberSection sa = SectionAt(a, at), sb = SectionAt(b, at);
-        EXPECT_NEAR(sa.Moment, sb.Moment, 1.0E-5 * (std::fabs(sb.Moment) + 1))
-            << "member " << m << " at " << at;
-        EXPECT_NEAR(sa.TransverseDisplacement, sb.TransverseDisplacement,
-                    1.0E-6 * (std::fabs(sb.TransverseDisplacement) + 1.0E-6))
-            << "member " << m << " at " << at;
-      }
-    }
+    testing::ExpectTheLinearResult(r, linear);
   }
 }
 
