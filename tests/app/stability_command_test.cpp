@@ -343,8 +343,12 @@ TEST_F(StabilityCommandTest, AModelGivesItsMassesAndTheLoadingsItAsksTheFactorOf
   ASSERT_EQ(report.Status, 0) << report.Err;
   EXPECT_NE(report.Out.find("Natural Frequencies"), std::string::npos);
   for (const char* k : {"1", "2"}) {
-    const Outcome picture =
-        Kestrel({"plot", m, "--vibration-mode", k, "-o", Path("V" + std::string(k) + ".svg")});
+    // Appended piece by piece: GCC 12 at -O3 warns falsely of overlapping
+    // copies in a literal added to a string.
+    std::string name = "V";
+    name += k;
+    name += ".svg";
+    const Outcome picture = Kestrel({"plot", m, "--vibration-mode", k, "-o", Path(name)});
     ASSERT_EQ(picture.Status, 0) << picture.Err;
   }
   EXPECT_NE(testing::FileContents(Path("V1.svg")).find("<svg"), std::string::npos);
