@@ -35,7 +35,8 @@ _kestrel_options() {
                   --second-order --modes" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
-                --paper --landscape --units --buckling-mode --vibration-mode" ;;
+                --paper --landscape --units --terminal --width --buckling-mode
+                --vibration-mode" ;;
     convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
@@ -53,6 +54,7 @@ _kestrel_value() {
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
     *:--buckling | *:--modes | *:--buckling-mode | *:--vibration-mode) ;;  # a number
+    plot:--width) ;;                                                   # a number
     *) return 1 ;;
   esac
 }

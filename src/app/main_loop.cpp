@@ -21,6 +21,8 @@
 #include "shell/menu.h"
 #include "shell/recovery.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
+#include "sketch/sketch_screen.h"
 #include "views/results_views.h"
 #include "views/run_calculations.h"
 
@@ -196,13 +198,28 @@ void RecordResults(Progress& progress, CalculatedFrame& calculated, CalculationE
   progress.ResultsCurrent = calculated.Held && calculated.Digest == digest;
 }
 
+SketchResultsState SketchResultsOf(const CalculatedFrame& calculated, const FrameModel& frame) {
+  if (!calculated.Held) return SketchResultsState::NotCalculated;
+  return calculated.Digest == CalculationDigest(frame) ? SketchResultsState::Current
+                                                       : SketchResultsState::OutOfDate;
+}
+
 void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& afterAccept) {
   Progress& progress = state.Progress;
   RestartPoint(progress);
+  CalculatedFrame calculated;
+  // F9 on the screens that offer it: the frame as it stands, its results
+  // drawn while they are its own. Inside a command the frame may have changed
+  // since the main loop last looked, so the digest decides at that moment.
+  SetSketchOpener([&state, &calculated](const SketchFocus& focus) {
+    SketchScreen(state.Frame, focus, SketchResultsOf(calculated, state.Frame));
+  });
+  struct Uninstall {
+    ~Uninstall() { SetSketchOpener({}); }
+  } uninstall;
   if (afterAccept) {
     Guarded(progress, [&] { afterAccept(state); });
   }
-  CalculatedFrame calculated;
   MenuNote note;
   for (;;) {
     bool exit = false;
@@ -210,7 +227,10 @@ void MainLoop(ProgramState& state, const std::function<void(ProgramState&)>& aft
     CommandOutcome outcome;
     const bool returned = Guarded(progress, [&] {
       DrawScreenFrame();
-      RunMenu(MainMenu, progress.MainChoice, std::exchange(note, {}));
+      {
+        const SketchOffer offer;
+        RunMenu(MainMenu, progress.MainChoice, std::exchange(note, {}));
+      }
       const int choice = progress.MainChoice;
       if (choice == CmdExit) {
         exit = true;

@@ -9,6 +9,7 @@
 #include "model/frame_model.h"
 #include "report/report_state.h"
 #include "shell/progress.h"
+#include "sketch/sketch_screen.h"
 #include "views/run_calculations.h"
 
 namespace kestrel {
@@ -65,5 +66,10 @@ struct CalculatedFrame {
 // results of its own (zeros).
 void RecordResults(Progress& progress, CalculatedFrame& calculated, CalculationEnd calculation,
                    std::uint64_t digest);
+
+// Whether the sketch may draw the frame's results, by the same rule at any
+// moment: none before a calculation completed (or after one stopped), current
+// while the frame's digest is the calculated one, out of date when it is not.
+SketchResultsState SketchResultsOf(const CalculatedFrame& calculated, const FrameModel& frame);
 
 }  // namespace kestrel

@@ -11,12 +11,15 @@
 
 #include "app/pictures_command.h"
 #include "app/stability_command.h"
+#include "app/terminal_plot.h"
 #include "disk/frame_disk.h"
 #include "format/units.h"
+#include "output/solve_results.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "render/pictures.h"
 #include "shell/progress.h"
+#include "terminal/terminal.h"
 
 namespace kestrel {
 namespace {
@@ -31,7 +34,10 @@ struct PlotOptions {
   PictureStyle Style;     // units and scales; the title texts come from the frame
   PaperChoice Paper;      // for a PDF
   std::string PaperName = "a4";
-  ModePlotRequest Modes;  // a buckling or vibration mode in place of the views
+  bool PaperGiven = false;  // --paper or --landscape
+  bool Terminal = false;    // the sketch as text on standard output, no file
+  int Width = 0;            // of that sketch; 0: the terminal's
+  ModePlotRequest Modes;    // a buckling or vibration mode in place of the views
 };
 
 // The files the pictures go to: outFile, or with --separate a file a view
@@ -321,21 +327,84 @@ int PlotModel(const PlotOptions& options, std::ostream& err) {
   return DrawCases(styled, outFile, picture, err);
 }
 
+// The sketch of one frame as text, as F9 shows it in the dialogue: the frame
+// and its loads, then the deflected shape and the moments as asked, scaled
+// and their values labelled as the picture options say. The frame of a frame
+// file, or of a model file's only load case.
+int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& err) {
+  const CaseOptions& c = options.Cases;
+  if (c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope ||
+      !options.Choice.Case.empty() || !options.Choice.Group.empty()) {
+    return Usage(err,
+                 "--terminal sketches one frame: no load cases, --combo, --case, --group or "
+                 "--envelope");
+  }
+  if (!options.OutFile.empty() || options.Separate || options.PaperGiven) {
+    return Usage(err,
+                 "--terminal writes to standard output, not to a file: leave out -o, "
+                 "--separate, --paper and --landscape");
+  }
+  if (options.Views.Shear || options.Views.Axial) {
+    return Usage(err, "--terminal sketches the frame, --deformed and --moment only");
+  }
+  const std::string& file = c.Files.front();
+  const std::vector<FrameView> views = ViewsOf(options.Views);
+  const bool calculated = views.size() > 1;
+  PictureStyle style = options.Style;
+  FrameModel frame;
+  if (IsModelFile(file)) {
+    ModelRun run;
+    if (const int status = ReadModelRun(file, c, options.Choice, run, err);
+        status != StatusSuccess) {
+      return status;
+    }
+    std::vector<LoadCase> cases = ModelLoadCases(run.Source, file);
+    if (cases.size() != 1) {
+      return Usage(err, file + " has " + std::to_string(cases.size()) +
+                            " load cases: --terminal sketches a model of one");
+    }
+    if (!style.UnitNames.Named() && !run.Source.ForceUnit.empty()) {
+      ParseUnits(run.Source.ForceUnit + "," + run.Source.LengthUnit, style.UnitNames);
+    }
+    frame = std::move(cases.front().Frame);
+    if (calculated) {
+      const AnalysisOutcome outcome = AnalyseFrame(frame, {}, BandMemoryLimitBytes());
+      if (outcome.Status != AnalysisStatus::Solved) {
+        ReportRefusal(err, outcome);
+        return StatusFailed;
+      }
+    }
+  } else if (calculated) {
+    AnalysisOutcome outcome;
+    if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
+  } else {
+    Progress progress;
+    LoadFrameFile(frame, progress, file);
+  }
+  if (calculated) CheckForcesAlongFit(frame);
+  const int width = options.Width > 0 ? options.Width : TerminalSketchWidth();
+  Send(out, TerminalSketches(frame, views, width, OutputShowsGlyphs(), style));
+  return StatusSuccess;
+}
+
 // A model file by itself is drawn as a model; one frame file without --combo,
 // --combos or --envelope as a frame by itself; anything more is a picture of
 // load cases.
-int Plot(const PlotOptions& options, std::ostream& err) {
+int Plot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   if (const int status = ModelAmongFiles(c.Files, err); status != StatusSuccess) return status;
   const bool model = c.Files.size() == 1 && IsModelFile(c.Files.front());
   if (options.Modes.Any()) {
     const PlotViews& v = options.Views;
-    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope || options.Separate) {
+    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope || options.Separate ||
+        options.Terminal) {
       return Usage(err,
                    "a mode is drawn alone: --buckling-mode and --vibration-mode take no "
-                   "--deformed, --moment, --shear, --axial, --envelope or --separate");
+                   "--deformed, --moment, --shear, --axial, --envelope, --separate or --terminal");
     }
     if (model) return PlotModelModeShape(options.Modes, c, options.Choice, options.OutFile, err);
+  } else if (options.Terminal) {
+    return PlotOnTerminal(options, out, err);
   } else if (model) {
     return PlotModel(options, err);
   }
@@ -430,15 +499,26 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "values are as entered; this only names their units)")
       ->check(CLI::Validator(UnitsCheck, ""))
       ->type_name("FORCE,LENGTH");
+  plot->add_flag("--terminal", options->Terminal,
+                 "Print a sketch of the frame (with --deformed, --moment: of those too) to "
+                 "standard output, in braille, or ASCII without UTF-8; writes no file");
+  plot->add_option("--width", options->Width,
+                   "Columns of the --terminal sketch (default: the terminal's, else 80)")
+      ->check(CLI::Range(20, 1000))
+      ->type_name("N");
   AddModePlotOptions(plot, options->Modes);
   plot->footer(HelpFooter);
 
-  return {plot, [options, units](std::ostream&, std::ostream& err) {
+  return {plot, [plot, options, units](std::ostream& out, std::ostream& err) {
             options->Paper.Size = CLI::detail::to_lower(options->PaperName) == "letter"
                                       ? PaperSize::Letter
                                       : PaperSize::A4;
+            options->PaperGiven = plot->count("--paper") > 0 || plot->count("--landscape") > 0;
             if (!units->empty()) ParseUnits(*units, options->Style.UnitNames);
-            return Guarded(err, [&] { return Plot(*options, err); });
+            if (options->Width != 0 && !options->Terminal) {
+              return Usage(err, "--width sizes the --terminal sketch: give --terminal too");
+            }
+            return Guarded(err, [&] { return Plot(*options, out, err); });
           }};
 }
 

@@ -280,6 +280,7 @@ bool LabelPlacement::PlaceOne(LabelRequest& request, Scene& scene, bool anyOwner
       return true;
     }
   }
+  if (!request.MayMove) return false;
   // Further away, in rings around the tip, with a leader back to it.
   std::vector<Point> directions;
   const Point side = request.Side;

@@ -45,6 +45,10 @@ struct LabelRequest {
   // The box is at least this many characters wide, so that labels of one kind
   // (joint numbers) take the same room whatever their text.
   int Cells = 0;
+  // False for a label that goes only at its own places, never further away
+  // with a leader (the joint numbers of a sketch on a terminal, where a
+  // leader of dots would be taken for part of the frame).
+  bool MayMove = true;
 };
 
 class LabelPlacement {

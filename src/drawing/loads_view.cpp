@@ -44,57 +44,61 @@ bool Keeps(const std::vector<LoadKey>* only, const LoadKey& key) {
 
 // ------------------------------------------------------------------ joint loads
 
-void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
-                    const std::vector<LoadKey>* only, Sketch& sketch) {
+void DrawLoadsOfJoint(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                      int j, const std::vector<LoadKey>* only, Sketch& sketch) {
   const DrawingSizes& s = layout.Sizes;
   // Joint loads are longer, heavier and darker than member loads, so that one
   // at the end of a distributed load is not taken for its last arrow.
   const double length = 1.4 * s.Arrow, width = 1.8 * s.Line, head = 1.3 * s.Head;
-  for (int j = 1; j <= layout.Counts.Joints; ++j) {
-    const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
-    const JointDofs dofs = DofsOf(j);
-    const double fx = frame.DofLoad[dofs.X], fy = frame.DofLoad[dofs.Y];
-    const double moment = frame.DofLoad[dofs.Rotation];
-    const std::string joint = "joint " + std::to_string(j);
-    if (fx != 0 && Keeps(only, {true, j, 0})) {
-      const Point d{Sign(fx), 0};
-      const Point tail = p - length * d;
-      AddArrow(sketch, Part::JointLoad, tail, p, JointLoadRed, width, head);
-      std::string text = Size(fx, style.UnitNames, Quantity::Force);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      LabelRequest& r = AskLabel(
-          sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
-          {tail - w * d, tail + Point{0, -0.9 * s.Text}, tail + Point{0, 0.9 * s.Text}}, RankLoad);
-      r.Tip = tail;
-      r.Magnitude = std::fabs(fx);
-      r.Where = "load in X at " + joint;
-    }
-    if (fy != 0 && Keeps(only, {true, j, 1})) {
-      const Point d{0, -Sign(fy)};
-      const Point tail = p - length * d;
-      AddArrow(sketch, Part::JointLoad, tail, p, JointLoadRed, width, head);
-      std::string text = Size(fy, style.UnitNames, Quantity::Force);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      LabelRequest& r =
-          AskLabel(sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
-                   {tail - (0.9 * s.Text) * d, tail + Point{w, 0}, tail - Point{w, 0}}, RankLoad);
-      r.Tip = tail;
-      r.Magnitude = std::fabs(fy);
-      r.Where = "load in Y at " + joint;
-    }
-    if (moment != 0 && Keeps(only, {true, j, 2})) {
-      const double radius = 0.45 * s.Arrow;
-      AddMomentArrow(sketch, Part::JointLoad, p, radius, moment > 0, JointLoadRed, width, head);
-      std::string text = Size(moment, style.UnitNames, Quantity::Moment);
-      const double w = TextWidth(text, s.Text) / 2 + 2;
-      const double k = radius * std::numbers::sqrt2 / 2 + 0.6 * s.Text;
-      LabelRequest& r =
-          AskLabel(sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
-                   {p + Point{k + w, -k}, p + Point{-k - w, -k}, p + Point{k + w, k}}, RankLoad);
-      r.Magnitude = std::fabs(moment);
-      r.Where = "moment at " + joint;
-    }
+  const Point p = layout.Page(frame.JointX[j], frame.JointY[j]);
+  const JointDofs dofs = DofsOf(j);
+  const double fx = frame.DofLoad[dofs.X], fy = frame.DofLoad[dofs.Y];
+  const double moment = frame.DofLoad[dofs.Rotation];
+  const std::string joint = "joint " + std::to_string(j);
+  if (fx != 0 && Keeps(only, {true, j, 0})) {
+    const Point d{Sign(fx), 0};
+    const Point tail = p - length * d;
+    AddArrow(sketch, Part::JointLoad, tail, p, JointLoadRed, width, head);
+    std::string text = Size(fx, style.UnitNames, Quantity::Force);
+    const double w = TextWidth(text, s.Text) / 2 + 2;
+    LabelRequest& r = AskLabel(
+        sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
+        {tail - w * d, tail + Point{0, -0.9 * s.Text}, tail + Point{0, 0.9 * s.Text}}, RankLoad);
+    r.Tip = tail;
+    r.Magnitude = std::fabs(fx);
+    r.Where = "load in X at " + joint;
   }
+  if (fy != 0 && Keeps(only, {true, j, 1})) {
+    const Point d{0, -Sign(fy)};
+    const Point tail = p - length * d;
+    AddArrow(sketch, Part::JointLoad, tail, p, JointLoadRed, width, head);
+    std::string text = Size(fy, style.UnitNames, Quantity::Force);
+    const double w = TextWidth(text, s.Text) / 2 + 2;
+    LabelRequest& r =
+        AskLabel(sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
+                 {tail - (0.9 * s.Text) * d, tail + Point{w, 0}, tail - Point{w, 0}}, RankLoad);
+    r.Tip = tail;
+    r.Magnitude = std::fabs(fy);
+    r.Where = "load in Y at " + joint;
+  }
+  if (moment != 0 && Keeps(only, {true, j, 2})) {
+    const double radius = 0.45 * s.Arrow;
+    AddMomentArrow(sketch, Part::JointLoad, p, radius, moment > 0, JointLoadRed, width, head);
+    std::string text = Size(moment, style.UnitNames, Quantity::Moment);
+    const double w = TextWidth(text, s.Text) / 2 + 2;
+    const double k = radius * std::numbers::sqrt2 / 2 + 0.6 * s.Text;
+    LabelRequest& r =
+        AskLabel(sketch, Part::JointLoad, std::move(text), s.Text, JointLoadRed, JointOwner(j), p,
+                 {p + Point{k + w, -k}, p + Point{-k - w, -k}, p + Point{k + w, k}}, RankLoad);
+    r.Magnitude = std::fabs(moment);
+    r.Where = "moment at " + joint;
+  }
+}
+
+void DrawJointLoads(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                    const std::vector<LoadKey>* only, Sketch& sketch) {
+  for (int j = 1; j <= layout.Counts.Joints; ++j)
+    DrawLoadsOfJoint(frame, layout, style, j, only, sketch);
 }
 
 // ------------------------------------------------------------------ member loads
@@ -255,67 +259,71 @@ void DrawMemberMoment(const MemberLoadDrawing& m, double at, double w, LabelRequ
       {p + k * m.ReadingY, p - k * m.ReadingY, p + k * m.ReadingY + k * m.ReadingX}, RankLoad);
 }
 
+void DrawLoadsOfMember(const FrameModel& frame, const DrawnResults& results,
+                       const FrameLayout& layout, int m, const std::vector<LoadKey>* only,
+                       Sketch& sketch) {
+  if (!MemberDrawn(frame, layout.Counts, m)) return;
+  const MemberAxes axes = AxesOf(frame, layout, m);
+  const double length = axes.Length / layout.Scale;
+  LoadTiers tiers;
+  const std::vector<FactoredLoad> loads = DrawnLoads(frame, results, m);
+  for (std::size_t n = 0; n < loads.size(); ++n) {
+    const MemberLoad& load = loads[n].Load;
+    const double w = loads[n].Factor * load.LoadWeight;
+    if (w == 0 || !Keeps(only, {false, m, static_cast<int>(n)})) continue;
+    const MemberAxes reading = ReadingAxesOf(frame, layout, m);
+    const MemberLoadDrawing drawing{
+        frame,     layout,   results.Style, axes, m, LoadLiesOnMember(load, frame.MemberLength[m]),
+        reading.X, reading.Y};
+    // A load that lies off its member is drawn off it too, within limits
+    // that keep it on the picture, in the colour of a warning.
+    const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);
+    const LoadKindInfo* kind = FindLoadKind(load.LoadType);
+    if (kind == nullptr) continue;
+    LabelRequest* request = nullptr;
+    const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
+    if (kind->Direction != LoadDirection::MemberAxes) {
+      // In global X or Y, whichever way the member runs.
+      const Point positive = kind->Direction == LoadDirection::GlobalX ? Point{1, 0} : Point{0, -1};
+      if (UsesLength(*kind)) {
+        DrawDistributedLoad(
+            drawing, positive, kind->Spread, start, span, w,
+            GlobalDistributedText(*kind, w, span, frame.MemberDirCos[m], results.Style.UnitNames),
+            tiers, request, sketch);
+      } else {
+        DrawPointLoad(drawing, positive, start, w, request, sketch);
+      }
+    } else {
+      switch (kind->Axis) {
+        case LoadAxis::Across:
+          if (UsesLength(*kind)) {
+            DrawDistributedLoad(drawing, axes.Y, kind->Spread, start, span, w,
+                                DistributedText(kind->Spread, w, span, results.Style.UnitNames),
+                                tiers, request, sketch);
+          } else {
+            DrawPointLoad(drawing, axes.Y, start, w, request, sketch);
+          }
+          break;
+        case LoadAxis::Along:
+          if (!UsesLength(*kind)) DrawAxialLoad(drawing, start, w, request, sketch);
+          break;
+        case LoadAxis::About:
+          DrawMemberMoment(drawing, start, w, request, sketch);
+          break;
+      }
+    }
+    if (request != nullptr) {
+      request->Magnitude = std::fabs(w);
+      request->Where = "member " + std::to_string(m) + ", load " + std::to_string(n + 1) + " (" +
+                       KindName(load) + ")";
+    }
+  }
+}
+
 void DrawMemberLoads(const FrameModel& frame, const DrawnResults& results,
                      const FrameLayout& layout, const std::vector<LoadKey>* only, Sketch& sketch) {
   for (int m = 1; m <= layout.Counts.Members; ++m) {
-    if (!MemberDrawn(frame, layout.Counts, m)) continue;
-    const MemberAxes axes = AxesOf(frame, layout, m);
-    const double length = axes.Length / layout.Scale;
-    LoadTiers tiers;
-    const std::vector<FactoredLoad> loads = DrawnLoads(frame, results, m);
-    for (std::size_t n = 0; n < loads.size(); ++n) {
-      const MemberLoad& load = loads[n].Load;
-      const double w = loads[n].Factor * load.LoadWeight;
-      if (w == 0 || !Keeps(only, {false, m, static_cast<int>(n)})) continue;
-      const MemberAxes reading = ReadingAxesOf(frame, layout, m);
-      const MemberLoadDrawing drawing{
-          frame,     layout,   results.Style,
-          axes,      m,        LoadLiesOnMember(load, frame.MemberLength[m]),
-          reading.X, reading.Y};
-      // A load that lies off its member is drawn off it too, within limits
-      // that keep it on the picture, in the colour of a warning.
-      const double start = std::clamp<double>(load.LoadStart, -0.25 * length, 1.25 * length);
-      const LoadKindInfo* kind = FindLoadKind(load.LoadType);
-      if (kind == nullptr) continue;
-      LabelRequest* request = nullptr;
-      const double span = std::clamp<double>(load.LoadLength, 0, 1.5 * length);
-      if (kind->Direction != LoadDirection::MemberAxes) {
-        // In global X or Y, whichever way the member runs.
-        const Point positive =
-            kind->Direction == LoadDirection::GlobalX ? Point{1, 0} : Point{0, -1};
-        if (UsesLength(*kind)) {
-          DrawDistributedLoad(
-              drawing, positive, kind->Spread, start, span, w,
-              GlobalDistributedText(*kind, w, span, frame.MemberDirCos[m], results.Style.UnitNames),
-              tiers, request, sketch);
-        } else {
-          DrawPointLoad(drawing, positive, start, w, request, sketch);
-        }
-      } else {
-        switch (kind->Axis) {
-          case LoadAxis::Across:
-            if (UsesLength(*kind)) {
-              DrawDistributedLoad(drawing, axes.Y, kind->Spread, start, span, w,
-                                  DistributedText(kind->Spread, w, span, results.Style.UnitNames),
-                                  tiers, request, sketch);
-            } else {
-              DrawPointLoad(drawing, axes.Y, start, w, request, sketch);
-            }
-            break;
-          case LoadAxis::Along:
-            if (!UsesLength(*kind)) DrawAxialLoad(drawing, start, w, request, sketch);
-            break;
-          case LoadAxis::About:
-            DrawMemberMoment(drawing, start, w, request, sketch);
-            break;
-        }
-      }
-      if (request != nullptr) {
-        request->Magnitude = std::fabs(w);
-        request->Where = "member " + std::to_string(m) + ", load " + std::to_string(n + 1) + " (" +
-                         KindName(load) + ")";
-      }
-    }
+    DrawLoadsOfMember(frame, results, layout, m, only, sketch);
   }
 }
 
@@ -337,9 +345,22 @@ Point MembersAt(const FrameModel& frame, const FrameLayout& layout, int joint) {
   return sum;
 }
 
-// The side a support symbol faces. A support that holds Y stands under the
-// joint (over it when all its members hang below); one that holds X alone
-// beside it, away from its members; a fixed one away from its members.
+void AskReactionLabel(Sketch& sketch, const DrawingSizes& s, int j, Point joint, Point tail,
+                      Point along, std::string text, double value, std::string where) {
+  const double w = TextWidth(text, s.Text) + 2, h = s.Text + 2;
+  const double reach = (w * std::fabs(along.X) + h * std::fabs(along.Y)) / 2 + 2;
+  const Point across{along.Y, -along.X};
+  const double aside = (w * std::fabs(across.X) + h * std::fabs(across.Y)) / 2 + 2;
+  LabelRequest& r =
+      AskLabel(sketch, Part::Reaction, std::move(text), s.Text, ReactionGreen, JointOwner(j), joint,
+               {tail + reach * along, tail + aside * across, tail - aside * across}, RankReaction);
+  r.Tip = tail;
+  r.Magnitude = std::fabs(value);
+  r.Where = std::move(where);
+}
+
+}  // namespace
+
 Point SupportSide(SupportKind kind, Point members) {
   const Point down{0, 1}, up{0, -1}, left{-1, 0}, right{1, 0};
   switch (kind) {
@@ -357,22 +378,6 @@ Point SupportSide(SupportKind kind, Point members) {
   if (std::fabs(members.Y) >= std::fabs(members.X)) return members.Y > 0 ? up : down;
   return members.X > 0 ? left : right;
 }
-
-void AskReactionLabel(Sketch& sketch, const DrawingSizes& s, int j, Point joint, Point tail,
-                      Point along, std::string text, double value, std::string where) {
-  const double w = TextWidth(text, s.Text) + 2, h = s.Text + 2;
-  const double reach = (w * std::fabs(along.X) + h * std::fabs(along.Y)) / 2 + 2;
-  const Point across{along.Y, -along.X};
-  const double aside = (w * std::fabs(across.X) + h * std::fabs(across.Y)) / 2 + 2;
-  LabelRequest& r =
-      AskLabel(sketch, Part::Reaction, std::move(text), s.Text, ReactionGreen, JointOwner(j), joint,
-               {tail + reach * along, tail + aside * across, tail - aside * across}, RankReaction);
-  r.Tip = tail;
-  r.Magnitude = std::fabs(value);
-  r.Where = std::move(where);
-}
-
-}  // namespace
 
 std::vector<FactoredLoad> DrawnLoads(const FrameModel& frame, const DrawnResults& results, int m) {
   if (!results.States.empty()) {
@@ -482,6 +487,16 @@ std::vector<LoadKey> LargestLoads(const FrameModel& frame, const DrawnResults& r
   std::vector<LoadKey> keys;
   for (std::size_t i = 0; i < kept; ++i) keys.push_back(all[i].second);
   return keys;
+}
+
+void DrawJointLoadsOf(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                      int joint, Sketch& sketch) {
+  DrawLoadsOfJoint(frame, layout, style, joint, nullptr, sketch);
+}
+
+void DrawMemberLoadsOf(const FrameModel& frame, const DrawnResults& results,
+                       const FrameLayout& layout, int member, Sketch& sketch) {
+  DrawLoadsOfMember(frame, results, layout, member, nullptr, sketch);
 }
 
 void DrawLoads(const FrameModel& frame, const DrawnResults& results, const FrameLayout& layout,

@@ -62,6 +62,14 @@ std::vector<LoadKey> LargestLoads(const FrameModel& frame, const DrawnResults& r
 void DrawLoads(const FrameModel& frame, const DrawnResults& results, const FrameLayout& layout,
                Sketch& sketch, const std::vector<LoadKey>* only = nullptr);
 
+// The loads of joint j (1..), and those of member m (1..), as DrawLoads draws
+// them: for a picture of part of a frame (the sketch of what is in view),
+// whose work then grows with that part.
+void DrawJointLoadsOf(const FrameModel& frame, const FrameLayout& layout, const PictureStyle& style,
+                      int joint, Sketch& sketch);
+void DrawMemberLoadsOf(const FrameModel& frame, const DrawnResults& results,
+                       const FrameLayout& layout, int member, Sketch& sketch);
+
 // Draws the reactions of a solved frame (SupportReaction) at its supports as
 // arrows that point the way the support pushes the frame, each labelled with
 // its size; a moment as a curved arrow.
@@ -77,6 +85,12 @@ void DrawDimensions(const FrameModel& frame, const FrameLayout& layout, const Pi
 // The page direction a support symbol at joint j faces: away from its members;
 // an inclined support's against the direction it holds the joint in.
 Point SupportFacing(const FrameModel& frame, const FrameLayout& layout, int joint);
+
+// The same from the unit page vectors along the joint's members summed: a
+// support that holds Y stands under the joint (over it when all its members
+// hang below); one that holds X alone beside it, away from its members; a
+// fixed one away from its members.
+Point SupportSide(SupportKind kind, Point members);
 
 // The page direction the spring of joint j in X (direction 0) or Y (1) is
 // drawn toward: away from its members.

@@ -9,6 +9,7 @@
 #include "format/text.h"
 #include "platform/console.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 namespace {
@@ -62,6 +63,7 @@ void DrawJointScreen(const FrameModel& frame, int joint) {
 }  // namespace
 
 void JointScreen(FrameModel& frame, int joint) {
+  const SketchOffer offer(JointFocus(joint));
   DrawJointScreen(frame, joint);
   const JointDofs dofs = DofsOf(joint);
   const NumberField any = NumberField::Any;

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 namespace {
@@ -126,6 +127,7 @@ int LoadTable(FrameModel& frame, int member) {
 }
 
 void MemberScreen(FrameModel& frame, int member) {
+  const SketchOffer offer(MemberFocus(member));
   DrawMemberScreen(frame, member);
   const NumberField whole = NumberField::Whole;
   // A frame file may give a member up to ten loads, more than the screen lets

@@ -9,7 +9,8 @@ namespace kestrel {
 // loads a member read from a file came with), each stored as its field is
 // left. Enter on the load count, when it is above 0, opens LoadTable.
 // F10 leaves; the ends are then put in ascending order, each pinned flag going
-// with its joint. The caller redraws its own screen afterwards.
+// with its joint. The caller redraws its own screen afterwards. F9 in any field,
+// the load table's included, shows the sketch with the member highlighted.
 void MemberScreen(FrameModel& frame, int member);
 
 // Edits loads 1..MemberLoadCount of the member on the member screen, one row

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 namespace {
@@ -263,6 +264,9 @@ GridKey ReadGridKey(const GridState& grid) {
           return {Request::Move, 1};
         case Keys::PgDn.Code:
           return {Request::Move, GridRows};
+        case Keys::F9.Code:
+          if (OpenSketch()) continue;
+          break;
         default:
           break;
       }
@@ -271,9 +275,18 @@ GridKey ReadGridKey(const GridState& grid) {
   }
 }
 
+// The sketch shows the table's current item highlighted.
+SketchFocus FocusOf(const GridState& grid) {
+  if (grid.ItemCount == 0) return {};
+  return grid.Kind == GridKind::Joints ? JointFocus(grid.CurrentItem)
+                                       : MemberFocus(grid.CurrentItem);
+}
+
 void RunGrid(GridState& grid) {
+  SketchOffer offer;
   DrawGrid(grid);
   for (;;) {
+    offer.Focus(FocusOf(grid));
     const GridKey key = ReadGridKey(grid);
     switch (key.Kind) {
       case Request::Leave:

@@ -10,6 +10,8 @@ namespace kestrel {
 // copies) and copy (F4: restraints, loads and the chosen coordinates of the
 // tagged joint onto the current one). Leaving it (F10, Esc) sets ProgressStep 3
 // and JointsDescribed. With no joints nothing can be edited, tagged or copied.
+// F9 shows the sketch of the frame (shell/sketch_key.h), the current joint
+// highlighted; the member grid's the same with its current member.
 void JointTable(FrameModel& frame, Progress& progress);
 
 // The member grid, as the joint grid; F4 copies pinned flags, inertia, area and

@@ -47,7 +47,7 @@ void SetColor(int foreground, int background) {
 }
 
 void ClearScreen() {
-  TheConsole.Cells.fill(Cell{' ', TheConsole.CurrentAttr});
+  TheConsole.Cells.fill(Cell{' ', TheConsole.CurrentAttr, 0});
   Locate(1, 1);
 }
 
@@ -80,7 +80,7 @@ void Print(std::string_view text) {
   for (char c : text) {
     if (pastEnd) break;
     TheConsole.Cells[CellIndex(row, column)] =
-        Cell{static_cast<std::uint8_t>(c), TheConsole.CurrentAttr};
+        Cell{static_cast<std::uint8_t>(c), TheConsole.CurrentAttr, 0};
     if (column < ScreenColumns) {
       ++column;
     } else if (row < ScreenRows) {
@@ -99,6 +99,11 @@ void PrintAt(int row, int column, std::string_view text) {
   Print(text);
 }
 
+void PrintGlyph(int row, int column, char32_t glyph) {
+  if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns) return;
+  TheConsole.Cells[CellIndex(row, column)] = Cell{'?', TheConsole.CurrentAttr, glyph};
+}
+
 const Cell& CellAt(int row, int column) { return TheConsole.Cells[CellIndex(row, column)]; }
 
 std::string RowBytes(int row) {
@@ -110,7 +115,15 @@ std::string RowBytes(int row) {
   return out;
 }
 
-std::string RowText(int row) { return Utf8FromCp437(RowBytes(row)); }
+std::string RowText(int row) {
+  std::string out;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    const Cell& cell = CellAt(row, column);
+    out += cell.Glyph != 0 ? Utf8Of(cell.Glyph)
+                           : Utf8FromCp437(std::string(1, static_cast<char>(cell.Ch)));
+  }
+  return out;
+}
 std::uint8_t CellAttr(int row, int column) { return CellAt(row, column).Attr; }
 int BellCount() { return TheConsole.BellCount; }
 

@@ -47,6 +47,10 @@ constexpr bool AttrBlink(std::uint8_t attr) { return (attr & 0x80) != 0; }
 struct Cell {
   std::uint8_t Ch = ' ';  // code page 437
   std::uint8_t Attr = 0x07;
+  // A character beyond code page 437 that the cell shows in place of Ch (the
+  // sketch's braille dots); 0 for none. Only PrintGlyph sets it, and every
+  // other write of the cell clears it.
+  char32_t Glyph = 0;
 };
 
 struct Console {
@@ -56,6 +60,9 @@ struct Console {
   bool CursorVisible = true;
   std::uint8_t CurrentAttr = 0x07;
   int BellCount = 0;
+  // Whether the terminal shows the glyphs of PrintGlyph: set by the terminal
+  // from its locale and type. Without a terminal, false.
+  bool ShowsGlyphs = false;
 };
 
 // The program-wide console.
@@ -80,6 +87,11 @@ void Beep();
 void Print(std::string_view text);
 void PrintAt(int row, int column, std::string_view text);
 
+// Writes one cell at (row, column) that shows glyph, a Unicode character of
+// one column, in the current colours; Ch holds '?' for a reader of code page
+// 437. The cursor does not move.
+void PrintGlyph(int row, int column, char32_t glyph);
+
 // Shows the grid to the user now, without waiting for a key: for the text of
 // a step that is about to run (a calculation stage, "Copying to ..."), which
 // must be on the terminal while the step runs. Every call is drawn. The
@@ -101,7 +113,7 @@ void FlushHeldScreen();
 // Reading the grid back, for the terminal and for tests.
 const Cell& CellAt(int row, int column);
 std::string RowBytes(int row);  // the 80 characters of a row, code page 437
-std::string RowText(int row);   // the same row as UTF-8
+std::string RowText(int row);   // the same row as UTF-8, a cell's Glyph where it has one
 std::uint8_t CellAttr(int row, int column);
 int BellCount();
 

@@ -118,4 +118,10 @@ std::string Utf8FromCp437(std::string_view bytes) {
   return out;
 }
 
+std::string Utf8Of(char32_t ch) {
+  std::string out;
+  AppendUtf8(out, ch);
+  return out;
+}
+
 }  // namespace kestrel

@@ -25,4 +25,7 @@ std::string RepeatGlyph(std::string_view utf8Glyph, int count);
 // Converts code-page-437 bytes to UTF-8, for tests and the terminal.
 std::string Utf8FromCp437(std::string_view bytes);
 
+// A Unicode character as UTF-8.
+std::string Utf8Of(char32_t ch);
+
 }  // namespace kestrel

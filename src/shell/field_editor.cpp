@@ -11,6 +11,7 @@
 #include "format/masks.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 namespace {
@@ -194,6 +195,10 @@ bool HandleExtendedKey(FieldState& f, int code, int& exit) {
     case Keys::F10.Code:
       exit = FieldF10;
       return true;
+    case Keys::F9.Code:
+      // The sketch leaves the field as it was: its text, cursor and mode.
+      if (!OpenSketch()) Beep();
+      return false;
     default:
       Beep();
       return false;

@@ -22,7 +22,8 @@ struct FieldEntry {
 
 // Edits the text at the cursor within width columns and returns it with the
 // key that left it. The caller has written the default at the field start and
-// left the cursor there. Ctrl+C throws ExitRequested.
+// left the cursor there. Ctrl+C throws ExitRequested. F9 shows the sketch where
+// it is offered (shell/sketch_key.h) and goes on editing the field as it was.
 FieldEntry<std::string> EditField(const std::string& defaultText, int width);
 
 // What a text field may hold.

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 
@@ -90,6 +91,8 @@ void RunMenu(const MenuDefinition& menu, int& menuChoice, const MenuNote& note) 
   for (;;) {
     Locate(menu.PromptRow, menu.PromptColumn + 12);
     const Key key = ReadKey();
+    // The sketch comes back to the menu as it was, note and all.
+    if (key == Keys::F9 && OpenSketch()) continue;
     if (noteShown) {
       PrintAt(note.Row, note.Column, std::string(note.Text.size(), ' '));
       Locate(menu.PromptRow, menu.PromptColumn + 12);

@@ -53,7 +53,8 @@ struct MenuNote {
 
 // Shows the menu on the screen present with item menuChoice highlighted, and
 // the note, reads keys until an item is chosen and returns it in menuChoice
-// (1..n). The first key read takes the note away.
+// (1..n). The first key read takes the note away, but for F9 where the sketch
+// is offered (shell/sketch_key.h), which comes back to the menu as it was.
 void RunMenu(const MenuDefinition& menu, int& menuChoice, const MenuNote& note = {});
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -9,6 +10,20 @@ constexpr int LocTerminalStart = 9910;  // the terminal could not be set up for 
 
 // True when standard input and output are both terminals.
 bool StdioIsTerminal();
+
+// Whether text in a locale of the codeset (nl_langinfo's name), on a terminal
+// of the type ($TERM), shows the Unicode glyphs beyond code page 437 that the
+// sketch of the frame is drawn with (braille): a UTF-8 codeset, on any
+// terminal but the Linux console, whose fonts hold no braille.
+bool ShowsUnicodeGlyphs(std::string_view codeset, std::string_view terminalType);
+
+// The same for standard output, in the locale the user chose (where none is
+// chosen, UTF-8, as the session takes it) and on $TERM. Sets the locale's
+// character type, as a session does.
+bool OutputShowsGlyphs();
+
+// The columns of the terminal on standard output; 0 when it is none.
+int OutputColumns();
 
 // What the end of a session leaves of the job-control signals (SIGTSTP,
 // SIGTTIN, SIGTTOU), which are ignored while it restores the terminal:
@@ -21,7 +36,9 @@ enum class JobControlAfter { Restored, Ignored };
 // time.
 //
 // The grid is drawn from the top left of the terminal in its 16 PC colours
-// (bright foregrounds as bold where the terminal has only 8); a terminal
+// (bright foregrounds as bold where the terminal has only 8), a cell's Glyph
+// in place of its code-page-437 character where it has one; the session tells
+// the console whether the terminal shows such glyphs (ShowsGlyphs). A terminal
 // smaller than 80x25 shows a request for a larger window until it is enlarged.
 // The terminal is used in place of its alternate screen, so what was drawn last
 // stays visible after the program ends.

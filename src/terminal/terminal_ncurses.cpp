@@ -138,7 +138,7 @@ short PairFor(int foreground, int background) {
 
 // The curses rendition of a cell: its glyph, attributes and colour pair.
 void CellToCurses(const Cell& cell, cchar_t& out) {
-  char32_t glyph = Cp437ToUnicode(cell.Ch);
+  char32_t glyph = cell.Glyph != 0 ? cell.Glyph : Cp437ToUnicode(cell.Ch);
   int foreground = AttrForeground(cell.Attr);
   const int background = AttrBackground(cell.Attr);
   attr_t attrs = AttrBlink(cell.Attr) ? A_BLINK : A_NORMAL;
@@ -458,9 +458,31 @@ TerminalFit CheckTerminalType(const char* terminalType, int outputFd) {
   return addressable ? TerminalFit::Usable : TerminalFit::CannotPlaceCursor;
 }
 
+// The Linux console's fonts hold 256 or 512 glyphs, braille not among them.
+bool IsLinuxConsole(std::string_view terminalType) {
+  return terminalType == "linux" || terminalType.starts_with("linux-");
+}
+
 }  // namespace
 
 bool StdioIsTerminal() { return isatty(0) && isatty(1); }
+
+bool ShowsUnicodeGlyphs(std::string_view codeset, std::string_view terminalType) {
+  return (codeset == "UTF-8" || codeset == "utf8") && !IsLinuxConsole(terminalType);
+}
+
+bool OutputShowsGlyphs() {
+  SelectCharacterSet();
+  const char* codeset = nl_langinfo(CODESET);
+  const char* type = std::getenv("TERM");
+  return ShowsUnicodeGlyphs(codeset != nullptr ? codeset : "", type != nullptr ? type : "");
+}
+
+int OutputColumns() {
+  winsize size{};
+  if (!isatty(1) || ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 TerminalSession::TerminalSession() { Start(0, 1, nullptr, JobControlAfter::Ignored); }
 
@@ -497,6 +519,11 @@ void TerminalSession::Start(int inputFd, int outputFd, const char* terminalType,
       break;
   }
   Session.AfterEnd = after;
+  {
+    const char* codeset = nl_langinfo(CODESET);
+    Screen().ShowsGlyphs =
+        ShowsUnicodeGlyphs(codeset != nullptr ? codeset : "", name != nullptr ? name : "");
+  }
   TakeStopSignal();
   Session.InFd = inputFd;
   Session.OutFd = outputFd;

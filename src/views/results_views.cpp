@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "shell/menu.h"
 #include "shell/screen_helpers.h"
+#include "shell/sketch_key.h"
 
 namespace kestrel {
 namespace {
@@ -180,6 +181,9 @@ void ReadViewKey(const ViewLayout& view, ViewState& state) {
       case Keys::F10.Code:
         state.ViewDone = true;
         return;
+      case Keys::F9.Code:
+        if (!OpenSketch()) Beep();
+        break;
       default:
         Beep();
         break;
@@ -223,6 +227,7 @@ std::vector<int> ReactionJoints(const FrameModel& frame) {
 }
 
 void ViewResults(const FrameModel& frame, Progress& progress) {
+  const SketchOffer offer;
   progress.ProgressStep = 6;
   int resultsChoice = 1;
   const int leave = static_cast<int>(ResultsMenu.Items.size());

@@ -23,7 +23,7 @@ constexpr int StaleNoticeRow = 17;
 // are not current (ResultsCurrent false) the menu says so on StaleNoticeRow.
 // Reads the frame's counts and result storage, never writes them. A value
 // whose index lies outside its table is shown as 0; nothing outside the tables
-// is read.
+// is read. F9 in the menu and in the views shows the sketch of the frame.
 void ViewResults(const FrameModel& frame, Progress& progress);
 
 // The joints the support reactions view lists, in order. While

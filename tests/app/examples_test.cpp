@@ -200,6 +200,7 @@ bool PushNamedKey(const std::string& word) {
       {"Enter", Keys::Enter}, {"F10", Keys::F10}, {"Esc", Keys::Esc},   {"Down", Keys::Down},
       {"Up", Keys::Up},       {"F1", Keys::F1},   {"F3", Keys::F3},     {"F4", Keys::F4},
       {"Home", Keys::Home},   {"End", Keys::End}, {"PgDn", Keys::PgDn}, {"PgUp", Keys::PgUp},
+      {"F9", Keys::F9},
   };
   for (const auto& [name, key] : named) {
     if (word == name) {

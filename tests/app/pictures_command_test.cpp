@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,18 @@ class PicturesCommandTest : public ::testing::Test {
     }
     args.insert(args.begin(), KESTREL_BINARY);
     return testing::RunTool(args);
+  }
+  // The same in the environment given ("NAME=value" each) on top of this one.
+  ToolRun KestrelIn(const std::vector<std::string>& environment,
+                    std::vector<std::string> args) const {
+    for (std::string& arg : args) {
+      if (arg.find('.') != std::string::npos && !arg.starts_with("-")) arg = Path(arg);
+    }
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back(KESTREL_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return testing::RunTool(command);
   }
   testing::TempDirectory dir_{"kestrel-plot-"};
 };
@@ -272,6 +285,115 @@ TEST_F(PicturesCommandTest, TheLargestBuildingIsItsStructureAndItsLargestValues)
   for (const testing::PdfWord& w : testing::PdfWords(Path("BIG.pdf"))) {
     EXPECT_GE(w.Y1 - w.Y0, 7 * 1.15) << w.Text;
   }
+}
+
+// The characters of a line of UTF-8 text: what it takes on a terminal.
+std::size_t Characters(const std::string& line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+TEST_F(PicturesCommandTest, PlotOnTheTerminalPrintsTheSketchAndWritesNoFile) {
+  const ToolRun run =
+      KestrelIn({"LC_ALL=C.UTF-8", "TERM=xterm"},
+                {"plot", "PORTAL.FRM", "--terminal", "--deformed", "--moment", "--width", "80"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::string golden = std::string(KESTREL_SOURCE_DIR) + "/tests/app/golden/portal.terminal";
+  if (std::getenv("KESTREL_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << run.Out;
+  }
+  const std::string expected = FileContents(golden);
+  ASSERT_FALSE(expected.empty()) << golden << " is missing";
+  EXPECT_EQ(run.Out, expected);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"MECH.FRM", "PORTAL.FRM"}));
+
+  // The frame alone, at the width $COLUMNS gives where standard output is no terminal.
+  const ToolRun narrow =
+      KestrelIn({"LC_ALL=C.UTF-8", "TERM=xterm", "COLUMNS=50"}, {"plot", "MECH.FRM", "--terminal"});
+  ASSERT_EQ(narrow.Status, StatusSuccess) << narrow.Err;
+  std::istringstream lines(narrow.Out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Frame and loads");
+  std::size_t widest = 0;
+  while (std::getline(lines, line)) widest = std::max(widest, Characters(line));
+  EXPECT_GT(widest, 40u);
+  EXPECT_LE(widest, 50u);
+}
+
+TEST_F(PicturesCommandTest, PlotOnTheTerminalDrawsAsciiLinesWhereTheLocaleHasNoUtf8) {
+  ASSERT_TRUE(testing::ToolExists("localedef")) << "localedef is missing: run scripts/deps";
+  // A Latin-1 locale of our own, as a user's ISO-8859-1 terminal has it.
+  const std::string locales = Path("locales");
+  fs::create_directories(locales);
+  testing::RunTool({"localedef", "-c", "-i", "POSIX", "-f", "ISO-8859-1", locales + "/latin1"});
+  ASSERT_TRUE(fs::exists(locales + "/latin1/LC_CTYPE")) << "localedef made no locale";
+  const ToolRun run =
+      KestrelIn({"LOCPATH=" + locales, "LC_ALL=latin1", "TERM=xterm"},
+                {"plot", "PORTAL.FRM", "--terminal", "--deformed", "--width", "72"});
+  ASSERT_EQ(run.Status, StatusSuccess) << run.Err;
+  EXPECT_TRUE(run.Out.starts_with("Frame and loads (in ASCII lines: the locale has no UTF-8)\n"))
+      << run.Out.substr(0, 80);
+  EXPECT_TRUE(std::all_of(run.Out.begin(), run.Out.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  EXPECT_NE(run.Out.find("Deflected shape (displacements x "), std::string::npos);
+  for (const char* lines : {"|", "-", "#", "^"}) {
+    EXPECT_NE(run.Out.find(lines), std::string::npos) << lines;
+  }
+}
+
+TEST_F(PicturesCommandTest, PlotOnTheTerminalRefusesWhatItCannotDraw) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;
+  } cases[] = {
+      {{"plot", "PORTAL.FRM", "--terminal", "-o", "P.svg"},
+       "kestrel: --terminal writes to standard output, not to a file: leave out -o, "
+       "--separate, --paper and --landscape\n"},
+      {{"plot", "PORTAL.FRM", "--terminal", "--landscape"},
+       "kestrel: --terminal writes to standard output, not to a file: leave out -o, "
+       "--separate, --paper and --landscape\n"},
+      {{"plot", "PORTAL.FRM", "--terminal", "--shear"},
+       "kestrel: --terminal sketches the frame, --deformed and --moment only\n"},
+      {{"plot", "PORTAL.FRM", "MECH.FRM", "--terminal"},
+       "kestrel: --terminal sketches one frame: no load cases, --combo, --case, --group or "
+       "--envelope\n"},
+      {{"plot", "PORTAL.FRM", "--width", "60"},
+       "kestrel: --width sizes the --terminal sketch: give --terminal too\n"},
+      {{"plot", "PORTAL.FRM", "--terminal", "--width", "5"}, "kestrel: --width: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    const ToolRun run = Kestrel(c.Args);
+    EXPECT_EQ(run.Status, StatusUsage);
+    EXPECT_TRUE(run.Err.starts_with(c.Err)) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+  EXPECT_FALSE(fs::exists(Path("P.svg")));
+  // A model file of one load case is sketched as its frame; one of several is refused.
+  for (const char* model : {"beam-loads.json", "design.json"}) {
+    fs::copy_file(std::string(KESTREL_SOURCE_DIR) + "/data/examples/" + model, Path(model));
+  }
+  const ToolRun beam = KestrelIn({"LC_ALL=C.UTF-8", "TERM=xterm"},
+                                 {"plot", "beam-loads.json", "--terminal", "--moment"});
+  EXPECT_EQ(beam.Status, StatusSuccess) << beam.Err;
+  EXPECT_TRUE(beam.Out.starts_with("Frame and loads\n")) << beam.Out;
+  EXPECT_NE(beam.Out.find("\nBending moments (drawn on the tension side)\n"), std::string::npos);
+  EXPECT_NE(beam.Out.find("⣀"), std::string::npos);
+  const ToolRun design = Kestrel({"plot", "design.json", "--terminal"});
+  EXPECT_EQ(design.Status, StatusUsage);
+  EXPECT_NE(design.Err.find("load cases: --terminal sketches a model of one"), std::string::npos)
+      << design.Err;
+  const ToolRun mechanism = Kestrel({"plot", "MECH.FRM", "--terminal", "--moment"});
+  EXPECT_EQ(mechanism.Status, StatusFailed);
+  EXPECT_EQ(mechanism.Out, "");
 }
 
 // The text pages of the PDF report carry the printed report's lines, page by

@@ -294,5 +294,24 @@ TEST(ShippedHelpText, IsPlainAsciiAndFitsTheViewer) {
   EXPECT_GT(shown, 21 * 5);
 }
 
+// Each page the text marks (". ---- page N") holds 21 shown lines, so that
+// the viewer's pages of 21 each start with their own heading: a line of text
+// that happens to start with "." would be hidden and shift every page after it.
+TEST(ShippedHelpText, EveryMarkedPageFillsOneScreenPage) {
+  std::ifstream in(std::string(KESTREL_SOURCE_DIR) + "/data/kst.hlp", std::ios::binary);
+  ASSERT_TRUE(in.is_open());
+  std::vector<int> pages;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(". ---")) {
+      pages.push_back(0);
+    } else if (!pages.empty() && !line.starts_with(".")) {
+      ++pages.back();
+    }
+  }
+  ASSERT_GT(pages.size(), 5u);
+  for (std::size_t p = 0; p + 1 < pages.size(); ++p) EXPECT_EQ(pages[p], 21) << "page " << p + 1;
+  EXPECT_LE(pages.back(), 21);
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -1,13 +1,16 @@
 #include "support/script_keyboard.h"
 
 #include <deque>
+#include <utility>
 
 namespace kestrel {
 namespace {
 
 std::deque<Key> Script;
+std::function<void()> Observer;
 
 Key NextScriptedKey() {
+  if (Observer) Observer();
   if (Script.empty()) throw ScriptExhausted{};
   const Key key = Script.front();
   Script.pop_front();
@@ -18,8 +21,11 @@ Key NextScriptedKey() {
 
 void UseScriptKeyboard() {
   Script.clear();
+  Observer = {};
   SetKeySource(NextScriptedKey);
 }
+
+void SetKeyReadObserver(std::function<void()> observer) { Observer = std::move(observer); }
 
 void PushKey(Key key) { Script.push_back(key); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -12,8 +13,11 @@ namespace kestrel {
 // waits for more input ends instead of hanging.
 struct ScriptExhausted {};
 
-// Makes the script the key source and empties it.
+// Makes the script the key source and empties it, with no observer.
 void UseScriptKeyboard();
+// Called each time the program reads a key, before it is taken: to look at
+// the screen the key is typed on.
+void SetKeyReadObserver(std::function<void()> observer);
 void PushKey(Key key);
 // Queues each byte of the text as a character key.
 void PushText(std::string_view text);

@@ -374,6 +374,49 @@ TEST_F(TerminalSessionTest, DrawsTheGridGlyphsAndTheBellBeforeReadingAKey) {
   EXPECT_GT(out.find("KESTREL"), left);
 }
 
+// The sketch's cells beyond code page 437 reach the terminal as their own
+// characters where it shows them: a UTF-8 locale, any terminal but the Linux
+// console.
+TEST_F(TerminalSessionTest, DrawsACellsOwnGlyphWhereTheTerminalShowsIt) {
+  const char* chosen = std::getenv("LC_ALL");
+  const std::string saved = chosen != nullptr ? chosen : "";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  struct Restore {
+    std::string Saved;
+    bool Had;
+    ~Restore() { Had ? ::setenv("LC_ALL", Saved.c_str(), 1) : ::unsetenv("LC_ALL"); }
+  } restore{saved, chosen != nullptr};
+  PseudoTerminal pty;
+  TerminalSession session(pty.Slave(), pty.Slave(), "xterm-256color");
+  EXPECT_TRUE(Screen().ShowsGlyphs);
+  PrintAt(3, 5, "dots ");
+  PrintGlyph(3, 10, U'\u28FF');
+  PrintGlyph(3, 11, U'\u2847');
+  pty.Send("q");
+  EXPECT_EQ(ReadKeyOrGiveUp(), CharKey('q'));
+  EXPECT_TRUE(pty.WaitForOutput("dots \u28FF\u2847"));
+}
+
+TEST(ShowsUnicodeGlyphs, NeedsUtf8AndATerminalWithTheGlyphs) {
+  const struct {
+    const char* Codeset;
+    const char* Type;
+    bool Shows;
+  } cases[] = {
+      {"UTF-8", "xterm-256color", true},
+      {"utf8", "tmux-256color", true},
+      {"UTF-8", "", true},
+      {"ANSI_X3.4-1968", "xterm", false},
+      {"ISO-8859-1", "xterm", false},
+      {"UTF-8", "linux", false},
+      {"UTF-8", "linux-16color", false},
+      {"", "xterm", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowsUnicodeGlyphs(c.Codeset, c.Type), c.Shows) << c.Codeset << " " << c.Type;
+  }
+}
+
 // Progress texts that follow each other quickly all reach the terminal, with
 // no key read after them: the last one stays on it while its step runs.
 TEST_F(TerminalSessionTest, EveryPresentedStepReachesTheTerminal) {
