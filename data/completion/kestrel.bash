@@ -29,12 +29,15 @@ _kestrel_commands="solve report plot convert"
 _kestrel_options() {
   case $1 in
     "") echo "-h --help -V --version" ;;
-    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group --units" ;;
+    solve) echo "-h --help --json --stations --combo --combos --envelope --case --group --units
+                 --buckling --second-order --modes" ;;
     report) echo "-h --help -o --output --first-page --designation --paper --combo --combos
-                  --envelope --case --group --checked-by --revision --units" ;;
+                  --envelope --case --group --checked-by --revision --units --buckling
+                  --second-order --modes" ;;
     plot) echo "-h --help -o --output --deformed --moment --shear --axial --combo --combos
                 --envelope --case --group --deflection-scale --diagram-scale --separate
-                --paper --landscape --units --terminal --width" ;;
+                --paper --landscape --units --terminal --width --buckling-mode
+                --vibration-mode" ;;
     convert) echo "-h --help -o --output --combos --combo" ;;
   esac
 }
@@ -52,6 +55,7 @@ _kestrel_value() {
     *:--stations | *:--first-page | *:--designation | *:--combo | *:--case | *:--group) ;;  # a number, a text, a name
     report:--checked-by | report:--revision) ;;                      # a text
     plot:--deflection-scale | plot:--diagram-scale) ;;               # a factor
+    *:--buckling | *:--modes | *:--buckling-mode | *:--vibration-mode) ;;  # a number
     plot:--width) ;;                                                   # a number
     *) return 1 ;;
   esac

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/pictures_command.h"
+#include "app/stability_command.h"
 #include "app/terminal_plot.h"
 #include "disk/frame_disk.h"
 #include "format/units.h"
@@ -36,6 +37,7 @@ struct PlotOptions {
   bool PaperGiven = false;  // --paper or --landscape
   bool Terminal = false;    // the sketch as text on standard output, no file
   int Width = 0;            // of that sketch; 0: the terminal's
+  ModePlotRequest Modes;    // a buckling or vibration mode in place of the views
 };
 
 // The files the pictures go to: outFile, or with --separate a file a view
@@ -389,12 +391,26 @@ int PlotOnTerminal(const PlotOptions& options, std::ostream& out, std::ostream& 
 int Plot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
   const CaseOptions& c = options.Cases;
   if (const int status = ModelAmongFiles(c.Files, err); status != StatusSuccess) return status;
-  if (options.Terminal) return PlotOnTerminal(options, out, err);
-  if (c.Files.size() == 1 && IsModelFile(c.Files.front())) return PlotModel(options, err);
+  const bool model = c.Files.size() == 1 && IsModelFile(c.Files.front());
+  if (options.Modes.Any()) {
+    const PlotViews& v = options.Views;
+    if (v.Deformed || v.Moment || v.Shear || v.Axial || options.Envelope || options.Separate ||
+        options.Terminal) {
+      return Usage(err,
+                   "a mode is drawn alone: --buckling-mode and --vibration-mode take no "
+                   "--deformed, --moment, --shear, --axial, --envelope, --separate or --terminal");
+    }
+    if (model) return PlotModelModeShape(options.Modes, c, options.Choice, options.OutFile, err);
+  } else if (options.Terminal) {
+    return PlotOnTerminal(options, out, err);
+  } else if (model) {
+    return PlotModel(options, err);
+  }
   if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
     return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
                           " chooses in a model file; frame files are load cases by themselves");
   }
+  if (options.Modes.Any()) return PlotModeShape(options.Modes, c, options.OutFile, err);
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
   return cases ? PlotCases(options, err) : PlotFrame(options, err);
@@ -477,6 +493,7 @@ Subcommand AddPlotCommand(CLI::App& app) {
                    "Columns of the --terminal sketch (default: the terminal's, else 80)")
       ->check(CLI::Range(20, 1000))
       ->type_name("N");
+  AddModePlotOptions(plot, options->Modes);
   plot->footer(HelpFooter);
 
   return {plot, [plot, options, units](std::ostream& out, std::ostream& err) {

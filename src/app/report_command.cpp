@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/pictures_command.h"
+#include "app/stability_command.h"
 #include "core/startup.h"
 #include "core/version.h"
 #include "documents/report_pdf.h"
@@ -39,7 +40,8 @@ struct ReportOptions {
   std::string PaperName = "a4";     // as given
   std::string CheckedBy;            // UTF-8 as typed
   std::string Revision;
-  Units UnitNames;  // --units, or a model's own
+  Units UnitNames;          // --units, or a model's own
+  StabilityRequest Beyond;  // critical load factors, second order, frequencies
   bool Pdf() const { return PictureFormatOf(OutFile) == PictureFormat::Pdf; }
 };
 
@@ -55,13 +57,28 @@ void WriteReport(const ReportOptions& options, std::ostream& out, std::ostream& 
   }
 }
 
+// What a model adds to the analyses beyond the first order: its masses and
+// the loadings whose critical load factor it asks for. Frame files add none.
+struct BeyondSource {
+  const FrameMasses* Masses = nullptr;
+  std::span<const std::string> Critical;
+};
+
 // The report of the cases: as text, their texts in code page 437 as the
-// printed report writes them; as a PDF, in UTF-8.
+// printed report writes them; as a PDF, in UTF-8. Whatever the analyses
+// beyond the first order are asked for follows the envelope.
 int WriteDesign(const ReportOptions& options, const std::vector<LoadCase>& cases,
                 const std::vector<std::string>& files, const std::vector<Combination>& shown,
-                const std::string& group, std::ostream& out, std::ostream& err) {
+                const std::string& group, const BeyondSource& beyond, std::ostream& out,
+                std::ostream& err) {
   // What the report writes of the results fits a stored number, or nothing is written.
   CheckLoadCaseResultsFit(cases, shown);
+  std::vector<DesignExtra> extras;
+  if (!StabilityReportSections(options.Beyond,
+                               {cases, files, shown, group, beyond.Critical, beyond.Masses, {}},
+                               extras, err)) {
+    return StatusFailed;
+  }
   const bool pdf = options.Pdf();
   const auto text = [pdf](std::string_view s) {
     return pdf ? PictureText(s) : Cp(ReplaceControls(s));
@@ -73,8 +90,12 @@ int WriteDesign(const ReportOptions& options, const std::vector<LoadCase>& cases
   Units units = options.UnitNames;
   if (!pdf && units.Named()) units = {Cp(units.Force), Cp(units.Length)};
   // The cases keep their own names, which are plain letters, digits and "_".
+  for (DesignExtra& extra : extras) {
+    extra.Title = text(extra.Title);
+    extra.Heading = text(extra.Heading);
+  }
   const DesignRun run{cases,       shownFiles, combinations, options.Envelope || !group.empty(),
-                      text(group), units};
+                      text(group), units,      extras};
   const FrameModel& first = cases.front().Frame;
   if (pdf) {
     PdfReportOptions pdfOptions;
@@ -100,14 +121,22 @@ int WriteDesign(const ReportOptions& options, const std::vector<LoadCase>& cases
 // The report of one frame by itself, the load case name: as text the printed
 // report, byte for byte; as a PDF the report of its one load case.
 int WriteFrame(const ReportOptions& options, FrameModel& frame, const AnalysisOutcome& outcome,
-               const std::string& name, const std::string& file, std::ostream& out,
-               std::ostream& err) {
+               const std::string& name, const std::string& file, const BeyondSource& beyond,
+               std::ostream& out, std::ostream& err) {
   if (options.Pdf()) {
     std::vector<LoadCase> cases(1);
     cases[0].Name = name;
     cases[0].Frame = std::move(frame);
     cases[0].Outcome = outcome;
-    return WriteDesign(options, cases, {file}, {}, {}, out, err);
+    return WriteDesign(options, cases, {file}, {}, {}, beyond, out, err);
+  }
+  // The printed report as ever, the analyses beyond the first order after its body.
+  std::vector<std::string> appendix;
+  if (const StabilityRequest asked = AskedOf(options.Beyond, beyond.Critical, name); asked.Any()) {
+    const FactorisedStructure structure = FactoriseStructure(frame, BandMemoryLimitBytes());
+    if (!StabilityReportLines(asked, file, frame, structure, appendix, err, beyond.Masses)) {
+      return StatusFailed;
+    }
   }
   if (!options.CheckedBy.empty() || !options.Revision.empty()) {
     return Usage(err,
@@ -124,7 +153,7 @@ int WriteFrame(const ReportOptions& options, FrameModel& frame, const AnalysisOu
   if (options.UnitNames.Named()) {
     style.UnitNames = {Cp(options.UnitNames.Force), Cp(options.UnitNames.Length)};
   }
-  const std::string bytes = BuildReport(frame, state, designation, true, style);
+  const std::string bytes = BuildReport(frame, state, designation, true, style, appendix);
   if (options.OutFile.empty()) {
     Send(out, bytes);
   } else {
@@ -147,12 +176,14 @@ int ReportModel(const ReportOptions& given, std::ostream& out, std::ostream& err
   ReportOptions options = given;
   options.UnitNames = model.UnitNames;
   options.Envelope = model.Envelope;
+  const FrameMasses masses = ModelMasses(model.Run.Source);
+  const BeyondSource beyond{&masses, model.Run.Source.CriticalLoadFactors};
   if (model.One >= 0) {
     LoadCase& one = model.Cases[static_cast<std::size_t>(model.One)];
-    return WriteFrame(options, one.Frame, model.OneOutcome, one.Name, file, out, err);
+    return WriteFrame(options, one.Frame, model.OneOutcome, one.Name, file, beyond, out, err);
   }
   return WriteDesign(options, model.Cases, std::vector<std::string>(model.Cases.size(), file),
-                     model.Run.Shown, model.Group, out, err);
+                     model.Run.Shown, model.Group, beyond, out, err);
 }
 
 // Frame files as load cases: the combinations of --combos and --combo
@@ -204,7 +235,7 @@ int ReportFrameCases(const ReportOptions& options, std::ostream& out, std::ostre
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
-  return WriteDesign(options, cases, files, shown, {}, out, err);
+  return WriteDesign(options, cases, files, shown, {}, {}, out, err);
 }
 
 // The inputs a report must not be written over: the files of the cases (the
@@ -236,6 +267,11 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
                           " chooses in a model file; frame files are load cases by themselves");
   }
+  if (options.Beyond.Modes > 0) {
+    // Refused before any file is read: frame files hold no masses.
+    Say(err, NoMassesMessage("--modes", c.Files.front()));
+    return StatusFailed;
+  }
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
   if (cases) return ReportFrameCases(options, out, err);
@@ -244,8 +280,8 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   AnalysisOutcome outcome;
   if (!LoadAndSolve(file, frame, outcome, err)) return StatusFailed;
   // Named after its file, as a load case of a run is.
-  return WriteFrame(options, frame, outcome, std::filesystem::path(file).stem().string(), file, out,
-                    err);
+  return WriteFrame(options, frame, outcome, std::filesystem::path(file).stem().string(), file, {},
+                    out, err);
 }
 
 }  // namespace
@@ -310,6 +346,7 @@ Subcommand AddReportCommand(CLI::App& app) {
                    "The revision of the calculation, in the same title block")
       ->type_name("TEXT");
   auto units = AddUnitsOption(*report);
+  AddStabilityOptions(report, options->Beyond);
   report->footer(HelpFooter);
 
   return {report, [options, designation, output, units](std::ostream& out, std::ostream& err) {

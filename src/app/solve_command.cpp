@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stability_command.h"
 #include "format/text.h"
 #include "output/solve_json.h"
 #include "output/solve_text.h"
@@ -22,8 +23,9 @@ struct SolveOptions {
   bool Json = false;
   int Stations = 0;  // 0: none
   bool Envelope = false;
-  ModelChoice Choice;  // of a model file
-  Units UnitNames;     // --units, or a model's own
+  ModelChoice Choice;       // of a model file
+  Units UnitNames;          // --units, or a model's own
+  StabilityRequest Beyond;  // critical load factors, second order, frequencies
 };
 
 // The results of a frame solved by itself, checked to fit before anything is
@@ -61,7 +63,8 @@ void SendCaseResults(const SolveOptions& options, const std::vector<LoadCase>& c
                         combinations.empty(),
                         options.Stations,
                         group,
-                        options.UnitNames};
+                        options.UnitNames,
+                        {}};
   if (options.Json) {
     SendLoadCaseJson(out, run);
   } else {
@@ -70,6 +73,10 @@ void SendCaseResults(const SolveOptions& options, const std::vector<LoadCase>& c
 }
 
 int SolveFrame(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.Beyond.Any()) {
+    return SolveFrameBeyond(options.Beyond, options.Cases.Files.front(), options.UnitNames,
+                            options.Json, options.Stations, out, err);
+  }
   FrameModel frame;
   AnalysisOutcome outcome;
   if (!LoadAndSolve(options.Cases.Files.front(), frame, outcome, err)) return StatusFailed;
@@ -100,6 +107,11 @@ int SolveFrameCases(const SolveOptions& options, std::ostream& out, std::ostream
   }
   std::vector<LoadCase> cases;
   if (!LoadAndSolveCases(names, files, cases, err)) return StatusFailed;
+  if (options.Beyond.Any()) {
+    return SolveCasesBeyond(options.Beyond,
+                            {cases, shownFiles, combinations, {}, {}, nullptr, options.UnitNames},
+                            options.Envelope, options.Json, options.Stations, out, err);
+  }
   SendCaseResults(options, cases, shownFiles, combinations, options.Envelope, {}, out);
   return StatusSuccess;
 }
@@ -118,13 +130,26 @@ int SolveModel(const SolveOptions& given, std::ostream& out, std::ostream& err) 
   // The model's own units label the output unless --units names others.
   SolveOptions options = given;
   options.UnitNames = model.UnitNames;
+  const FrameMasses masses = ModelMasses(model.Run.Source);
+  const std::vector<std::string>& critical = model.Run.Source.CriticalLoadFactors;
   if (model.One >= 0) {
-    SendFrameResults(options, model.Cases[static_cast<std::size_t>(model.One)].Frame,
-                     model.OneOutcome, out);
+    LoadCase& one = model.Cases[static_cast<std::size_t>(model.One)];
+    if (const StabilityRequest asked = AskedOf(options.Beyond, critical, one.Name); asked.Any()) {
+      const std::string prefix = model.Cases.size() > 1 ? "Load case " + one.Name + ": " : "";
+      return SolveReadFrameBeyond(asked, one.Frame, {file, prefix, &masses, options.UnitNames},
+                                  options.Json, options.Stations, out, err);
+    }
+    SendFrameResults(options, one.Frame, model.OneOutcome, out);
     return StatusSuccess;
   }
-  SendCaseResults(options, model.Cases, std::vector<std::string>(model.Cases.size(), file),
-                  model.Run.Shown, model.Envelope, model.Group, out);
+  const std::vector<std::string> files(model.Cases.size(), file);
+  if (options.Beyond.Any() || !critical.empty()) {
+    return SolveCasesBeyond(
+        options.Beyond,
+        {model.Cases, files, model.Run.Shown, model.Group, critical, &masses, options.UnitNames},
+        model.Envelope, options.Json, options.Stations, out, err);
+  }
+  SendCaseResults(options, model.Cases, files, model.Run.Shown, model.Envelope, model.Group, out);
   return StatusSuccess;
 }
 
@@ -138,6 +163,11 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
     return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
                           " chooses in a model file; frame files are load cases by themselves");
+  }
+  if (options.Beyond.Modes > 0) {
+    // Refused before any file is read: frame files hold no masses.
+    Say(err, NoMassesMessage("--modes", c.Files.front()));
+    return StatusFailed;
   }
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;
@@ -185,6 +215,7 @@ Subcommand AddSolveCommand(CLI::App& app) {
                    "Of a model file: the combinations of its group NAME and their envelope")
       ->type_name("NAME");
   auto units = AddUnitsOption(*solve);
+  AddStabilityOptions(solve, options->Beyond);
   solve->footer(HelpFooter);
 
   return {solve, [options, units](std::ostream& out, std::ostream& err) {

@@ -888,6 +888,9 @@ void Report::Write(std::vector<int>& sectionPages) {
       case DesignPart::Envelope:
         Envelope();
         break;
+      case DesignPart::Extra:
+        pages_.Lines(run_.Extras[s.Index].Lines);
+        break;
     }
   }
   pages_.Finish();

@@ -15,7 +15,7 @@
 // caller maps them (ForEachModelText).
 //
 // Versions. A model names its format and version first. This program reads
-// versions 1 and 2 and writes the lower of them that holds the model; each
+// versions 1 to 3 and writes the lowest of them that holds the model; each
 // version adds keys and reads the earlier ones as they are. A key (or a kind
 // of load) of a later version is refused in an earlier one as unknown there.
 #pragma once
@@ -32,6 +32,7 @@
 #include "analysis/combination_text.h"
 #include "analysis/load_cases.h"
 #include "model/frame_model.h"
+#include "model/masses.h"
 
 namespace kestrel {
 
@@ -48,12 +49,15 @@ constexpr int LocModelStorage = 1408;   // 7: the model or its frames need more 
 constexpr int LocModelOfFrame = 1411;  // 5: frames that ModelMisfit refuses
 
 constexpr std::string_view ModelFormatName = "kestrel-model";
-constexpr int ModelVersion = 2;  // the newest read
+constexpr int ModelVersion = 3;  // the newest read
 // Version 2 adds springs, inclined supports, settlements, temperatures, self
 // weight, the member loads in global directions and concentrated moments, and
-// the material and section values they need. A model is written in the lowest
-// version that holds it (ModelVersionNeeded).
+// the material and section values they need. Version 3 adds the masses
+// (mass_density of materials and sections, and joint_masses) and the loadings
+// whose critical load factor is found (critical_load_factors). A model is
+// written in the lowest version that holds it (ModelVersionNeeded).
 constexpr int SupportsAndLoadsVersion = 2;
+constexpr int MassesVersion = 3;
 
 // Most bytes of a model file; a larger one is refused as too large.
 constexpr std::size_t ModelFileLimit = std::size_t{256} << 20;
@@ -75,14 +79,16 @@ struct ModelMaterial {
   double E = 0;                // modulus of elasticity, > 0
   float UnitWeight = 0;        // weight per volume, >= 0, for self weight
   float ThermalExpansion = 0;  // coefficient of thermal expansion, for temperatures
+  float MassDensity = 0;       // mass per volume, >= 0; 0: none
 };
 
 struct ModelSection {
   std::string Name;
-  float Inertia = 0;  // I, >= 0
-  float Area = 0;     // A, >= 0
-  int Material = -1;  // index in Materials, -1: none named
-  float Depth = 0;    // across the member's y, >= 0, for temperature gradients
+  float Inertia = 0;                 // I, >= 0
+  float Area = 0;                    // A, >= 0
+  int Material = -1;                 // index in Materials, -1: none named
+  float Depth = 0;                   // across the member's y, >= 0, for temperature gradients
+  std::optional<float> MassDensity;  // mass per volume, >= 0; its members' material's when none
 };
 
 struct ModelJoint {
@@ -150,6 +156,14 @@ struct ModelLoadCase {
   float SelfWeight = 0;  // the factor on the members' self weight, 0 for none
 };
 
+// A mass held at a joint: Mass moves with the joint in X and in Y, Rotation
+// (a mass times a length squared) turns with it.
+struct ModelJointMass {
+  int Joint = 0;  // 1..joints, each at most once
+  float Mass = 0;
+  float Rotation = 0;
+};
+
 struct ModelGroup {
   std::string Name;
   std::vector<int> Combinations;  // indices in Combinations, each once
@@ -178,6 +192,10 @@ struct Model {
   std::vector<ModelLoadCase> Cases;  // at least one
   std::vector<Combination> Combinations;
   std::vector<ModelGroup> Groups;
+  std::vector<ModelJointMass> JointMasses;
+  // The load cases and combinations whose lowest critical load factor solve
+  // finds without being asked, by name, each once.
+  std::vector<std::string> CriticalLoadFactors;
   ModelFrameFileValues FrameFileValues;
 };
 
@@ -199,13 +217,19 @@ Model ReadModelText(std::string_view bytes, long long memoryLimitBytes = -1);
 // the same model: every float as the shortest text that reads back as it.
 std::string ModelText(const Model& model);
 
-// The lowest version that holds the model: SupportsAndLoadsVersion when it has
-// any of what that version adds, else 1.
+// The lowest version that holds the model: MassesVersion when it has masses or
+// critical_load_factors, else SupportsAndLoadsVersion when it has any of what
+// that version adds, else 1.
 int ModelVersionNeeded(const Model& model);
 
 // The direction an inclined support at the angle given (degrees from X)
 // holds its joint in, as a frame stores it: exact at the multiples of 90.
 DirectionCosines HeldDirection(float degrees);
+
+// The masses of the model for its natural frequencies: each member's mass
+// density its section's, or its material's when the section gives none (or
+// it has no section); the joint masses.
+FrameMasses ModelMasses(const Model& model);
 
 // The names of the model's load cases, in order.
 std::vector<std::string> ModelCaseNames(const Model& model);
@@ -250,10 +274,11 @@ Model ModelOfCases(const std::vector<LoadCase>& cases, std::span<const Combinati
 
 // What of the model a frame file cannot hold, named by member, joint or load
 // case: more joints or members than a frame file takes, more loads on a member
-// than it holds, a member from its higher-numbered joint, and what version 2
-// adds (a spring, an inclined support, a settlement, a temperature, self
-// weight, a load of a kind frame files do not hold). Empty when frame files
-// hold all of it (texts aside, which the caller maps).
+// than it holds, a member from its higher-numbered joint, what version 2 adds
+// (a spring, an inclined support, a settlement, a temperature, self weight, a
+// load of a kind frame files do not hold), and masses and critical load
+// factors. Empty when frame files hold all of it (texts aside, which the caller
+// maps).
 std::string FrameFileMisfit(const Model& model);
 
 }  // namespace kestrel

@@ -188,6 +188,13 @@ std::string SupportsAndLoadsMisfit(const Model& model) {
 
 int ModelVersionNeeded(const Model& model) {
   for (const ModelMaterial& material : model.Materials) {
+    if (material.MassDensity != 0 || std::signbit(material.MassDensity)) return MassesVersion;
+  }
+  for (const ModelSection& section : model.Sections) {
+    if (section.MassDensity) return MassesVersion;
+  }
+  if (!model.JointMasses.empty() || !model.CriticalLoadFactors.empty()) return MassesVersion;
+  for (const ModelMaterial& material : model.Materials) {
     if (material.UnitWeight != 0 || material.ThermalExpansion != 0) return SupportsAndLoadsVersion;
   }
   for (const ModelSection& section : model.Sections) {
@@ -215,6 +222,22 @@ DirectionCosines HeldDirection(float degrees) {
   if (turn == 270) return {0, -1};
   const double radians = turn * std::numbers::pi / 180;
   return {static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))};
+}
+
+FrameMasses ModelMasses(const Model& model) {
+  FrameMasses masses;
+  masses.Members.resize(model.Members.size() + 1);
+  for (std::size_t m = 1; m <= model.Members.size(); ++m) {
+    const ModelMember& member = model.Members[m - 1];
+    std::optional<float> density;
+    if (member.Section >= 0) density = model.Sections[Index(member.Section)].MassDensity;
+    masses.Members[m].MassDensity =
+        density.value_or(model.Materials[Index(member.Material)].MassDensity);
+  }
+  for (const ModelJointMass& j : model.JointMasses) {
+    masses.Joints.push_back({j.Joint, j.Mass, j.Mass, j.Rotation});
+  }
+  return masses;
 }
 
 std::vector<std::string> ModelCaseNames(const Model& model) {
@@ -412,6 +435,25 @@ std::string FrameFileMisfit(const Model& model) {
     }
   }
   if (std::string misfit = SupportsAndLoadsMisfit(model); !misfit.empty()) return misfit;
+  constexpr std::string_view Cannot = ", which frame files cannot hold";
+  for (const ModelMaterial& material : model.Materials) {
+    if (material.MassDensity != 0) {
+      return "material " + material.Name + " has a mass_density" + std::string(Cannot);
+    }
+  }
+  for (const ModelSection& section : model.Sections) {
+    if (section.MassDensity) {
+      return "section " + section.Name + " has a mass_density" + std::string(Cannot);
+    }
+  }
+  if (!model.JointMasses.empty()) {
+    return "joint " + std::to_string(model.JointMasses.front().Joint) + " has a mass" +
+           std::string(Cannot);
+  }
+  if (!model.CriticalLoadFactors.empty()) {
+    return "critical_load_factors names " + model.CriticalLoadFactors.front() +
+           ", which frame files have no place for";
+  }
   std::vector<std::size_t> loads(model.Members.size() + 1);
   for (const ModelLoadCase& c : model.Cases) {
     for (const ModelMemberLoad& load : c.MemberLoads) {

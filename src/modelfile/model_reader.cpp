@@ -578,17 +578,27 @@ std::array<bool, N> Flags(const Document& doc, std::uint32_t array, const Place&
 
 // ------------------------------------------------------------------ the model
 
-constexpr std::string_view RootKeys[] = {"format",     "version",      "units",  "project",
-                                         "materials",  "sections",     "joints", "members",
-                                         "load_cases", "combinations", "groups", "frame_file"};
+// The keys of each object; those after the first V1 of a list are version 2's,
+// and those after the first V2 (where a list has a V2) version 3's; the root's
+// of version 3 follow its V1 (version 2 adds none there).
+constexpr std::string_view RootKeys[] = {"format",       "version",
+                                         "units",        "project",
+                                         "materials",    "sections",
+                                         "joints",       "members",
+                                         "load_cases",   "combinations",
+                                         "groups",       "frame_file",
+                                         "joint_masses", "critical_load_factors"};
+constexpr std::size_t RootKeysV1 = 12;
 constexpr std::string_view UnitKeys[] = {"force", "length"};
 constexpr std::string_view ProjectKeys[] = {"name", "location", "code",       "designer",
                                             "date", "firm",     "designation"};
-// The keys of each object; those after the first V1 of a list are version 2's.
-constexpr std::string_view MaterialKeys[] = {"E", "unit_weight", "thermal_expansion"};
+constexpr std::string_view MaterialKeys[] = {"E", "unit_weight", "thermal_expansion",
+                                             "mass_density"};
 constexpr std::size_t MaterialKeysV1 = 1;
-constexpr std::string_view SectionKeys[] = {"I", "A", "material", "depth"};
+constexpr std::size_t MaterialKeysV2 = 3;
+constexpr std::string_view SectionKeys[] = {"I", "A", "material", "depth", "mass_density"};
 constexpr std::size_t SectionKeysV1 = 3;
+constexpr std::size_t SectionKeysV2 = 4;
 constexpr std::string_view JointKeys[] = {"joint",      "x",       "y",
                                           "restraints", "springs", "inclined_support"};
 constexpr std::size_t JointKeysV1 = 4;
@@ -610,6 +620,7 @@ constexpr std::string_view FrameFileKeys[] = {"format_number",    "header_spare"
                                               "supported_joints", "support_restraints",
                                               "free_dofs",        "aux_records"};
 constexpr std::string_view AuxKeys[] = {"texts", "values"};
+constexpr std::string_view JointMassKeys[] = {"joint", "mass", "rotation"};
 
 constexpr std::array<std::string_view, 3> DirectionWords = {"x", "y", "rotation"};
 constexpr std::array<std::string_view, 2> EndWords = {"end1", "end2"};
@@ -619,10 +630,13 @@ class ModelReader {
   explicit ModelReader(const Document& doc) : doc_(doc) {}
 
   // The keys of a list that the model's version knows: the first v1 of them
-  // in version 1, all of them from version 2.
-  std::span<const std::string_view> Keys(std::span<const std::string_view> all,
-                                         std::size_t v1) const {
-    return model_.Version >= SupportsAndLoadsVersion ? all : all.first(v1);
+  // in version 1, the first v2 in version 2 (all of them when the list has no
+  // version 3 keys), all of them from version 3.
+  std::span<const std::string_view> Keys(std::span<const std::string_view> all, std::size_t v1,
+                                         std::size_t v2 = SIZE_MAX) const {
+    if (model_.Version >= MassesVersion) return all;
+    return model_.Version >= SupportsAndLoadsVersion ? all.first(std::min(v2, all.size()))
+                                                     : all.first(v1);
   }
 
   Model Read() {
@@ -634,7 +648,7 @@ class ModelReader {
            LocModelFormat);
     }
     ReadFormat(root);
-    const Fields fields(doc_, doc_.Root, root, RootKeys, "a model");
+    const Fields fields(doc_, doc_.Root, root, Keys(RootKeys, RootKeysV1, RootKeysV1), "a model");
     constexpr std::string_view Needs = "a model has materials, joints, members and load_cases";
     if (const auto units = fields.Find("units")) ReadUnits(*units, fields.At("units"));
     if (const auto project = fields.Find("project")) ReadProject(*project, fields.At("project"));
@@ -649,6 +663,12 @@ class ModelReader {
       ReadCombinations(*combinations, fields.At("combinations"));
     }
     if (const auto groups = fields.Find("groups")) ReadGroups(*groups, fields.At("groups"));
+    if (const auto masses = fields.Find("joint_masses")) {
+      ReadJointMasses(*masses, fields.At("joint_masses"));
+    }
+    if (const auto critical = fields.Find("critical_load_factors")) {
+      ReadCriticalLoadFactors(*critical, fields.At("critical_load_factors"));
+    }
     if (const auto values = fields.Find("frame_file")) {
       ReadFrameFileValues(*values, fields.At("frame_file"));
     }
@@ -727,19 +747,23 @@ class ModelReader {
   void ReadMaterials(std::uint32_t n, const Place& place) {
     EachNamed(doc_, n, place, NameRule::Name,
               [&](std::string name, std::uint32_t value, const Place& at) {
-                const Fields f(doc_, value, at, Keys(MaterialKeys, MaterialKeysV1), "a material");
+                const Fields f(doc_, value, at, Keys(MaterialKeys, MaterialKeysV1, MaterialKeysV2),
+                               "a material");
                 const Place eAt = f.At("E");
                 const double e =
                     Double(doc_, f.Need("E", "a material has its modulus of elasticity E"), eAt);
                 if (!(e > 0))
                   Fail(eAt, ShownNumber(e) + " is not a modulus of elasticity (more than 0)");
-                ModelMaterial material{std::move(name), e, 0, 0};
+                ModelMaterial material{std::move(name), e, 0, 0, 0};
                 if (const auto weight = f.Find("unit_weight")) {
                   material.UnitWeight =
                       NonNegative(doc_, *weight, f.At("unit_weight"), "a unit weight");
                 }
                 if (const auto alpha = f.Find("thermal_expansion")) {
                   material.ThermalExpansion = Single(doc_, *alpha, f.At("thermal_expansion"));
+                }
+                if (const auto density = f.Find("mass_density")) {
+                  material.MassDensity = MassDensity(*density, f.At("mass_density"));
                 }
                 model_.Materials.push_back(std::move(material));
               });
@@ -764,11 +788,15 @@ class ModelReader {
   void ReadSections(std::uint32_t n, const Place& place) {
     EachNamed(doc_, n, place, NameRule::Name,
               [&](std::string name, std::uint32_t value, const Place& at) {
-                const Fields f(doc_, value, at, Keys(SectionKeys, SectionKeysV1), "a section");
+                const Fields f(doc_, value, at, Keys(SectionKeys, SectionKeysV1, SectionKeysV2),
+                               "a section");
                 constexpr std::string_view Needs = "a section has I and A";
-                ModelSection section{std::move(name), 0, 0, -1, 0};
+                ModelSection section{std::move(name), 0, 0, -1, 0, std::nullopt};
                 if (const auto depth = f.Find("depth")) {
                   section.Depth = NonNegative(doc_, *depth, f.At("depth"), "a depth");
+                }
+                if (const auto density = f.Find("mass_density")) {
+                  section.MassDensity = MassDensity(*density, f.At("mass_density"));
                 }
                 section.Inertia =
                     NonNegative(doc_, f.Need("I", Needs), f.At("I"), "a moment of inertia");
@@ -1226,6 +1254,64 @@ class ModelReader {
                 }
                 model_.Groups.push_back(std::move(group));
               });
+  }
+
+  float MassDensity(std::uint32_t n, const Place& place) {
+    return NonNegative(doc_, n, place, "a mass density (a mass per volume)");
+  }
+
+  // Each joint at most once, with its mass, its rotational inertia or both.
+  void ReadJointMasses(std::uint32_t n, const Place& place) {
+    std::vector<bool> given(model_.Joints.size() + 1, false);
+    EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t, const Place& at) {
+      const Fields f(doc_, item, at, JointMassKeys, "a joint mass");
+      ModelJointMass mass;
+      mass.Joint =
+          JointNumber(f.Need("joint", "a joint mass names its joint"), f.At("joint"), "a joint");
+      if (given[Index(mass.Joint)]) {
+        Fail(f.At("joint"), "joint " + std::to_string(mass.Joint) + " has a mass already");
+      }
+      given[Index(mass.Joint)] = true;
+      const auto value = f.Find("mass"), rotation = f.Find("rotation");
+      if (!value && !rotation) {
+        Fail(at,
+             "no mass; a joint mass has mass (moving in x and y), rotation (its moment of "
+             "inertia) or both");
+      }
+      if (value) mass.Mass = NonNegative(doc_, *value, f.At("mass"), "a mass");
+      if (rotation) {
+        mass.Rotation = NonNegative(doc_, *rotation, f.At("rotation"), "a mass moment of inertia");
+      }
+      model_.JointMasses.push_back(mass);
+    });
+  }
+
+  // Names of load cases and combinations, each once.
+  void ReadCriticalLoadFactors(std::uint32_t n, const Place& place) {
+    std::vector<std::string>& names = model_.CriticalLoadFactors;
+    EachItem(doc_, n, place, [&](std::uint32_t item, std::size_t, const Place& at) {
+      Expect(doc_, item, NodeKind::String, at, "the name of a load case or a combination");
+      const std::string_view named = doc_.TextOf(item);
+      const bool isCase = std::any_of(model_.Cases.begin(), model_.Cases.end(),
+                                      [named](const ModelLoadCase& c) { return c.Name == named; });
+      const bool isCombination =
+          std::any_of(model_.Combinations.begin(), model_.Combinations.end(),
+                      [named](const Combination& c) { return c.Name == named; });
+      if (!isCase && !isCombination) {
+        Fail(at,
+             Shown(doc_, item) + " is not a load case or a combination (the load cases are " +
+                 NamesOf(model_.Cases) +
+                 (model_.Combinations.empty()
+                      ? std::string(", and there are no combinations")
+                      : "; the combinations are " + NamesOf(model_.Combinations)) +
+                 ")",
+             LocModelName);
+      }
+      if (std::find(names.begin(), names.end(), named) != names.end()) {
+        Fail(at, Shown(doc_, item) + " is given twice");
+      }
+      names.emplace_back(named);
+    });
   }
 
   void ReadFrameFileValues(std::uint32_t n, const Place& place) {

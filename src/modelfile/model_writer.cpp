@@ -291,6 +291,7 @@ std::string ModelText(const Model& model) {
     if (material.ThermalExpansion != 0) {
       line.Number("thermal_expansion", material.ThermalExpansion);
     }
+    if (Given(material.MassDensity)) line.Number("mass_density", material.MassDensity);
     materialItems.Item(Quoted(material.Name) + ": " + line.Done());
   }
   materialItems.Close('}');
@@ -306,6 +307,7 @@ std::string ModelText(const Model& model) {
         line.Text("material", model.Materials[static_cast<std::size_t>(section.Material)].Name);
       }
       if (section.Depth != 0) line.Number("depth", section.Depth);
+      if (section.MassDensity) line.Number("mass_density", *section.MassDensity);
       items.Item(Quoted(section.Name) + ": " + line.Done());
     }
     items.Close('}');
@@ -365,6 +367,29 @@ std::string ModelText(const Model& model) {
     }
     items.Close('}');
     top.Item(groups);
+  }
+
+  if (!model.JointMasses.empty()) {
+    std::string masses = Quoted("joint_masses") + ": [";
+    Block items(masses, "    ");
+    for (const ModelJointMass& mass : model.JointMasses) {
+      Line line;
+      line.Integer("joint", mass.Joint);
+      if (Given(mass.Mass) || !Given(mass.Rotation)) line.Number("mass", mass.Mass);
+      if (Given(mass.Rotation)) line.Number("rotation", mass.Rotation);
+      items.Item(line.Done());
+    }
+    items.Close(']');
+    top.Item(masses);
+  }
+
+  if (!model.CriticalLoadFactors.empty()) {
+    std::string names = "[";
+    for (const std::string& name : model.CriticalLoadFactors) {
+      if (names.size() > 1) names += ", ";
+      names += Quoted(name);
+    }
+    top.Item(Quoted("critical_load_factors") + ": " + names + "]");
   }
 
   if (const std::string values = FrameFileLine(model.FrameFileValues); !values.empty()) {

@@ -43,6 +43,9 @@ std::vector<DesignSection> DesignSections(const DesignRun& run) {
                                                            : "THE COMBINATIONS";
     sections.push_back({DesignPart::Envelope, 0, "Envelope of " + over, "ENVELOPE OF " + heading});
   }
+  for (std::size_t e = 0; e < run.Extras.size(); ++e) {
+    sections.push_back({DesignPart::Extra, e, run.Extras[e].Title, run.Extras[e].Heading});
+  }
   return sections;
 }
 

@@ -19,6 +19,15 @@
 
 namespace kestrel {
 
+// A section after the envelope whose lines its maker lays out, at most the
+// printed report's width (the analyses beyond the first order the command
+// line asks for).
+struct DesignExtra {
+  std::string Title;    // as the contents names it
+  std::string Heading;  // as its heading names it
+  std::vector<std::string> Lines;
+};
+
 // What a design report is of. The texts (names, files) are in the encoding
 // the report writes them in.
 struct DesignRun {
@@ -28,17 +37,18 @@ struct DesignRun {
   bool Envelope = false;      // the envelope of the combinations, or of the cases without any
   std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
   Units UnitNames;            // none: no units named
+  std::span<const DesignExtra> Extras = {};  // after the envelope, in order
 };
 
 // The parts of the report, in their order: the units note, the structure,
 // each case with its loads (and its results when there are no combinations),
 // the table of the combinations, each combination with its results, the
-// envelope.
-enum class DesignPart { Units, Structure, Case, Combinations, Combination, Envelope };
+// envelope, the extra sections.
+enum class DesignPart { Units, Structure, Case, Combinations, Combination, Envelope, Extra };
 
 struct DesignSection {
   DesignPart Part = DesignPart::Units;
-  std::size_t Index = 0;  // of the case or combination
+  std::size_t Index = 0;  // of the case, combination or extra section
   std::string Title;      // as the contents names it
   std::string Heading;    // as its heading names it, its first words in capitals
 };

@@ -330,6 +330,11 @@ void SectionLines(const DesignRun& run, const DesignSection& section, const Tabl
     case DesignPart::Envelope:
       EnvelopeSectionLines(run, style, counting, out);
       break;
+    case DesignPart::Extra:
+      for (const std::string& line : run.Extras[section.Index].Lines) {
+        out(ReplaceCp437Controls(line));
+      }
+      break;
   }
 }
 

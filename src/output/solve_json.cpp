@@ -166,10 +166,10 @@ void WriteUnits(JsonWriter& json, const Units& units) {
 }
 
 // The object of one set of results: displacements, member forces, reactions,
-// equilibrium and diagnostics, round-off written as zero; the scales it was
-// measured against.
+// equilibrium and diagnostics, round-off written as zero, then extra's keys;
+// the scales its round-off was measured against.
 RoundOffScales WriteResultsJson(JsonWriter& json, const SolvedResults& results, int stations,
-                                const Units& units = {}) {
+                                const Units& units = {}, const JsonKeys& extra = {}) {
   const FrameModel& frame = results.Frame;
   const AnalysisDiagnostics& d = results.Diagnostics;
   const AlongMembers along = AlongMembersOf(results);
@@ -215,6 +215,7 @@ RoundOffScales WriteResultsJson(JsonWriter& json, const SolvedResults& results, 
   for (const DofName& dof : d.UnstiffenedDofs) WriteDof(json, dof);
   json.EndArray();
   json.EndObject();
+  if (extra) extra(json);
   json.EndObject();
   return scales;
 }
@@ -266,18 +267,16 @@ void WriteJointEnvelope(JsonWriter& json, int j, const std::vector<EnvelopeValue
   json.EndObject();
 }
 
-void WriteEnvelopeJson(JsonWriter& json, const LoadCaseRun& run,
-                       std::span<const RoundOffScales> scales) {
-  const FrameModel& frame = run.Cases.front().Frame;
-  const Envelope& envelope = *run.EnvelopeOf;
-  const std::span<const std::string> names = run.EnvelopeNames;
+void WriteEnvelopeJson(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                       std::span<const std::string> names, bool overCases,
+                       std::span<const RoundOffScales> scales, const std::string& group = {}) {
   const int joints = JointTotal(frame);
   json.BeginObject();
   json.Key("over");
-  json.Raw(run.EnvelopeOverCases ? "\"cases\"" : "\"combinations\"");
-  if (!run.EnvelopeGroup.empty()) {
+  json.Raw(overCases ? "\"cases\"" : "\"combinations\"");
+  if (!group.empty()) {
     json.Key("group");
-    json.String(run.EnvelopeGroup);
+    json.String(group);
   }
   json.Key("displacements");
   json.BeginArray();
@@ -334,10 +333,23 @@ JsonWriter::Sink SendTo(std::ostream& out) {
 }  // namespace
 
 void SendSolveJson(std::ostream& out, const SolvedResults& results, int stations,
-                   const Units& units) {
+                   const Units& units, const JsonKeys& extra) {
   JsonWriter json(SendTo(out), JsonChunkBytes);
-  WriteResultsJson(json, results, stations, units);
+  WriteResultsJson(json, results, stations, units, extra);
   json.Finish();
+}
+
+void WriteUnitsKey(JsonWriter& json, const Units& units) { WriteUnits(json, units); }
+
+RoundOffScales WriteResultObject(JsonWriter& json, const SolvedResults& results, int stations,
+                                 const Units& units, const JsonKeys& extra) {
+  return WriteResultsJson(json, results, stations, units, extra);
+}
+
+void WriteEnvelopeObject(JsonWriter& json, const FrameModel& frame, const Envelope& envelope,
+                         std::span<const std::string> names, bool overCases,
+                         std::span<const RoundOffScales> scales) {
+  WriteEnvelopeJson(json, frame, envelope, names, overCases, scales);
 }
 
 void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
@@ -363,8 +375,11 @@ void SendLoadCaseJson(std::ostream& out, const LoadCaseRun& run) {
   json.EndObject();
   if (run.EnvelopeOf != nullptr) {
     json.Key("envelope");
-    WriteEnvelopeJson(json, run, run.EnvelopeOverCases ? caseScales : combinationScales);
+    WriteEnvelopeJson(json, run.Cases.front().Frame, *run.EnvelopeOf, run.EnvelopeNames,
+                      run.EnvelopeOverCases, run.EnvelopeOverCases ? caseScales : combinationScales,
+                      run.EnvelopeGroup);
   }
+  if (run.Extra) run.Extra(json);
   json.EndObject();
   json.Finish();
 }

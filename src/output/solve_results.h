@@ -22,6 +22,10 @@
 
 namespace kestrel {
 
+class JsonWriter;
+// Writes keys (and their values) into the JSON object being written.
+using JsonKeys = std::function<void(JsonWriter& json)>;
+
 // Where the solve output raises run-time errors (13xx).
 constexpr int LocOutputWrite = 1301;  // standard output could not be written
 
@@ -71,6 +75,7 @@ struct LoadCaseRun {
   int Stations = 0;                            // JSON only; 0: none
   std::string EnvelopeGroup;  // the group of combinations whose envelope it is; empty: none
   Units UnitNames;            // every quantity labelled with them; none: no units
+  JsonKeys Extra;             // JSON only: keys after the envelope
 };
 
 // Writes the combination's results into frame (a frame of the cases'

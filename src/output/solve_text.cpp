@@ -418,6 +418,25 @@ void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope, const 
   EnvelopeLines(frame, envelope, table, out);
 }
 
+namespace {
+
+// The envelope tables after text (their heading), sent in pieces: the tables
+// of a large frame have many rows.
+void SendEnvelopeTables(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                        const EnvelopeText& table, std::string text) {
+  EnvelopeTextLines(frame, envelope, table, [&](std::string_view line) {
+    text.append(line);
+    text += '\n';
+    if (text.size() >= TextChunkBytes) {
+      Send(out, text);
+      text.clear();
+    }
+  });
+  Send(out, text);
+}
+
+}  // namespace
+
 RoundOffScales SendSolveText(std::ostream& out, const SolvedResults& results, const Units& units) {
   TextPieces text(out);
   const RoundOffScales scales = SolveLines(results, units, text.Out());
@@ -453,19 +472,17 @@ void SendLoadCaseText(std::ostream& out, const LoadCaseRun& run) {
   table.Scales = run.EnvelopeOverCases ? caseScales : combinationScales;
   table.Style.UnitNames = run.UnitNames;
   table.Style.Spelling = UnitSpelling::Utf8;
-  std::string text = heading(!run.EnvelopeGroup.empty() ? "ENVELOPE OF GROUP " + run.EnvelopeGroup
+  SendEnvelopeTables(out, run.Cases.front().Frame, *run.EnvelopeOf, table,
+                     heading(!run.EnvelopeGroup.empty() ? "ENVELOPE OF GROUP " + run.EnvelopeGroup
                              : run.EnvelopeOverCases    ? "ENVELOPE OF THE LOAD CASES"
-                                                        : "ENVELOPE OF THE COMBINATIONS");
-  // Sent in pieces: the tables of a large frame have many rows.
-  EnvelopeTextLines(run.Cases.front().Frame, *run.EnvelopeOf, table, [&](std::string_view line) {
-    text.append(line);
-    text += '\n';
-    if (text.size() >= TextChunkBytes) {
-      Send(out, text);
-      text.clear();
-    }
-  });
-  Send(out, text);
+                                                        : "ENVELOPE OF THE COMBINATIONS"));
+}
+
+std::string ResultsHeading(const std::string& title) { return HeadingText(title); }
+
+void SendEnvelopeText(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                      const EnvelopeText& table, const std::string& title) {
+  SendEnvelopeTables(out, frame, envelope, table, HeadingText(title));
 }
 
 }  // namespace kestrel

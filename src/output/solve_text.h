@@ -57,4 +57,12 @@ void EnvelopeTextLines(const FrameModel& frame, const Envelope& envelope, const 
 // of freedom that no member stiffens, an empty line before it.
 void EquilibriumLines(const AnalysisDiagnostics& d, const TableStyle& style, const LineOut& out);
 
+// The heading of one set of results among several: the title between two
+// rules, then an empty line.
+std::string ResultsHeading(const std::string& title);
+
+// The envelope tables of one structure (frame) under the heading of title.
+void SendEnvelopeText(std::ostream& out, const FrameModel& frame, const Envelope& envelope,
+                      const EnvelopeText& table, const std::string& title);
+
 }  // namespace kestrel

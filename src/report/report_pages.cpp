@@ -101,14 +101,20 @@ int BodyLinePage(std::size_t line) {
 void PrintReport(ReportJob& job, const TableStyle& style) {
   PrintPageHeader(job);
   PrintReportBody(job, style);
+  for (const std::string& line : job.Appendix) {
+    NextReportLine(job);
+    SendReportLine(job, line);
+  }
   FinishReport(job);
 }
 
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent, const TableStyle& style) {
+                        bool resultsCurrent, const TableStyle& style,
+                        std::vector<std::string> appendix) {
   std::string bytes;
   ReportJob job(frame, state, designation, [&bytes](std::string_view b) { bytes += b; });
   job.ResultsCurrent = resultsCurrent;
+  job.Appendix = std::move(appendix);
   PrintReport(job, style);
   return bytes;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/frame_model.h"
 #include "report/report_state.h"
@@ -48,6 +49,9 @@ struct ReportJob {
   // Above 0: the number of the last page, which every footer names after its
   // own ("Page 3 of 12"); 0: the footer names its own page alone.
   int LastPage = 0;
+  // Lines printed after the body, each as a body line (the further analyses
+  // the command line asks for); none from the printout menu.
+  std::vector<std::string> Appendix;
   int LineCount = 0;  // body lines counted on the current page
   int MaxLines = FirstPageBodyLines;
   std::string FooterText{ContinuedFooter};
@@ -80,12 +84,14 @@ void FinishReport(ReportJob& job);
 // from 0: the first page holds FirstPageBodyLines, every later one a line more.
 int BodyLinePage(std::size_t line);
 
-// One whole report: the first header, the body and the last footer.
+// One whole report: the first header, the body, the appendix and the last footer.
 void PrintReport(ReportJob& job, const TableStyle& style = {});
 
 // The whole report as the printer receives it, the first page numbered
 // state.PageNumber; state.PageNumber is left at the page after the last one.
+// appendix: lines after the body, as ReportJob::Appendix.
 std::string BuildReport(const FrameModel& frame, ReportState& state, std::string_view designation,
-                        bool resultsCurrent = true, const TableStyle& style = {});
+                        bool resultsCurrent = true, const TableStyle& style = {},
+                        std::vector<std::string> appendix = {});
 
 }  // namespace kestrel

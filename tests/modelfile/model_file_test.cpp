@@ -233,13 +233,13 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
        "\"format\": \"kestrel-model\")"},
       {"another format", With("kestrel-model", "kestrel-modle"), ErrInvalidArgument, LocModelFormat,
        "format: the string \"kestrel-modle\" is not \"kestrel-model\""},
-      {"a later version", With("\"version\": 1", "\"version\": 3"), ErrInvalidArgument,
+      {"a later version", With("\"version\": 1", "\"version\": 4"), ErrInvalidArgument,
        LocModelFormat,
-       "version: version 3 is newer than this program reads (version 2 and earlier)"},
+       "version: version 4 is newer than this program reads (version 3 and earlier)"},
       {"format not first",
        With("\"version\": 1,", "\"units\": {\"force\": \"kN\", \"length\": \"m\"},"),
        ErrInvalidArgument, LocModelFormat,
-       "the model: a model starts with \"format\": \"kestrel-model\" and \"version\": 2, and this "
+       "the model: a model starts with \"format\": \"kestrel-model\" and \"version\": 3, and this "
        "one starts with format"},
       // The units take the names --units takes.
       {"a unit with a blank", With("\"force\": \"kN\"", "\"force\": \"k N\""), ErrInvalidArgument,
@@ -337,7 +337,7 @@ TEST(ModelFile, AFaultyModelIsRefusedNamingThePlaceOfItsFault) {
       {"no modulus", With("\"E\": 200", "\"E\": 0"), ErrInvalidArgument, LocModelValue,
        "materials.steel.E: 0 is not a modulus of elasticity (more than 0)"},
       {"two moduli", TwoMaterials(", \"material\": \"oak\""), ErrInvalidArgument, LocModelValue,
-       "members[1]: its material oak has E 10, but member 1's steel has E 200; version 2 takes "
+       "members[1]: its material oak has E 10, but member 1's steel has E 200; version 3 takes "
        "one modulus for the whole frame"},
       {"which material", TwoMaterials(""), ErrInvalidArgument, LocModelValue,
        "members[1]: no material; the model has 2 (steel, oak): name one with material"},
