@@ -6,10 +6,8 @@
 #include <iterator>
 
 namespace kestrel {
-namespace {
 
-// Takes value, given by combination of at distance at from end 1, into e.
-void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
+void TakeIntoEnvelope(EnvelopeValue& e, double value, int of, double at) {
   if (e.MaxOf < 0 || value > e.Max) {
     e.Max = value;
     e.MaxOf = of;
@@ -21,8 +19,6 @@ void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
     e.MinAt = at;
   }
 }
-
-}  // namespace
 
 Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combination> combinations,
                     bool deflections) {
@@ -38,15 +34,17 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
     const std::vector<FactoredFrame> c = FramesOf(cases, combinations[k]);
     const int of = static_cast<int>(k);
     for (int d = 1; d <= dofs; ++d) {
-      Consider(envelope.Displacement[d],
-               Combined(c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }), of);
-      Consider(envelope.Reaction[d],
-               Combined(c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
+      TakeIntoEnvelope(envelope.Displacement[d],
+                       Combined(c, [d](const FrameModel& f) { return f.JointDisplacement[d]; }),
+                       of);
+      TakeIntoEnvelope(envelope.Reaction[d],
+                       Combined(c, [d](const FrameModel& f) { return f.SupportReaction[d]; }), of);
     }
     for (int m = 1; m <= members; ++m) {
       for (int i = 1; i <= 6; ++i) {
-        Consider(envelope.Members[m].EndForce[i],
-                 Combined(c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
+        TakeIntoEnvelope(
+            envelope.Members[m].EndForce[i],
+            Combined(c, [m, i](const FrameModel& f) { return f.MemberEndForce[m][i]; }), of);
       }
     }
   }
@@ -65,14 +63,14 @@ Envelope EnvelopeOf(const std::vector<LoadCase>& cases, std::span<const Combinat
       const MemberState combined = CombineStates(parts);
       const MemberExtremes e = ExtremesOf(combined);
       const int of = static_cast<int>(k);
-      Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
-      Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
-      Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
-      Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
+      TakeIntoEnvelope(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
+      TakeIntoEnvelope(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
+      TakeIntoEnvelope(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
+      TakeIntoEnvelope(member.Shear, e.MinShear.Value, of, e.MinShear.At);
       if (deflections) {
         const MemberDeflections d = DeflectionsOf(combined);
-        Consider(member.Deflection, d.Chord.Value, of, d.Chord.At);
-        Consider(member.Displacement, d.Absolute.Value, of, d.Absolute.At);
+        TakeIntoEnvelope(member.Deflection, d.Chord.Value, of, d.Chord.At);
+        TakeIntoEnvelope(member.Displacement, d.Absolute.Value, of, d.Absolute.At);
       }
     }
   }
@@ -107,7 +105,7 @@ std::vector<EnvelopeValue> EnvelopeAt(std::span<const MemberState> states,
   for (std::size_t k = 0; k < states.size(); ++k) {
     MomentsAt(states[k], places, moments);
     for (std::size_t i = 0; i < places.size(); ++i) {
-      Consider(along[i], moments[i], static_cast<int>(k), places[i]);
+      TakeIntoEnvelope(along[i], moments[i], static_cast<int>(k), places[i]);
     }
   }
   return along;
@@ -126,7 +124,8 @@ void AddBeforeJumps(std::span<const MemberState> states, std::vector<EnvelopeVal
   for (const double x : jumps) {
     EnvelopeValue before;
     for (std::size_t k = 0; k < states.size(); ++k) {
-      Consider(before, SectionAt(states[k], x, SectionSide::Before).Moment, static_cast<int>(k), x);
+      TakeIntoEnvelope(before, SectionAt(states[k], x, SectionSide::Before).Moment,
+                       static_cast<int>(k), x);
     }
     const auto at = std::lower_bound(
         along.begin(), along.end(), x,

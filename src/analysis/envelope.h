@@ -26,6 +26,10 @@ struct EnvelopeValue {
   double MinAt = 0;
 };
 
+// Takes value, given by combination of at distance at from end 1, into e:
+// the first of equal values keeps its place.
+void TakeIntoEnvelope(EnvelopeValue& e, double value, int of, double at = 0);
+
 struct MemberEnvelope {
   std::array<EnvelopeValue, 7> EndForce;  // 1..6 as MemberEndForce
   EnvelopeValue Moment;                   // largest span maximum, smallest span minimum

@@ -406,9 +406,10 @@ int Plot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
   } else if (model) {
     return PlotModel(options, err);
   }
-  if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
-    return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
-                          " chooses in a model file; frame files are load cases by themselves");
+  // A vibration mode of frame files is refused in PlotModeShape, naming the option.
+  if (const int status = RefuseForFrameFiles(options.Choice, {}, c.Files.front(), err);
+      status != StatusSuccess) {
+    return status;
   }
   if (options.Modes.Any()) return PlotModeShape(options.Modes, c, options.OutFile, err);
   const bool cases =

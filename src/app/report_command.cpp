@@ -263,14 +263,9 @@ int Report(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     }
   }
   if (c.Files.size() == 1 && IsModelFile(c.Files.front())) return ReportModel(options, out, err);
-  if (!options.Choice.Case.empty() || !options.Choice.Group.empty()) {
-    return Usage(err, std::string(options.Choice.Case.empty() ? "--group" : "--case") +
-                          " chooses in a model file; frame files are load cases by themselves");
-  }
-  if (options.Beyond.Modes > 0) {
-    // Refused before any file is read: frame files hold no masses.
-    Say(err, NoMassesMessage("--modes", c.Files.front()));
-    return StatusFailed;
+  if (const int status = RefuseForFrameFiles(options.Choice, options.Beyond, c.Files.front(), err);
+      status != StatusSuccess) {
+    return status;
   }
   const bool cases =
       c.Files.size() > 1 || !c.Combos.empty() || !c.CombosFile.empty() || options.Envelope;

@@ -123,6 +123,19 @@ Beyond BeyondOf(const Combination& combination, bool isCase, const std::vector<s
 
 }  // namespace
 
+int RefuseForFrameFiles(const ModelChoice& choice, const StabilityRequest& request,
+                        const std::string& file, std::ostream& err) {
+  if (!choice.Case.empty() || !choice.Group.empty()) {
+    return Usage(err, std::string(choice.Case.empty() ? "--group" : "--case") +
+                          " chooses in a model file; frame files are load cases by themselves");
+  }
+  if (request.Modes > 0) {
+    Say(err, NoMassesMessage("--modes", file));
+    return StatusFailed;
+  }
+  return StatusSuccess;
+}
+
 bool LoadAndFactorise(const std::string& file, FrameModel& frame, FactorisedStructure& structure,
                       AnalysisOutcome& outcome, std::ostream& err) {
   Progress progress;

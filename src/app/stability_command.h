@@ -38,6 +38,13 @@ void AddStabilityOptions(CLI::App* command, StabilityRequest& request);
 // no masses, after "kestrel: ".
 std::string NoMassesMessage(const std::string& option, const std::string& file);
 
+// What frame files cannot be asked, refused before any file is read: a
+// choice in a model file (--case, --group; a usage status) and natural
+// frequencies (frame files hold no masses; StatusFailed). StatusSuccess when
+// neither is asked; file names the first frame file in the message.
+int RefuseForFrameFiles(const ModelChoice& choice, const StabilityRequest& request,
+                        const std::string& file, std::ostream& err);
+
 // Loads the frame file and calculates it as LoadAndSolve does, factorising its
 // structure once for the calculation and the analyses beyond it; false when
 // the engine refused the frame (reported).

@@ -500,27 +500,6 @@ SecondOrderResult SecondOrderAnalysis(const FactorisedStructure& structure, cons
   return result;
 }
 
-}  // namespace kestrel
-
-namespace kestrel {
-namespace {
-
-// As the first-order envelope takes a value: the first of equal values wins.
-void Consider(EnvelopeValue& e, double value, int of, double at = 0) {
-  if (e.MaxOf < 0 || value > e.Max) {
-    e.Max = value;
-    e.MaxOf = of;
-    e.MaxAt = at;
-  }
-  if (e.MinOf < 0 || value < e.Min) {
-    e.Min = value;
-    e.MinOf = of;
-    e.MinAt = at;
-  }
-}
-
-}  // namespace
-
 void CheckSecondOrderFits(const SecondOrderResult& result, int stations) {
   for (std::size_t m = 1; m < result.Members.size(); ++m) {
     if (!FitsStoredValue(LargestAlong(result.Members[m], stations))) {
@@ -542,19 +521,20 @@ Envelope EnvelopeOfResults(const std::vector<const SecondOrderResult*>& results)
     const SecondOrderResult& r = *results[k];
     const int of = static_cast<int>(k);
     for (int d = 1; d <= dofs; ++d) {
-      Consider(envelope.Displacement[static_cast<std::size_t>(d)], r.Frame.JointDisplacement[d],
-               of);
-      Consider(envelope.Reaction[static_cast<std::size_t>(d)], r.Frame.SupportReaction[d], of);
+      TakeIntoEnvelope(envelope.Displacement[static_cast<std::size_t>(d)],
+                       r.Frame.JointDisplacement[d], of);
+      TakeIntoEnvelope(envelope.Reaction[static_cast<std::size_t>(d)], r.Frame.SupportReaction[d],
+                       of);
     }
     for (int m = 1; m <= members; ++m) {
       MemberEnvelope& member = envelope.Members[static_cast<std::size_t>(m)];
       for (std::size_t i = 1; i <= 6; ++i)
-        Consider(member.EndForce[i], r.Frame.MemberEndForce[m][i], of);
+        TakeIntoEnvelope(member.EndForce[i], r.Frame.MemberEndForce[m][i], of);
       const MemberExtremes e = ExtremesOf(r.Members[static_cast<std::size_t>(m)]);
-      Consider(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
-      Consider(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
-      Consider(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
-      Consider(member.Shear, e.MinShear.Value, of, e.MinShear.At);
+      TakeIntoEnvelope(member.Moment, e.MaxMoment.Value, of, e.MaxMoment.At);
+      TakeIntoEnvelope(member.Moment, e.MinMoment.Value, of, e.MinMoment.At);
+      TakeIntoEnvelope(member.Shear, e.MaxShear.Value, of, e.MaxShear.At);
+      TakeIntoEnvelope(member.Shear, e.MinShear.Value, of, e.MinShear.At);
     }
   }
   return envelope;
